@@ -10,7 +10,7 @@ namespace engine {
 class Time {
 public:
     // Seconds of game time since the last frame (scaled).
-    static float deltaTime() { return s_.deltaTime; }
+    static float deltaTime() { return s_.inFixedStep ? s_.fixedDeltaTime : s_.deltaTime; }
     // Seconds of real time since the last frame.
     static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
     // Game time since start, in seconds (scaled, summed frame by frame).

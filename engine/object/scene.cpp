@@ -1,0 +1,374 @@
+#include "engine/object/scene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+Scene* Scene::active_ = nullptr;
+
+Scene::Scene() {
+    active_ = this;
+    updates_.reserve(1024);
+    fixedUpdates_.reserve(256);
+    lateUpdates_.reserve(256);
+    objects_.reserve(4096);
+}
+
+Scene::~Scene() {
+    // Tear down without calling into game code that may expect a live scene around it.
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_) {
+        if (!o->transform()->parent()) roots.push_back(o.get());
+    }
+    for (GameObject* r : roots) DestroyObjectNow(r);
+    objects_.clear();
+    Routines::Clear();
+    if (active_ == this) active_ = nullptr;
+}
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+    GameObject* o = owned.get();
+    o->sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) o->transform()->SetParent(parent, false);
+    return o;
+}
+
+void Scene::QueueAwake(Component* c) { pendingAwake_.push_back(c); }
+
+void Scene::BeginBuild() { ++buildDepth_; }
+
+void Scene::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    // Awake in creation order; an Awake may create more (they join the end of the queue).
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (!c || c->awoken_ || c->destroying_) continue;
+        if (!c->gameObject_->activeInHierarchy()) continue;  // awakes when activated
+        Awaken(c);
+    }
+    pendingAwake_.clear();
+}
+
+void Scene::Awaken(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (c->destroying_) return;
+    if (c->enabled_ && c->gameObject_->activeInHierarchy()) EnableComponent(c);
+}
+
+void Scene::EnableComponent(Component* c) {
+    if (c->enabledCalled_ || c->destroying_) return;
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (!c->started_) QueueStart(c);
+}
+
+void Scene::DisableComponent(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
+    Routines::StopAll(c->Id());
+}
+
+void Scene::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+}
+
+void Scene::AddTicks(Component* c) {
+    if (c->tickMask_ & Component::kUpdate) updates_.push_back(c);
+    if (c->tickMask_ & Component::kFixed) fixedUpdates_.push_back(c);
+    if (c->tickMask_ & Component::kLate) lateUpdates_.push_back(c);
+}
+
+void Scene::RemoveTicks(Component* c) {
+    auto drop = [c](std::vector<Component*>& v) {
+        for (auto& e : v) {
+            if (e == c) e = nullptr;
+        }
+    };
+    drop(updates_);
+    drop(fixedUpdates_);
+    drop(lateUpdates_);
+    drop(pendingStart_);
+    drop(startBatch_);
+    drop(pendingAwake_);
+    drop(destroyComponentQueue_);
+    listsDirty_ = true;
+}
+
+void Scene::RunStarts() {
+    while (!pendingStart_.empty()) {
+        startBatch_.swap(pendingStart_);
+        pendingStart_.clear();
+        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](Component* a, Component* b) {
+            if (!a || !b) return b != nullptr && a == nullptr;
+            int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+            if (oa != ob) return oa < ob;
+            return a->sequence_ < b->sequence_;
+        });
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
+            if (!c) continue;
+            c->startQueued_ = false;
+            // One disabled before its first frame starts when it is enabled again.
+            if (!c->isActiveAndEnabled() || c->started_) continue;
+            c->started_ = true;
+            c->Start();
+            if (startBatch_[i] == c) AddTicks(c);
+        }
+        startBatch_.clear();
+    }
+}
+
+void Scene::RunWalk(std::vector<Component*>& list, uint8_t bit, void (Component::*call)()) {
+    ++walkDepth_;
+    const size_t n = list.size();  // added during the walk: next frame
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (!(c->tickMask_ & bit)) {
+            list[i] = nullptr;
+            listsDirty_ = true;
+            continue;
+        }
+        if (!c->enabled_ || c->destroying_ || !c->gameObject_->activeInHierarchy()) continue;
+        (c->*call)();
+        // The default body clears its bit: such components leave the list.
+        if (list[i] == c && !(c->tickMask_ & bit)) {
+            list[i] = nullptr;
+            listsDirty_ = true;
+        }
+    }
+    --walkDepth_;
+}
+
+void Scene::Compact(std::vector<Component*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void Scene::RunFixedUpdates() { RunWalk(fixedUpdates_, Component::kFixed, &Component::FixedUpdate); }
+void Scene::RunUpdates() { RunWalk(updates_, Component::kUpdate, &Component::Update); }
+void Scene::RunLateUpdates() { RunWalk(lateUpdates_, Component::kLate, &Component::LateUpdate); }
+
+void Scene::Destroy(GameObject* o, float delay) {
+    if (!o || o->destroyed_) return;
+    if (delay > 0) {
+        Ref<GameObject> ref(o);
+        Routines::Invoke(ObjectId{}, delay, [this, ref] {
+            if (GameObject* g = ref.Get()) Destroy(g);
+        });
+        return;
+    }
+    o->destroyed_ = true;
+    destroyQueue_.push_back(o);
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroying_) return;
+    destroyComponentQueue_.push_back(c);
+}
+
+void Scene::DestroyImmediate(GameObject* o) {
+    if (!o) return;
+    DestroyObjectNow(o);
+}
+
+void Scene::DestroyImmediate(Component* c) {
+    if (!c || c->destroying_) return;
+    DestroyComponentNow(c);
+}
+
+void Scene::DontDestroyOnLoad(GameObject* o) {
+    o->transform()->root()->gameObject()->persistent_ = true;
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    c->destroying_ = true;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    Routines::StopAll(c->Id());
+    Routines::CancelInvokes(c->Id());
+    RemoveTicks(c);
+    GameObject* o = c->gameObject_;
+    auto& list = o->components_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == c) {
+            list.erase(list.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+}
+
+void Scene::DestroyObjectNow(GameObject* root) {
+    // The whole subtree, parents before children for the calls, children before parents in memory.
+    std::vector<GameObject*> subtree;
+    subtree.push_back(root);
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (Transform* c : subtree[i]->transform()->children()) subtree.push_back(c->gameObject());
+    }
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) c->destroying_ = true;
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_) c->OnDestroy();
+            Routines::StopAll(c->Id());
+            Routines::CancelInvokes(c->Id());
+            RemoveTicks(c);
+        }
+    }
+    // Detach the root from a surviving parent, then free from the leaves up.
+    if (root->transform()->parent() && !root->transform()->parent()->gameObject()->destroyed_) {
+        root->transform()->SetParent(nullptr, false);
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObject(*it);
+}
+
+void Scene::RemoveObject(GameObject* o) {
+    for (auto& q : destroyQueue_) {
+        if (q == o) q = nullptr;
+    }
+    size_t idx = o->sceneIndex_;
+    if (idx >= objects_.size() || objects_[idx].get() != o) return;
+    std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
+    if (idx != objects_.size() - 1) {
+        objects_[idx] = std::move(objects_.back());
+        objects_[idx]->sceneIndex_ = idx;
+    }
+    objects_.pop_back();
+    doomed->components_.clear();
+    doomed.reset();
+}
+
+void Scene::EndOfFrame() {
+    // Components first, then objects; a destroy may queue more, so loop until quiet.
+    while (!destroyComponentQueue_.empty() || !destroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponentQueue_);
+        for (Component* c : comps) {
+            if (c && !c->destroying_) DestroyComponentNow(c);
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* o : objs) {
+            if (!o) continue;
+            // Still in the scene (a parent's destruction may have taken it already)?
+            if (o->sceneIndex_ < objects_.size() && objects_[o->sceneIndex_].get() == o) DestroyObjectNow(o);
+        }
+    }
+    if (listsDirty_ && walkDepth_ == 0) {
+        Compact(updates_);
+        Compact(fixedUpdates_);
+        Compact(lateUpdates_);
+        listsDirty_ = false;
+    }
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        LoadSceneNow(index);
+    }
+}
+
+void Scene::RegisterScene(int index, Builder builder) {
+    if (index < 0) return;
+    if (builders_.size() <= static_cast<size_t>(index)) builders_.resize(index + 1);
+    builders_[index] = std::move(builder);
+}
+
+void Scene::LoadScene(int index) { pendingLoad_ = index; }
+
+void Scene::LoadSceneNow(int index) {
+    std::vector<GameObject*> doomed;
+    for (auto& o : objects_) {
+        if (!o->transform()->parent() && !o->persistent_) doomed.push_back(o.get());
+    }
+    for (GameObject* o : doomed) DestroyObjectNow(o);
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
+    Compact(updates_);
+    Compact(fixedUpdates_);
+    Compact(lateUpdates_);
+    sceneIndex_ = index;
+    ++loadCount_;
+    if (index >= 0 && static_cast<size_t>(index) < builders_.size() && builders_[index]) {
+        BeginBuild();
+        builders_[index](*this);
+        EndBuild();
+    } else {
+        std::fprintf(stderr, "scene: no scene is registered with index %d\n", index);
+    }
+}
+
+void Scene::Quit() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        for (size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->OnApplicationQuit();
+    }
+}
+
+void Scene::Pause(bool paused) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        for (size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->OnApplicationPause(paused);
+    }
+}
+
+namespace {
+template <class Fn>
+void ForEachLive(GameObject* to, Fn&& fn) {
+    if (!to || to->isDestroyed()) return;
+    auto& comps = to->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        fn(c);
+        if (to->isDestroyed()) return;
+    }
+}
+}  // namespace
+
+void Scene::SendTriggerEnter(GameObject* to, Collider* other) {
+    ForEachLive(to, [&](Component* c) { c->OnTriggerEnter(other); });
+}
+void Scene::SendTriggerStay(GameObject* to, Collider* other) {
+    ForEachLive(to, [&](Component* c) { c->OnTriggerStay(other); });
+}
+void Scene::SendTriggerExit(GameObject* to, Collider* other) {
+    ForEachLive(to, [&](Component* c) { c->OnTriggerExit(other); });
+}
+void Scene::SendCollision(GameObject* to, const Collision& col, int phase) {
+    ForEachLive(to, [&](Component* c) {
+        if (phase == 0) c->OnCollisionEnter(col);
+        else if (phase == 1) c->OnCollisionStay(col);
+        else c->OnCollisionExit(col);
+    });
+}
+
+GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
+    for (auto& o : objects_) {
+        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (o->name() == name) return o.get();
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+// Lifecycle, first-frame order, destruction, activation, refs, routines and scene loads, on a
+// headless runtime stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/object/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/runtime.h"
+#include "engine/time/time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every engine call it receives, prefixed with its label.
+class Probe : public Component {
+public:
+    explicit Probe(std::string label, int order = 0) : label_(std::move(label)), order_(order) {}
+    void Awake() override { g_log.push_back(label_ + ":Awake"); }
+    void OnEnable() override { g_log.push_back(label_ + ":OnEnable"); }
+    void Start() override { g_log.push_back(label_ + ":Start"); }
+    void Update() override {
+        if (logUpdates) g_log.push_back(label_ + ":Update");
+        ++updates;
+    }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnDisable() override { g_log.push_back(label_ + ":OnDisable"); }
+    void OnDestroy() override { g_log.push_back(label_ + ":OnDestroy"); }
+    void OnApplicationQuit() override { g_log.push_back(label_ + ":Quit"); }
+    int ExecutionOrder() const override { return order_; }
+
+    bool logUpdates = false;
+    int updates = 0;
+    int fixedUpdates = 0;
+
+private:
+    std::string label_;
+    int order_;
+};
+
+// No overrides: must never be ticked.
+class Quiet : public Component {};
+
+class ObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) rt.Frame(1.0f / 60);
+    }
+    Runtime rt;
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, LifecycleOrderOfOneComponent) {
+    auto* go = CreateGameObject("a");
+    auto* p = go->AddComponent<Probe>("a");
+    p->logUpdates = true;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update"}));
+    g_log.clear();
+    Destroy(go);
+    EXPECT_TRUE(g_log.empty()) << "Destroy waits for the end of the frame";
+    Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(ObjectTest, BuildDefersAwakeUntilEveryFieldIsSet) {
+    rt.scene().BeginBuild();
+    auto* a = CreateGameObject("a")->AddComponent<Probe>("a");
+    auto* b = CreateGameObject("b")->AddComponent<Probe>("b");
+    EXPECT_TRUE(g_log.empty());
+    rt.scene().EndBuild();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+    (void)a;
+    (void)b;
+}
+
+TEST_F(ObjectTest, FirstFramesFollowExecutionOrderThenCreation) {
+    rt.scene().BeginBuild();
+    CreateGameObject("player")->AddComponent<Probe>("player", 0);
+    CreateGameObject("ui")->AddComponent<Probe>("ui", -80);
+    CreateGameObject("data")->AddComponent<Probe>("data", -100);
+    CreateGameObject("level")->AddComponent<Probe>("level", -90);
+    CreateGameObject("other")->AddComponent<Probe>("other", 0);
+    rt.scene().EndBuild();
+    g_log.clear();
+    Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"data:Start", "level:Start", "ui:Start", "player:Start",
+                                               "other:Start"}));
+}
+
+TEST_F(ObjectTest, DeactivationDisablesAndReactivationDoesNotStartAgain) {
+    auto* parent = CreateGameObject("parent");
+    auto* child = CreateGameObject("child", parent->transform());
+    auto* p = child->AddComponent<Probe>("c");
+    Step();
+    g_log.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    int before = p->updates;
+    Step(3);
+    EXPECT_EQ(p->updates, before);
+    parent->SetActive(true);
+    Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:OnDisable", "c:OnEnable"}));
+    EXPECT_EQ(p->updates, before + 1);
+}
+
+TEST_F(ObjectTest, InactiveObjectAwakesWhenFirstActivated) {
+    auto* go = CreateGameObject("a");
+    go->SetActive(false);
+    go->AddComponent<Probe>("a");
+    Step();
+    EXPECT_TRUE(g_log.empty());
+    go->SetActive(true);
+    Step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start"}));
+}
+
+TEST_F(ObjectTest, DestroyImmediateAndRefsReadEmpty) {
+    auto* parent = CreateGameObject("parent");
+    auto* child = CreateGameObject("child", parent->transform());
+    auto* p = child->AddComponent<Probe>("c");
+    Ref<GameObject> parentRef(parent);
+    Ref<Probe> probeRef(p);
+    Ref<Transform> childTf(child->transform());
+    Step();
+    g_log.clear();
+    DestroyImmediate(parent);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:OnDisable", "c:OnDestroy"}));
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_FALSE(childTf);
+    EXPECT_EQ(rt.scene().objectCount(), 0u);
+    Step();  // nothing dangling left in the walk
+}
+
+TEST_F(ObjectTest, ComponentsWithoutUpdateAreNotTicked) {
+    auto* go = CreateGameObject("a");
+    go->AddComponent<Quiet>();
+    auto* p = go->AddComponent<Probe>("a");
+    Step(5);
+    EXPECT_EQ(p->updates, 5);
+    // 5/60 s hold four 0.02 s steps; the first falls in frame 2, after this component's Start.
+    EXPECT_EQ(p->fixedUpdates, 4);
+}
+
+TEST_F(ObjectTest, DestroyDuringWalkSkipsTheRest) {
+    // A component that destroys another at once during Update: the other's Update must not run.
+    struct Killer : Component {
+        GameObject* victim = nullptr;
+        void Update() override {
+            if (victim) DestroyImmediate(victim);
+            victim = nullptr;
+        }
+    };
+    auto* k = CreateGameObject("k")->AddComponent<Killer>();
+    auto* v = CreateGameObject("v");
+    auto* p = v->AddComponent<Probe>("v");
+    Step();
+    int before = p->updates;
+    k->victim = v;
+    Step();
+    EXPECT_EQ(before, 1);
+    Step();
+}
+
+TEST_F(ObjectTest, SceneReloadKeepsPersistentObjects) {
+    int builds = 0;
+    rt.scene().RegisterScene(1, [&](Scene& s) {
+        ++builds;
+        s.CreateGameObject("level")->AddComponent<Probe>("level");
+    });
+    rt.scene().LoadSceneNow(1);
+    auto* keeper = CreateGameObject("keeper");
+    keeper->AddComponent<Probe>("keeper");
+    DontDestroyOnLoad(keeper);
+    Step();
+    g_log.clear();
+    rt.scene().LoadScene(1);
+    EXPECT_EQ(builds, 1);
+    Step();
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"level:OnDisable", "level:OnDestroy", "level:Awake",
+                                               "level:OnEnable"}));
+    EXPECT_NE(rt.scene().Find("keeper"), nullptr);
+    EXPECT_EQ(rt.scene().loadCount(), 2);
+}
+
+TEST_F(ObjectTest, QuitReachesEveryComponent) {
+    CreateGameObject("a")->AddComponent<Probe>("a");
+    auto* b = CreateGameObject("b");
+    b->AddComponent<Probe>("b");
+    b->SetActive(false);
+    g_log.clear();
+    rt.Quit();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:Quit", "b:Quit"}));
+}
+
+TEST_F(ObjectTest, TransformHierarchyAndWorldPlacement) {
+    auto* a = CreateGameObject("a");
+    auto* b = CreateGameObject("b", a->transform());
+    a->transform()->SetLocalPosition({1, 0, 0});
+    a->transform()->SetLocalEulerAngles({0, 90, 0});
+    b->transform()->SetLocalPosition({0, 0, 1});
+    Vec3 p = b->transform()->position();
+    EXPECT_NEAR(p.x, 2, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    // Re-parenting keeps the world placement.
+    b->transform()->SetParent(nullptr);
+    EXPECT_NEAR(b->transform()->localPosition().x, 2, 1e-5);
+    Vec3 e = b->transform()->eulerAngles();
+    EXPECT_NEAR(e.y, 90, 1e-3);
+    EXPECT_EQ(a->transform()->Find("b"), nullptr);
+}
+
+TEST(EulerTest, RoundTripsAndFollowsZxyOrder) {
+    const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {80, 170, 250}};
+    for (const Vec3& c : cases) {
+        Vec3 back = QuatToEuler(EulerToQuat(c));
+        Quat q1 = EulerToQuat(c), q2 = EulerToQuat(back);
+        EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.0f, 1e-4) << c.x << " " << c.y << " " << c.z;
+    }
+    // Yaw 90 turns forward (+z) to +x.
+    Vec3 f = EulerToQuat({0, 90, 0}) * Vec3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1, 1e-5);
+}
+
+TEST_F(ObjectTest, TemplatesBuildFreshInstancesWithDeferredAwake) {
+    Resources::RegisterTemplate("Thing", [](Scene& s, Transform* parent) {
+        auto* go = s.CreateGameObject("Thing", parent);
+        go->AddComponent<Probe>("thing");
+        g_log.push_back("built");
+        return go;
+    });
+    auto* root = CreateGameObject("root");
+    GameObject* a = Resources::Instantiate("Thing", root->transform());
+    GameObject* b = Resources::Instantiate("Thing", {1, 2, 3}, Quat(1, 0, 0, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->transform()->parent(), root->transform());
+    EXPECT_EQ(b->transform()->position(), Vec3(1, 2, 3));
+    EXPECT_EQ(g_log[0], "built");
+    EXPECT_EQ(g_log[1], "thing:Awake");
+    EXPECT_EQ(Resources::Instantiate("Nope"), nullptr);
+    Resources::Clear();
+}

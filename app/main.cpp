@@ -1,0 +1,49 @@
+// digitdash: the game. No argument plays in a window; `sim SCENARIO.json` runs a scenario
+// headless and prints its result; `levels` is the level authoring tool.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/sim/runner.h"
+
+namespace {
+
+const char* kHelp = R"(digitdash — the Digit Dash game
+
+usage:
+  digitdash [options]                 play in a window
+  digitdash sim SCENARIO.json         run a scenario headless, print its result as JSON
+  digitdash --help                    this text
+
+options:
+  --data-dir DIR        where progress and logs live (default $XDG_DATA_HOME/digitdash)
+  --platform NAME       desktop (default) or android: act as a phone
+  --remote-config FILE  remote tuning values from a JSON file (key -> value)
+  --tune KEY=VALUE      one remote tuning value (repeatable)
+  --size WxH            window size in pixels (default 540x960)
+  --autopilot           the built-in player plays
+  --record FILE.json    write the session as a scenario that `sim` replays
+
+exit status: 0 when the run ended normally; 2 for a bad command line or an unreadable scenario.
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!args.empty() && args[0] == "sim") {
+        if (args.size() < 2) {
+            std::cerr << "digitdash sim: needs a scenario file (digitdash --help)\n";
+            return 2;
+        }
+        return dd::RunSimCommand(args[1], std::cout, std::cerr);
+    }
+    std::cerr << "digitdash: the window is not available in this build yet; use `digitdash sim`\n";
+    return 2;
+}

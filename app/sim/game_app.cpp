@@ -1,0 +1,52 @@
+#include "app/sim/game_app.h"
+
+#include <filesystem>
+
+#include "engine/debug/log.h"
+#include "engine/platform/platform.h"
+#include "engine/routine/routine.h"
+#include "engine/services/services.h"
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+#include "scene/game_scene.h"
+
+namespace dd {
+
+GameApp::GameApp(const GameAppDef& def) : def_(def) {
+    if (!def.dataDir.empty()) engine::Platform::SetDataDirectory(def.dataDir);
+    if (def.inMemoryStore) {
+        engine::Store::SetCurrent(engine::Store::OpenInMemory());
+    } else {
+        std::filesystem::path dir = engine::Platform::dataDirectory();
+        engine::Store::SetCurrent(engine::Store::Open((dir / "store.db").string()));
+    }
+    if (def.writeEventFile) engine::ServiceLog::SetDirectory(engine::Platform::dataDirectory());
+    runtime_ = std::make_unique<engine::Runtime>();
+    auto& h = runtime_->hooks();
+    h.tweens = [](float dt, float udt) { engine::Tweens::Update(dt, udt); };
+    h.endOfFrame = [] { engine::Store::CommitCurrent(); };
+    h.services = [](float udt) { engine::Services::Update(udt); };
+}
+
+GameApp::~GameApp() {
+    runtime_.reset();
+    engine::Store::CloseCurrent();
+}
+
+void GameApp::Start() {
+    RegisterGame(runtime_->scene(), def_.firstLoad);
+    runtime_->scene().LoadSceneNow(kGameSceneIndex);
+}
+
+void GameApp::Frame(float seconds) { runtime_->Frame(seconds); }
+
+void GameApp::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    runtime_->Quit();
+    engine::Store::CommitCurrent();
+}
+
+int GameApp::reloads() const { return runtime_->scene().loadCount() - 1; }
+
+}  // namespace dd

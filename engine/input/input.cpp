@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "engine/debug/log.h"
 #include "engine/time/time.h"
@@ -21,7 +21,7 @@ struct Slot {
     bool rawDown = false;    // down as of the latest injection
     bool published = false;  // has been through a Dispatch
     bool liftPending = false;
-    bool live = false;       // part of the dispatch in progress (or the last one)
+    bool live = false;  // part of the dispatch in progress (or the last one)
 };
 
 struct InputState {
@@ -58,7 +58,9 @@ void Input::SetScreenSize(int width, int height) {
     g.screen = {width, height};
 }
 
-glm::ivec2 Input::screenSize() { return g.screen; }
+glm::ivec2 Input::screenSize() {
+    return g.screen;
+}
 
 void Input::SetScreenDpi(float dpi) {
     if (!std::isfinite(dpi) || dpi <= 0) {
@@ -68,7 +70,9 @@ void Input::SetScreenDpi(float dpi) {
     g.dpi = dpi;
 }
 
-float Input::screenDpi() { return g.dpi; }
+float Input::screenDpi() {
+    return g.dpi;
+}
 
 glm::vec2 Input::WindowToScreen(float x, float yFromTop) {
     return {x, static_cast<float>(g.screen.y) - yFromTop};
@@ -188,9 +192,15 @@ const Finger* Input::GetFinger(int index) {
     return nullptr;
 }
 
-bool Input::GetKey(Key key) { return g.keyHeld[KeyIndex(key)]; }
-bool Input::GetKeyDown(Key key) { return g.keyDown[KeyIndex(key)]; }
-bool Input::GetKeyUp(Key key) { return g.keyUp[KeyIndex(key)]; }
+bool Input::GetKey(Key key) {
+    return g.keyHeld[KeyIndex(key)];
+}
+bool Input::GetKeyDown(Key key) {
+    return g.keyDown[KeyIndex(key)];
+}
+bool Input::GetKeyUp(Key key) {
+    return g.keyUp[KeyIndex(key)];
+}
 
 void Input::Reset() {
     g = InputState{};

@@ -30,15 +30,15 @@ namespace engine {
 enum class FingerPhase { Down, Move, Up };
 
 struct Finger {
-    int index = 0;                    // the pointer id it was injected with
-    glm::vec2 screenPosition{0};      // pixels, bottom-left origin
-    glm::vec2 startScreenPosition{0}; // where it went down
-    glm::vec2 screenDelta{0};         // pixels since the last frame
-    glm::vec2 scaledDelta{0};         // screenDelta at the reference density
-    float age = 0;                    // real seconds since it went down (0 on its first frame)
-    bool isDown = false;              // touching at this frame
-    bool began = false;               // went down since the last frame
-    bool ended = false;               // lifted since the last frame: this is its last frame
+    int index = 0;                     // the pointer id it was injected with
+    glm::vec2 screenPosition{0};       // pixels, bottom-left origin
+    glm::vec2 startScreenPosition{0};  // where it went down
+    glm::vec2 screenDelta{0};          // pixels since the last frame
+    glm::vec2 scaledDelta{0};          // screenDelta at the reference density
+    float age = 0;                     // real seconds since it went down (0 on its first frame)
+    bool isDown = false;               // touching at this frame
+    bool began = false;                // went down since the last frame
+    bool ended = false;                // lifted since the last frame: this is its last frame
 };
 
 class Input {

@@ -15,9 +15,13 @@ Joystick::Joystick(JoystickDef def) : def_(def), centre_(def.centre), visible_(d
     if (!std::isfinite(def_.deadZone) || def_.deadZone < 0.f) def_.deadZone = 0.f;
 }
 
-Joystick::~Joystick() { Disconnect(); }
+Joystick::~Joystick() {
+    Disconnect();
+}
 
-void Joystick::Show() { visible_ = true; }
+void Joystick::Show() {
+    visible_ = true;
+}
 
 void Joystick::Hide() {
     visible_ = false;

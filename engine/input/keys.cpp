@@ -12,6 +12,7 @@ struct KeyNames {
     std::string_view alias;  // a spelled-out name, or ""
 };
 
+// clang-format off
 constexpr KeyNames kNames[] = {
     {Key::A, "A", ""}, {Key::B, "B", ""}, {Key::C, "C", ""}, {Key::D, "D", ""}, {Key::E, "E", ""},
     {Key::F, "F", ""}, {Key::G, "G", ""}, {Key::H, "H", ""}, {Key::I, "I", ""}, {Key::J, "J", ""},
@@ -40,6 +41,7 @@ constexpr KeyNames kNames[] = {
     {Key::F5, "F5", ""}, {Key::F6, "F6", ""}, {Key::F7, "F7", ""}, {Key::F8, "F8", ""},
     {Key::F9, "F9", ""}, {Key::F10, "F10", ""}, {Key::F11, "F11", ""}, {Key::F12, "F12", ""},
 };
+// clang-format on
 static_assert(std::size(kNames) == kKeyCount - 1, "every key has a name");
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -47,8 +47,8 @@ private:
         bool release = false;
         float dx = 0;
         int frames = 1;
-        int done = 0;         // frames of this drag already run
-        float startX = 0;     // x where this drag started
+        int done = 0;      // frames of this drag already run
+        float startX = 0;  // x where this drag started
     };
     struct KeyPress {
         Key key;

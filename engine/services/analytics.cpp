@@ -88,18 +88,28 @@ void Analytics::ShowPrivacySettings() {
     if (g_analytics) g_analytics->ShowPrivacySettings();
 }
 
-void Analytics::SetBackend(AnalyticsBackend* backend) { g_analytics = backend; }
+void Analytics::SetBackend(AnalyticsBackend* backend) {
+    g_analytics = backend;
+}
 
 std::string_view DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "available";
-        case DependencyStatus::UnavailableDisabled: return "unavailable_disabled";
-        case DependencyStatus::UnavailableInvalid: return "unavailable_invalid";
-        case DependencyStatus::UnavailableMissing: return "unavailable_missing";
-        case DependencyStatus::UnavailablePermission: return "unavailable_permission";
-        case DependencyStatus::UnavailableUpdateRequired: return "unavailable_update_required";
-        case DependencyStatus::UnavailableUpdating: return "unavailable_updating";
-        case DependencyStatus::UnavailableOther: return "unavailable_other";
+        case DependencyStatus::Available:
+            return "available";
+        case DependencyStatus::UnavailableDisabled:
+            return "unavailable_disabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "unavailable_invalid";
+        case DependencyStatus::UnavailableMissing:
+            return "unavailable_missing";
+        case DependencyStatus::UnavailablePermission:
+            return "unavailable_permission";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "unavailable_update_required";
+        case DependencyStatus::UnavailableUpdating:
+            return "unavailable_updating";
+        case DependencyStatus::UnavailableOther:
+            return "unavailable_other";
     }
     return "unavailable_other";
 }
@@ -118,7 +128,9 @@ void CrashAnalytics::SetCollectionEnabled(bool enabled) {
     if (g_crash.backend) g_crash.backend->SetCollectionEnabled(enabled);
 }
 
-bool CrashAnalytics::collectionEnabled() { return g_crash.collectionEnabled; }
+bool CrashAnalytics::collectionEnabled() {
+    return g_crash.collectionEnabled;
+}
 
 void CrashAnalytics::LogEvent(std::string_view name, std::string_view intParamName, int64_t value) {
     LogEvent(name, EventParams{}.Add(intParamName, value));
@@ -129,9 +141,13 @@ void CrashAnalytics::LogEvent(std::string_view name, const EventParams& params) 
     if (g_crash.backend) g_crash.backend->LogEvent(name, params);
 }
 
-void CrashAnalytics::SetSimulatedDependencyStatus(DependencyStatus status) { g_crash.simulatedStatus = status; }
+void CrashAnalytics::SetSimulatedDependencyStatus(DependencyStatus status) {
+    g_crash.simulatedStatus = status;
+}
 
-void CrashAnalytics::SetBackend(CrashAnalyticsBackend* backend) { g_crash.backend = backend; }
+void CrashAnalytics::SetBackend(CrashAnalyticsBackend* backend) {
+    g_crash.backend = backend;
+}
 
 void Attribution::TrackEvent(std::string_view token) {
     if (token.empty()) Log::Warn("attribution: an event was tracked with an empty token");
@@ -142,7 +158,9 @@ void Attribution::TrackEvent(std::string_view token) {
     if (g_attribution) g_attribution->TrackEvent(token);
 }
 
-void Attribution::SetBackend(AttributionBackend* backend) { g_attribution = backend; }
+void Attribution::SetBackend(AttributionBackend* backend) {
+    g_attribution = backend;
+}
 
 namespace services_detail {
 

@@ -25,7 +25,9 @@ public:
     EventParams() = default;
 
     // Adds (or replaces) a text entry.
-    EventParams& Add(std::string_view key, std::string_view text) { return Set(key, Value{std::string(text)}); }
+    EventParams& Add(std::string_view key, std::string_view text) {
+        return Set(key, Value{std::string(text)});
+    }
     // Adds (or replaces) a whole-number entry; bool counts as 0 or 1.
     template <std::integral T>
     EventParams& Add(std::string_view key, T value) {

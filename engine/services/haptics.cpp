@@ -12,15 +12,24 @@ HapticsBackend* g_haptics = nullptr;
 
 std::string_view HapticPresetName(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return "selection";
-        case HapticPreset::Success: return "success";
-        case HapticPreset::Warning: return "warning";
-        case HapticPreset::Failure: return "failure";
-        case HapticPreset::LightImpact: return "light";
-        case HapticPreset::MediumImpact: return "medium";
-        case HapticPreset::HeavyImpact: return "heavy";
-        case HapticPreset::RigidImpact: return "rigid";
-        case HapticPreset::SoftImpact: return "soft";
+        case HapticPreset::Selection:
+            return "selection";
+        case HapticPreset::Success:
+            return "success";
+        case HapticPreset::Warning:
+            return "warning";
+        case HapticPreset::Failure:
+            return "failure";
+        case HapticPreset::LightImpact:
+            return "light";
+        case HapticPreset::MediumImpact:
+            return "medium";
+        case HapticPreset::HeavyImpact:
+            return "heavy";
+        case HapticPreset::RigidImpact:
+            return "rigid";
+        case HapticPreset::SoftImpact:
+            return "soft";
     }
     return "unknown";
 }
@@ -39,10 +48,14 @@ void Haptics::Play(HapticPreset preset) {
     }
 }
 
-void Haptics::SetBackend(HapticsBackend* backend) { g_haptics = backend; }
+void Haptics::SetBackend(HapticsBackend* backend) {
+    g_haptics = backend;
+}
 
 namespace services_detail {
-void ResetHaptics() { g_haptics = nullptr; }
+void ResetHaptics() {
+    g_haptics = nullptr;
+}
 }  // namespace services_detail
 
 }  // namespace engine

@@ -25,9 +25,12 @@ void RecordAds(std::string_view type) {
 
 std::string_view RewardedOutcomeName(RewardedOutcome outcome) {
     switch (outcome) {
-        case RewardedOutcome::Failed: return "failed";
-        case RewardedOutcome::Skipped: return "skipped";
-        case RewardedOutcome::Finished: return "finished";
+        case RewardedOutcome::Failed:
+            return "failed";
+        case RewardedOutcome::Skipped:
+            return "skipped";
+        case RewardedOutcome::Finished:
+            return "finished";
     }
     return "unknown";
 }
@@ -51,7 +54,9 @@ void SimulatedAds::SetAdLength(float seconds) {
     def_.adLengthSeconds = std::isfinite(seconds) && seconds > 0 ? seconds : 0.f;
 }
 
-void SimulatedAds::Reset() { *this = SimulatedAds{}; }
+void SimulatedAds::Reset() {
+    *this = SimulatedAds{};
+}
 
 void SimulatedAds::Init(std::string_view appKey, bool debugLogging) {
     // The key identifies the app to the ad network; it stays out of the log.
@@ -59,12 +64,14 @@ void SimulatedAds::Init(std::string_view appKey, bool debugLogging) {
     initialized_ = true;
 }
 
-bool SimulatedAds::IsRewardedReady() const { return initialized_ && def_.ready && !showing_; }
+bool SimulatedAds::IsRewardedReady() const {
+    return initialized_ && def_.ready && !showing_;
+}
 
 void SimulatedAds::ShowRewarded() {
     if (!IsRewardedReady()) {
-        Log::Warn("ads: a rewarded ad was asked for while none is ready ({})",
-                  !initialized_ ? "not initialised" : showing_ ? "one is showing" : "not loaded");
+        const char* why = !initialized_ ? "not initialised" : showing_ ? "one is showing" : "not loaded";
+        Log::Warn("ads: a rewarded ad was asked for while none is ready ({})", why);
         return;
     }
     const auto& queue = def_.outcomes;
@@ -90,22 +97,34 @@ void SimulatedAds::Update(float unscaledDt) {
 
 // --- facade ---
 
-void RewardedAds::Init(std::string_view appKey, bool debugLogging) { g_backend->Init(appKey, debugLogging); }
+void RewardedAds::Init(std::string_view appKey, bool debugLogging) {
+    g_backend->Init(appKey, debugLogging);
+}
 
-bool RewardedAds::IsRewardedReady() { return g_backend->IsRewardedReady(); }
+bool RewardedAds::IsRewardedReady() {
+    return g_backend->IsRewardedReady();
+}
 
 void RewardedAds::ShowRewarded() {
     RecordAds("requested");
     g_backend->ShowRewarded();
 }
 
-bool RewardedAds::IsTestMode() { return g_backend->IsTestMode(); }
+bool RewardedAds::IsTestMode() {
+    return g_backend->IsTestMode();
+}
 
-void RewardedAds::SetBackend(AdsBackend* backend) { g_backend = backend ? backend : &g_simulated; }
+void RewardedAds::SetBackend(AdsBackend* backend) {
+    g_backend = backend ? backend : &g_simulated;
+}
 
-AdsBackend& RewardedAds::backend() { return *g_backend; }
+AdsBackend& RewardedAds::backend() {
+    return *g_backend;
+}
 
-SimulatedAds& RewardedAds::simulated() { return g_simulated; }
+SimulatedAds& RewardedAds::simulated() {
+    return g_simulated;
+}
 
 void RewardedAds::ReportOpened() {
     RecordAds("opened");
@@ -117,7 +136,9 @@ void RewardedAds::ReportResult(RewardedOutcome outcome) {
     onRewardedResult.Invoke(outcome);
 }
 
-void RewardedAds::ReportImpression(const AdImpression& impression) { onImpression.Invoke(impression); }
+void RewardedAds::ReportImpression(const AdImpression& impression) {
+    onImpression.Invoke(impression);
+}
 
 void RewardedAds::ReportClosed() {
     RecordAds("closed");

@@ -31,9 +31,13 @@ void AppendEntries(nlohmann::ordered_json& target, const EventParams& params) {
 
 }  // namespace
 
-const std::vector<ServiceEvent>& ServiceLog::Events() { return State().events; }
+const std::vector<ServiceEvent>& ServiceLog::Events() {
+    return State().events;
+}
 
-void ServiceLog::Clear() { State().events.clear(); }
+void ServiceLog::Clear() {
+    State().events.clear();
+}
 
 void ServiceLog::SetFile(const std::string& path) {
     LogState& s = State();
@@ -58,7 +62,9 @@ void ServiceLog::SetDirectory(const std::string& directory) {
     SetFile(directory + (slash ? "" : "/") + std::string(kFileName));
 }
 
-const std::string& ServiceLog::filePath() { return State().path; }
+const std::string& ServiceLog::filePath() {
+    return State().path;
+}
 
 void ServiceLog::RecordSound(std::string_view sound) {
     ServiceEvent meta;

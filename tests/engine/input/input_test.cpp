@@ -20,8 +20,12 @@ std::atomic<long> g_allocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace engine {
 namespace {
@@ -239,10 +243,18 @@ TEST_F(InputTest, AKeyTappedBetweenFramesStillReadsAsPressed) {
 
 TEST(KeyNamesTest, WindowNamesAndAliasesMapToKeys) {
     const std::vector<std::pair<std::string_view, Key>> names = {
-        {"F", Key::F},           {"f", Key::F},           {"Space", Key::Space},
-        {"Escape", Key::Escape}, {"Backquote", Key::Backquote}, {"`", Key::Backquote},
-        {"0", Key::Digit0},      {"Left Shift", Key::LeftShift}, {"Return", Key::Return},
-        {"F12", Key::F12},       {"", Key::Unknown},      {"Fx", Key::Unknown},
+        {"F", Key::F},
+        {"f", Key::F},
+        {"Space", Key::Space},
+        {"Escape", Key::Escape},
+        {"Backquote", Key::Backquote},
+        {"`", Key::Backquote},
+        {"0", Key::Digit0},
+        {"Left Shift", Key::LeftShift},
+        {"Return", Key::Return},
+        {"F12", Key::F12},
+        {"", Key::Unknown},
+        {"Fx", Key::Unknown},
     };
     for (const auto& [name, key] : names) EXPECT_EQ(KeyFromName(name), key) << name;
     for (size_t i = 1; i < kKeyCount; ++i) {

@@ -33,9 +33,9 @@ TEST(JoystickTest, FingerOffsetOverRadiusClampedToTheUnitCircle) {
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{250, 200}, {0.5f, 0.f}},    // half way right
-        {{200, 150}, {0.f, -0.5f}},   // down the screen is negative
-        {{500, 200}, {1.f, 0.f}},     // beyond the rim
+        {{250, 200}, {0.5f, 0.f}},                 // half way right
+        {{200, 150}, {0.f, -0.5f}},                // down the screen is negative
+        {{500, 200}, {1.f, 0.f}},                  // beyond the rim
         {{400, 400}, {0.70710677f, 0.70710677f}},  // beyond, on the diagonal: length 1
     };
     for (const Case& c : cases) {
@@ -50,8 +50,8 @@ TEST(JoystickTest, FingerOffsetOverRadiusClampedToTheUnitCircle) {
 
 TEST(JoystickTest, OnlyAFingerThatLandsOnTheStickTakesIt) {
     Joystick stick(Fixed());
-    stick.OnFingerUpdate(Touch(1, {400, 400}, true));  // lands outside
-    stick.OnFingerUpdate(Touch(1, {220, 200}, false)); // dragged in from outside
+    stick.OnFingerUpdate(Touch(1, {400, 400}, true));   // lands outside
+    stick.OnFingerUpdate(Touch(1, {220, 200}, false));  // dragged in from outside
     EXPECT_FALSE(stick.held());
     EXPECT_EQ(stick.horizontal(), 0.f);
 

@@ -61,14 +61,14 @@ TEST_F(ServicesTest, EachServiceWritesItsEventLine) {
         {[] { CrashAnalytics::LogEvent("Watched Rewarded", "COUNT", 1); },
          R"({"t":4.6,"service":"crash","name":"Watched Rewarded","params":{"COUNT":1}})"},
         {[] {
-             CrashAnalytics::LogEvent("ad_impression", EventParams{}
-                                                           .Add("ad_platform", "Mediation")
-                                                           .Add("value", 0.25)
-                                                           .Add("currency", "USD"));
+             CrashAnalytics::LogEvent(
+                 "ad_impression",
+                 EventParams{}.Add("ad_platform", "Mediation").Add("value", 0.25).Add("currency", "USD"));
          },
          R"({"t":4.6,"service":"crash","name":"ad_impression","params":{"ad_platform":"Mediation","value":0.25,"currency":"USD"}})"},
         {[] { Attribution::TrackEvent("abc123"); }, R"({"t":4.6,"service":"attribution","token":"abc123"})"},
-        {[] { Haptics::Play(HapticPreset::RigidImpact); }, R"({"t":4.6,"service":"haptics","preset":"rigid"})"},
+        {[] { Haptics::Play(HapticPreset::RigidImpact); },
+         R"({"t":4.6,"service":"haptics","preset":"rigid"})"},
         {[] { ServiceLog::RecordSound("Pop"); }, R"({"t":4.6,"service":"sound","sound":"Pop"})"},
     };
     for (const Case& c : cases) {
@@ -216,9 +216,15 @@ TEST_F(ServicesTest, DependencyCheckCompletesOnTheNextUpdate) {
 
 struct RecordingBackend : AnalyticsBackend, AttributionBackend, HapticsBackend {
     std::vector<std::string> calls;
-    void LevelStarted(int level, const EventParams&) override { calls.push_back("start" + std::to_string(level)); }
-    void LevelCompleted(int level, const EventParams&) override { calls.push_back("done" + std::to_string(level)); }
-    void LevelFailed(int level, const EventParams&) override { calls.push_back("fail" + std::to_string(level)); }
+    void LevelStarted(int level, const EventParams&) override {
+        calls.push_back("start" + std::to_string(level));
+    }
+    void LevelCompleted(int level, const EventParams&) override {
+        calls.push_back("done" + std::to_string(level));
+    }
+    void LevelFailed(int level, const EventParams&) override {
+        calls.push_back("fail" + std::to_string(level));
+    }
     void Custom(std::string_view name, int, const EventParams& p) override {
         calls.push_back(std::string(name) + ":" + std::to_string(p.size()));
     }
@@ -227,7 +233,9 @@ struct RecordingBackend : AnalyticsBackend, AttributionBackend, HapticsBackend {
     }
     void ShowPrivacySettings() override { calls.push_back("privacy"); }
     void TrackEvent(std::string_view token) override { calls.push_back("token " + std::string(token)); }
-    void Play(HapticPreset preset) override { calls.push_back("haptic " + std::string(HapticPresetName(preset))); }
+    void Play(HapticPreset preset) override {
+        calls.push_back("haptic " + std::string(HapticPresetName(preset)));
+    }
 };
 
 TEST_F(ServicesTest, InstalledBackendsGetEveryCallAndTheLogStillRecordsIt) {
@@ -243,8 +251,8 @@ TEST_F(ServicesTest, InstalledBackendsGetEveryCallAndTheLogStillRecordsIt) {
     Analytics::ShowPrivacySettings();
     Attribution::TrackEvent("abc123");
     Haptics::Play(HapticPreset::HeavyImpact);
-    EXPECT_EQ(backend.calls, (std::vector<std::string>{"start2", "done2", "fail3", "x:1", "money50", "privacy",
-                                                       "token abc123", "haptic heavy"}));
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"start2", "done2", "fail3", "x:1", "money50",
+                                                       "privacy", "token abc123", "haptic heavy"}));
     EXPECT_EQ(ServiceLog::Events().size(), 8u);
     Services::Reset();
     Haptics::Play(HapticPreset::HeavyImpact);

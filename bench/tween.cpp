@@ -22,16 +22,28 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -55,7 +67,8 @@ void StartTweens(World& w) {
             .SetLoops(-1, loops[i % 3])
             .OnUpdate([&w, &f] { w.sink += f; });
         glm::vec3& p = w.points[i];
-        Tweens::To([&p] { return p; }, [&p](const glm::vec3& v) { p = v; }, glm::vec3(1, 2, 3) * float(i), 0.7f)
+        Tweens::To([&p] { return p; }, [&p](const glm::vec3& v) { p = v; }, glm::vec3(1, 2, 3) * float(i),
+                   0.7f)
             .SetEase(eases[(i + 2) % 5])
             .SetLoops(-1, loops[(i + 1) % 3]);
     }
@@ -91,8 +104,8 @@ void BM_Update200WithPunches(benchmark::State& state) {
     long long frames = 0;
     for (auto _ : state) {
         if (frames % 9 == 0) {
-            Tweens::Punch([&scale] { return scale; }, [&scale](const glm::vec3& v) { scale = v; }, glm::vec3(0.3f),
-                          0.2f, 10, 1);
+            Tweens::Punch([&scale] { return scale; }, [&scale](const glm::vec3& v) { scale = v; },
+                          glm::vec3(0.3f), 0.2f, 10, 1);
         }
         Tweens::Update(1.0f / 60, 1.0f / 60);
         benchmark::DoNotOptimize(scale);

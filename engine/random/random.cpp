@@ -81,18 +81,27 @@ float RandomGenerator::Range(float min, float max) {
     return std::clamp(v, std::min(min, max), std::max(min, max));
 }
 
+// Draws are taken one statement at a time: the order in which a constructor's arguments are
+// evaluated is unspecified, and gcc and clang do differ on it.
+glm::vec3 RandomGenerator::CubePoint() {
+    const float x = value() * 2.0f - 1.0f;
+    const float y = value() * 2.0f - 1.0f;
+    const float z = value() * 2.0f - 1.0f;
+    return {x, y, z};
+}
+
 glm::vec3 RandomGenerator::insideUnitSphere() {
     // Rejection from the cube keeps to exactly rounded arithmetic (no sin, cos or cbrt, whose
     // last bits differ between C libraries). About 1.9 tries on average.
     for (;;) {
-        const glm::vec3 p(value() * 2.0f - 1.0f, value() * 2.0f - 1.0f, value() * 2.0f - 1.0f);
+        const glm::vec3 p = CubePoint();
         if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
     }
 }
 
 glm::vec3 RandomGenerator::onUnitSphere() {
     for (;;) {
-        const glm::vec3 p(value() * 2.0f - 1.0f, value() * 2.0f - 1.0f, value() * 2.0f - 1.0f);
+        const glm::vec3 p = CubePoint();
         const float len2 = p.x * p.x + p.y * p.y + p.z * p.z;
         // Points near the centre would magnify rounding into a biased direction.
         if (len2 <= 1.0f && len2 > 1e-4f) return p * (1.0f / std::sqrt(len2));
@@ -101,7 +110,9 @@ glm::vec3 RandomGenerator::onUnitSphere() {
 
 glm::vec2 RandomGenerator::insideUnitCircle() {
     for (;;) {
-        const glm::vec2 p(value() * 2.0f - 1.0f, value() * 2.0f - 1.0f);
+        const float x = value() * 2.0f - 1.0f;
+        const float y = value() * 2.0f - 1.0f;
+        const glm::vec2 p(x, y);
         if (p.x * p.x + p.y * p.y <= 1.0f) return p;
     }
 }

@@ -45,6 +45,8 @@ public:
     glm::vec2 insideUnitCircle();
 
 private:
+    glm::vec3 CubePoint();
+
     State s_{};
 };
 

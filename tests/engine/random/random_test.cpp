@@ -31,6 +31,18 @@ TEST(RandomAlgorithm, ZeroStateIsReplaced) {
     EXPECT_EQ(g.state(), seeded0.state());
 }
 
+// Bit-exact draws of one seed. A change here means a recorded scenario no longer replays: it
+// caught the components of a point coming out in a different order under gcc and clang.
+TEST(RandomDeterminism, SeedGivesTheSameBitsOnEveryBuild) {
+    RandomGenerator g(12345);
+    EXPECT_EQ(g.value(), 0x1.13e97ep-1f);
+    EXPECT_EQ(g.Range(-3.0f, 7.0f), 0x1.688ec8p+1f);
+    EXPECT_EQ(g.Range(-1000, 1000), -43);
+    EXPECT_EQ(g.insideUnitSphere(), glm::vec3(-0x1.4fc51cp-2f, 0x1.35de1cp-1f, 0x1.57ae4p-2f));
+    EXPECT_EQ(g.onUnitSphere(), glm::vec3(0x1.3c3b82p-2f, 0x1.54736cp-1f, -0x1.5c30b4p-1f));
+    EXPECT_EQ(g.insideUnitCircle(), glm::vec2(0x1.ad9c8p-2f, 0x1.597ep-5f));
+}
+
 TEST(RandomDeterminism, SameSeedSameDrawsOfEveryKind) {
     auto draw = [](int32_t seed) {
         Random::InitState(seed);

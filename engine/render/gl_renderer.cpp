@@ -1,0 +1,567 @@
+// The OpenGL backend: GL 3.3 core on the desktop, GLES 3.0 on phones. Only this file speaks GL.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+
+// Shared by every GPU copy a renderer made: once the renderer (and with it the context) goes, the
+// copies must not call GL any more; the next renderer makes fresh ones.
+struct GLOwner {
+    bool alive = true;
+};
+
+struct GpuMeshGL final : GpuSlot {
+    std::shared_ptr<GLOwner> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+    GLsizei indexCount = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+    ~GpuMeshGL() override {
+        if (!owner || !owner->alive) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+    }
+};
+
+struct GpuTextureGL final : GpuSlot {
+    std::shared_ptr<GLOwner> owner;
+    GLuint tex = 0, fbo = 0, depth = 0;
+    uint32_t version = 0;
+    int width = 0, height = 0;
+    FilterMode filter = FilterMode::Bilinear;
+    WrapMode wrap = WrapMode::Repeat;
+    bool drawn = false;
+    ~GpuTextureGL() override {
+        if (!owner || !owner->alive) return;
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &tex);
+    }
+};
+
+enum class ProgramId { Lit, Unlit, Particle, Count };
+
+ProgramId ProgramOf(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Lit: return ProgramId::Lit;
+        case ShaderKind::Particle:
+        case ShaderKind::Additive: return ProgramId::Particle;
+        default: return ProgramId::Unlit;
+    }
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, view = -1, proj = -1, texST = -1, fillRange = -1, color = -1, mainTex = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fill = -1, fillColor = -1;
+    GLint alphaCut = -1;
+    uint64_t passSerial = 0;  // the pass whose camera uniforms are set
+};
+
+void RenderLog(const char* what, const char* detail) { std::fprintf(stderr, "[render] %s: %s\n", what, detail); }
+
+GLuint Compile(GLenum stage, const std::string& src, std::string& log) {
+    GLuint s = glCreateShader(stage);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof(buf) - 1, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLenum WrapOf(WrapMode w) {
+    switch (w) {
+        case WrapMode::Clamp: return GL_CLAMP_TO_EDGE;
+        case WrapMode::Mirror: return GL_MIRRORED_REPEAT;
+        default: return GL_REPEAT;
+    }
+}
+
+class GLRenderer final : public Renderer {
+public:
+    explicit GLRenderer(const GLRendererDef& def) : def_(def), owner_(std::make_shared<GLOwner>()) {}
+
+    ~GLRenderer() override {
+        if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+        for (Program& p : programs_)
+            if (p.id) glDeleteProgram(p.id);
+        white_.reset();
+        owner_->alive = false;
+    }
+
+    bool Init() {
+        const ShaderKind kinds[] = {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Particle};
+        for (int i = 0; i < static_cast<int>(ProgramId::Count); ++i) {
+            std::string log;
+            GLuint id = BuildProgram(kinds[i], def_.dialect, log);
+            if (!id) {
+                RenderLog("shader failed", log.c_str());
+                return false;
+            }
+            Program& p = programs_[i];
+            p.id = id;
+            p.viewProj = glGetUniformLocation(id, "uViewProj");
+            p.view = glGetUniformLocation(id, "uView");
+            p.proj = glGetUniformLocation(id, "uProj");
+            p.texST = glGetUniformLocation(id, "uTexST");
+            p.fillRange = glGetUniformLocation(id, "uFillRange");
+            p.color = glGetUniformLocation(id, "uColor");
+            p.mainTex = glGetUniformLocation(id, "uMainTex");
+            p.lightDir = glGetUniformLocation(id, "uLightDir");
+            p.lightColor = glGetUniformLocation(id, "uLightColor");
+            p.ambient = glGetUniformLocation(id, "uAmbient");
+            p.cameraPos = glGetUniformLocation(id, "uCameraPos");
+            p.fill = glGetUniformLocation(id, "uFill");
+            p.fillColor = glGetUniformLocation(id, "uFillColor");
+            p.alphaCut = glGetUniformLocation(id, "uAlphaCut");
+            glUseProgram(id);
+            glUniform1i(p.mainTex, 0);
+        }
+        glUseProgram(0);
+        white_ = std::make_unique<Texture>(1, 1, glm::u8vec4(255, 255, 255, 255), "white");
+        white_->filter = FilterMode::Point;
+        glGenBuffers(1, &instanceVbo_);
+        return true;
+    }
+
+    static GLuint BuildProgram(ShaderKind kind, ShaderDialect dialect, std::string& log) {
+        GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(kind, false, dialect), log);
+        if (!vs) return 0;
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(kind, true, dialect), log);
+        if (!fs) {
+            glDeleteShader(vs);
+            return 0;
+        }
+        GLuint prog = glCreateProgram();
+        glAttachShader(prog, vs);
+        glAttachShader(prog, fs);
+        glLinkProgram(prog);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buf[2048] = {};
+            glGetProgramInfoLog(prog, sizeof(buf) - 1, nullptr, buf);
+            log = buf;
+            glDeleteProgram(prog);
+            return 0;
+        }
+        return prog;
+    }
+
+    const char* name() const override { return def_.dialect == ShaderDialect::ES30 ? "gles3" : "gl33"; }
+    bool headless() const override { return false; }
+
+    void Render(const RenderFrame& frame, int screenWidth, int screenHeight) override {
+        stats_ = {};
+        screenW_ = screenWidth;
+        screenH_ = screenHeight;
+        ResetStateCache();
+        for (const CameraDef& def : frame.cameras) DrawPass(frame, def);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+    }
+
+    bool ReadScreen(int& width, int& height, std::vector<uint8_t>& rgba) override {
+        if (screenW_ <= 0 || screenH_ <= 0) return false;
+        width = screenW_;
+        height = screenH_;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        return ReadPixelsFlipped(width, height, rgba);
+    }
+
+    bool ReadBack(Texture& target) override {
+        auto* gpu = dynamic_cast<GpuTextureGL*>(target.gpu());
+        if (!target.renderTarget || !gpu || gpu->owner != owner_ || !gpu->fbo || !gpu->drawn) return false;
+        std::vector<uint8_t> rgba;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->fbo);
+        bool ok = ReadPixelsFlipped(gpu->width, gpu->height, rgba);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (!ok) return false;
+        target.Resize(gpu->width, gpu->height);
+        std::memcpy(target.EditPixels().data(), rgba.data(), rgba.size());
+        // Resize bumped the version; the GPU image is still what the pixels show.
+        gpu->version = target.version();
+        return true;
+    }
+
+private:
+    static bool ReadPixelsFlipped(int w, int h, std::vector<uint8_t>& rgba) {
+        std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        if (glGetError() != GL_NO_ERROR) return false;
+        rgba.resize(raw.size());
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+        return true;
+    }
+
+    void ResetStateCache() {
+        // Other GL users (the debug console) may have changed any binding since the last frame.
+        curProgram_ = -1;
+        curTexture_ = ~0u;
+        boundVao_ = ~0u;
+        curMaterial_ = nullptr;
+        blend_ = -1;
+        depthWrite_ = -1;
+        cull_ = -1;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
+    }
+
+    GpuMeshGL* Upload(const Mesh& mesh) {
+        auto* gpu = dynamic_cast<GpuMeshGL*>(mesh.gpu());
+        if (gpu && gpu->owner != owner_) gpu = nullptr;
+        if (!gpu) {
+            auto fresh = std::make_unique<GpuMeshGL>();
+            fresh->owner = owner_;
+            glGenVertexArrays(1, &fresh->vao);
+            glGenBuffers(1, &fresh->vbo);
+            glGenBuffers(1, &fresh->ibo);
+            glBindVertexArray(fresh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
+            const GLsizei stride = sizeof(Vertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            for (int i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(4 + i);
+                glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                      reinterpret_cast<void*>(sizeof(glm::vec4) * i));
+                glVertexAttribDivisor(4 + i, 1);
+            }
+            gpu = fresh.get();
+            mesh.SetGpu(std::move(fresh));
+            boundVao_ = gpu->vao;
+        }
+        if (gpu->version != mesh.version()) {
+            if (boundVao_ != gpu->vao) {
+                glBindVertexArray(gpu->vao);
+                boundVao_ = gpu->vao;
+            }
+            const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+            size_t vb = mesh.vertices().size() * sizeof(Vertex);
+            size_t ib = mesh.indices().size() * sizeof(uint32_t);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+            if (vb > gpu->vboBytes || !mesh.dynamic()) {
+                glBufferData(GL_ARRAY_BUFFER, vb, mesh.vertices().data(), usage);
+                gpu->vboBytes = vb;
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, vb, mesh.vertices().data());
+            }
+            if (ib > gpu->iboBytes || !mesh.dynamic()) {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, ib, mesh.indices().data(), usage);
+                gpu->iboBytes = ib;
+            } else {
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ib, mesh.indices().data());
+            }
+            gpu->indexCount = static_cast<GLsizei>(mesh.indices().size());
+            gpu->version = mesh.version();
+            ++stats_.uploads;
+        }
+        return gpu;
+    }
+
+    GpuTextureGL* Upload(const Texture& tex) {
+        auto* gpu = dynamic_cast<GpuTextureGL*>(tex.gpu());
+        if (gpu && gpu->owner != owner_) gpu = nullptr;
+        if (!gpu) {
+            auto fresh = std::make_unique<GpuTextureGL>();
+            fresh->owner = owner_;
+            glGenTextures(1, &fresh->tex);
+            gpu = fresh.get();
+            tex.SetGpu(std::move(fresh));
+        }
+        const bool sizeChanged = gpu->width != tex.width() || gpu->height != tex.height();
+        if (tex.renderTarget) {
+            if (sizeChanged || !gpu->fbo) MakeTarget(*gpu, tex.width(), tex.height());
+        } else if (gpu->version != tex.version() && tex.width() > 0 && tex.height() > 0 &&
+                   tex.pixels().size() == static_cast<size_t>(tex.width()) * tex.height()) {
+            BindTexture(gpu->tex);
+            // CPU rows run top-down; GL's first row is v = 0, the bottom.
+            const size_t row = static_cast<size_t>(tex.width());
+            flip_.resize(tex.pixels().size());
+            for (int y = 0; y < tex.height(); ++y)
+                std::memcpy(&flip_[y * row], &tex.pixels()[(tex.height() - 1 - y) * row], row * 4);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         flip_.data());
+            gpu->width = tex.width();
+            gpu->height = tex.height();
+            if (tex.filter == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+            gpu->filter = tex.filter;
+            SetSampling(*gpu, tex, true);
+            ++stats_.uploads;
+        }
+        gpu->version = tex.version();
+        if (gpu->filter != tex.filter || gpu->wrap != tex.wrap) {
+            BindTexture(gpu->tex);
+            if (tex.filter == FilterMode::Trilinear && gpu->filter != FilterMode::Trilinear && !tex.renderTarget)
+                glGenerateMipmap(GL_TEXTURE_2D);
+            SetSampling(*gpu, tex, true);
+        }
+        return gpu;
+    }
+
+    void SetSampling(GpuTextureGL& gpu, const Texture& tex, bool bound) {
+        if (!bound) BindTexture(gpu.tex);
+        GLenum mag = tex.filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLenum min = tex.filter == FilterMode::Point      ? GL_NEAREST
+                     : tex.filter == FilterMode::Bilinear ? GL_LINEAR
+                     : tex.renderTarget                   ? GL_LINEAR
+                                                          : GL_LINEAR_MIPMAP_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(tex.wrap));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(tex.wrap));
+        gpu.filter = tex.filter;
+        gpu.wrap = tex.wrap;
+    }
+
+    void MakeTarget(GpuTextureGL& gpu, int w, int h) {
+        BindTexture(gpu.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!gpu.fbo) glGenFramebuffers(1, &gpu.fbo);
+        if (!gpu.depth) glGenRenderbuffers(1, &gpu.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            RenderLog("render target", "framebuffer incomplete");
+        gpu.width = w;
+        gpu.height = h;
+        gpu.filter = FilterMode::Bilinear;
+        gpu.wrap = WrapMode::Clamp;
+        gpu.drawn = false;
+    }
+
+    void BindTexture(GLuint tex) {
+        if (curTexture_ == tex) return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        curTexture_ = tex;
+    }
+
+    void SetBlend(int mode) {  // 0 off, 1 alpha, 2 additive
+        if (blend_ == mode) return;
+        blend_ = mode;
+        if (mode == 0) {
+            glDisable(GL_BLEND);
+            return;
+        }
+        glEnable(GL_BLEND);
+        // Alpha accumulates as "over" too, so a render target used as a UI image keeps sane alpha.
+        if (mode == 1)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    void SetDepthWrite(bool on) {
+        if (depthWrite_ == static_cast<int>(on)) return;
+        depthWrite_ = on;
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+    }
+    void SetCull(bool on) {
+        if (cull_ == static_cast<int>(on)) return;
+        cull_ = on;
+        if (on)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    }
+
+    void DrawPass(const RenderFrame& frame, const CameraDef& def) {
+        int tw = screenW_, th = screenH_;
+        GpuTextureGL* target = nullptr;
+        if (def.targetTexture) {
+            target = Upload(*def.targetTexture);
+            if (!target->fbo) return;
+            tw = target->width;
+            th = target->height;
+            glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+            target->drawn = true;
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        glm::ivec4 vp = ViewportPixels(def.viewport, tw, th);
+        if (vp.z <= 0 || vp.w <= 0) return;
+        glViewport(vp.x, vp.y, vp.z, vp.w);
+        glScissor(vp.x, vp.y, vp.z, vp.w);
+        glEnable(GL_SCISSOR_TEST);
+        if (def.clearFlags != ClearFlags::Nothing) {
+            SetDepthWrite(true);
+            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+            if (def.clearFlags == ClearFlags::SolidColor) {
+                glClearColor(def.backgroundColor.r, def.backgroundColor.g, def.backgroundColor.b, def.backgroundColor.a);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
+            glClear(bits);
+        }
+        CameraView cam = MakeCameraView(def, static_cast<float>(vp.z) / vp.w);
+        queue_.Build(frame, cam);
+        ++stats_.passes;
+        ++passSerial_;
+        stats_.culled += queue_.culled();
+        const auto& instances = queue_.instances();
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t bytes = instances.size() * sizeof(glm::mat4);
+        if (bytes > instanceBytes_) {
+            instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
+        }
+        // Orphan the old store so the driver need not wait for the previous pass's draws.
+        glBufferData(GL_ARRAY_BUFFER, instanceBytes_, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        curMaterial_ = nullptr;
+
+        for (const DrawBatch& b : queue_.batches()) {
+            const Material& mat = *b.material;
+            const ShaderKind kind = mat.shader();
+            ProgramId pid = ProgramOf(kind);
+            Program& prog = programs_[static_cast<int>(pid)];
+            if (curProgram_ != static_cast<int>(pid)) {
+                glUseProgram(prog.id);
+                curProgram_ = static_cast<int>(pid);
+                curMaterial_ = nullptr;
+            }
+            if (prog.passSerial != passSerial_) {
+                prog.passSerial = passSerial_;
+                SetCameraUniforms(prog, cam, frame.light);
+            }
+            GpuMeshGL* gm = Upload(*b.mesh);
+            if (curMaterial_ != &mat) {
+                SetMaterial(prog, mat);
+                curMaterial_ = &mat;
+            }
+            if (prog.fillRange >= 0) {
+                const Bounds& bb = b.mesh->bounds();
+                float h = bb.max.y - bb.min.y;
+                glUniform2f(prog.fillRange, bb.min.y, h > 1e-6f ? 1.0f / h : 0.0f);
+            }
+            if (boundVao_ != gm->vao) {
+                glBindVertexArray(gm->vao);
+                boundVao_ = gm->vao;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(glm::mat4);
+            for (int i = 0; i < 4; ++i)
+                glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                      reinterpret_cast<void*>(base + sizeof(glm::vec4) * i));
+            glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instanceCount));
+            ++stats_.drawCalls;
+            stats_.instances += b.instanceCount;
+            stats_.triangles += static_cast<uint32_t>(gm->indexCount / 3) * b.instanceCount;
+        }
+    }
+
+    void SetCameraUniforms(const Program& p, const CameraView& cam, const DirectionalLight& light) {
+        if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
+        if (p.view >= 0) glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(cam.view));
+        if (p.proj >= 0) glUniformMatrix4fv(p.proj, 1, GL_FALSE, glm::value_ptr(cam.projection));
+        if (p.lightDir >= 0) {
+            glm::vec3 d = -light.direction;
+            float len = glm::length(d);
+            d = len > 1e-6f ? d / len : glm::vec3(0, 1, 0);
+            glUniform3fv(p.lightDir, 1, glm::value_ptr(d));
+        }
+        if (p.lightColor >= 0) {
+            glm::vec3 c = light.color * light.intensity;
+            glUniform3fv(p.lightColor, 1, glm::value_ptr(c));
+        }
+        if (p.ambient >= 0) glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
+        if (p.cameraPos >= 0) {
+            glm::vec3 pos = cam.position();
+            glUniform3fv(p.cameraPos, 1, glm::value_ptr(pos));
+        }
+    }
+
+    void SetMaterial(const Program& p, const Material& mat) {
+        const ShaderKind kind = mat.shader();
+        const bool transparent = mat.transparent();
+        SetBlend(!transparent ? 0 : kind == ShaderKind::Additive ? 2 : 1);
+        SetDepthWrite(!transparent);
+        SetCull(!mat.doubleSided);
+        glUniform4fv(p.color, 1, glm::value_ptr(mat.color));
+        glm::vec4 st(mat.mainTextureScale, mat.mainTextureOffset);
+        glUniform4fv(p.texST, 1, glm::value_ptr(st));
+        if (p.fill >= 0) {
+            bool fillOn = mat.HasFloat("_FillRate");
+            glm::vec4 fill(mat.GetFloat("_FillRate", 2.0f), fillOn ? 1.0f : 0.0f, mat.GetFloat("_Emission", 0.0f),
+                           mat.GetFloat("_Rim", 0.18f));
+            glUniform4fv(p.fill, 1, glm::value_ptr(fill));
+            glm::vec4 fc = mat.GetColor("_FillColor", glm::vec4(1));
+            glUniform4fv(p.fillColor, 1, glm::value_ptr(fc));
+        }
+        if (p.alphaCut >= 0) glUniform1f(p.alphaCut, transparent ? 0.004f : mat.GetFloat("_Cutoff", 0.0f));
+        const Texture* tex = mat.mainTexture ? mat.mainTexture.get() : white_.get();
+        GpuTextureGL* gt = Upload(*tex);
+        BindTexture(gt->tex);
+    }
+
+    GLRendererDef def_;
+    std::shared_ptr<GLOwner> owner_;
+    std::array<Program, static_cast<int>(ProgramId::Count)> programs_{};
+    std::unique_ptr<Texture> white_;
+    GLuint instanceVbo_ = 0;
+    size_t instanceBytes_ = 0;
+    DrawQueue queue_;
+    std::vector<glm::u8vec4> flip_;
+    int screenW_ = 0, screenH_ = 0;
+    uint64_t passSerial_ = 0;
+    int curProgram_ = -1;
+    GLuint curTexture_ = 0;
+    GLuint boundVao_ = 0;
+    const Material* curMaterial_ = nullptr;
+    int blend_ = -1, depthWrite_ = -1, cull_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGLRenderer(const GLRendererDef& def) {
+    auto r = std::make_unique<GLRenderer>(def);
+    if (!r->Init()) return nullptr;
+    return r;
+}
+
+}  // namespace engine

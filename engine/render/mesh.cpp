@@ -1,0 +1,98 @@
+#include "engine/render/mesh.h"
+
+#include <utility>
+
+namespace engine {
+
+Bounds Bounds::Transformed(const glm::mat4& m) const {
+    Bounds out;
+    if (empty()) return out;
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 c((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+        out.Encapsulate(glm::vec3(m * glm::vec4(c, 1)));
+    }
+    return out;
+}
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices, std::string meshName)
+    : name(std::move(meshName)) {
+    SetData(std::move(vertices), std::move(indices));
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name),
+      vertices_(other.vertices_),
+      indices_(other.indices_),
+      bounds_(other.bounds_),
+      dynamic_(other.dynamic_) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    name = other.name;
+    vertices_ = other.vertices_;
+    indices_ = other.indices_;
+    bounds_ = other.bounds_;
+    dynamic_ = other.dynamic_;
+    ++version_;
+    return *this;
+}
+
+void Mesh::SetData(std::vector<Vertex> vertices, std::vector<uint32_t> indices) {
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
+    Changed(true);
+}
+
+void Mesh::Changed(bool recomputeBounds) {
+    ++version_;
+    if (!recomputeBounds) return;
+    bounds_ = Bounds{};
+    for (const Vertex& v : vertices_) bounds_.Encapsulate(v.position);
+}
+
+namespace meshutil {
+
+void ComputeSmoothNormals(std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
+    for (Vertex& v : vertices) v.normal = glm::vec3(0);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Vertex& a = vertices[indices[i]];
+        Vertex& b = vertices[indices[i + 1]];
+        Vertex& c = vertices[indices[i + 2]];
+        glm::vec3 n = FrontNormal(a.position, b.position, c.position);
+        a.normal += n;
+        b.normal += n;
+        c.normal += n;
+    }
+    for (Vertex& v : vertices) {
+        float len = glm::length(v.normal);
+        v.normal = len > 1e-12f ? v.normal / len : glm::vec3(0, 1, 0);
+    }
+}
+
+void AddTriangleFacing(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, uint32_t i,
+                       uint32_t j, uint32_t k, const glm::vec3& outward) {
+    glm::vec3 n = FrontNormal(vertices[i].position, vertices[j].position, vertices[k].position);
+    if (glm::dot(n, outward) < 0) std::swap(j, k);
+    indices.push_back(i);
+    indices.push_back(j);
+    indices.push_back(k);
+}
+
+void Append(std::vector<Vertex>& va, std::vector<uint32_t>& ia, const std::vector<Vertex>& vb,
+            const std::vector<uint32_t>& ib) {
+    uint32_t base = static_cast<uint32_t>(va.size());
+    va.insert(va.end(), vb.begin(), vb.end());
+    ia.reserve(ia.size() + ib.size());
+    for (uint32_t i : ib) ia.push_back(base + i);
+}
+
+void Transform(std::vector<Vertex>& vertices, const glm::mat4& m) {
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (Vertex& v : vertices) {
+        v.position = glm::vec3(m * glm::vec4(v.position, 1));
+        v.normal = glm::normalize(nm * v.normal);
+    }
+}
+
+}  // namespace meshutil
+}  // namespace engine

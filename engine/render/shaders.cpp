@@ -1,0 +1,134 @@
+// The built-in shaders. Each body is written once in the common subset of GLSL 3.30 core and
+// GLSL ES 3.00; only the first lines differ, so what runs on the desktop is what runs on a phone.
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertexInputs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+)";
+
+const char* kLitVertex = R"(
+uniform mat4 uViewProj;
+uniform vec4 uTexST;
+uniform vec2 uFillRange;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUV;
+out vec4 vColor;
+out float vFillY;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    // The normal matrix of a rotation-and-scale model without an inverse: divide by each axis's
+    // squared scale. Exact unless a parent's non-uniform scale shears the child.
+    mat3 m = mat3(aModel);
+    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vNormal = m * (aNormal / scale2);
+    vWorld = world.xyz;
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    vFillY = (aPosition.y - uFillRange.x) * uFillRange.y;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFill;
+uniform vec4 uFillColor;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUV;
+in vec4 vColor;
+in float vFillY;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vColor * texture(uMainTex, vUV);
+    if (uFill.y > 0.5 && vFillY > uFill.x) base = vec4(uFillColor.rgb * vColor.rgb, uFillColor.a * base.a);
+    // Wrapped diffuse: faces turned from the light keep their colour instead of going grey,
+    // which is the bright casual look the game wants.
+    float diffuse = clamp(dot(n, uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * uFill.w;
+    lit += vec3(rim);
+    lit = mix(lit, base.rgb, uFill.z);
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+const char* kUnlitVertex = R"(
+uniform mat4 uViewProj;
+uniform vec4 uTexST;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+// Particles: the mesh holds each quad's centre in aPosition and its corner offset (already turned
+// and sized) in aNormal.xy; the quad is spread out in view space, so it faces every camera.
+const char* kParticleVertex = R"(
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec4 uTexST;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 viewPos = uView * (aModel * vec4(aPosition, 1.0));
+    viewPos.xy += aNormal.xy;
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    gl_Position = uProj * viewPos;
+}
+)";
+
+const char* kUnlitFragment = R"(
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform float uAlphaCut;
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor * texture(uMainTex, vUV);
+    if (c.a < uAlphaCut) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace
+
+std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect) {
+    std::string s = dialect == ShaderDialect::ES30
+                        ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                        : "#version 330 core\n";
+    if (!fragment) s += kVertexInputs;
+    switch (kind) {
+        case ShaderKind::Lit: s += fragment ? kLitFragment : kLitVertex; break;
+        case ShaderKind::Particle:
+        case ShaderKind::Additive: s += fragment ? kUnlitFragment : kParticleVertex; break;
+        default: s += fragment ? kUnlitFragment : kUnlitVertex; break;
+    }
+    return s;
+}
+
+}  // namespace engine

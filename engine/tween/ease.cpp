@@ -15,8 +15,12 @@ float Pow(float t, int n) {
 }
 
 // Polynomial curves of degree n share one shape; only the exponent differs.
-float InPow(float t, int n) { return Pow(t, n); }
-float OutPow(float t, int n) { return 1 - Pow(1 - t, n); }
+float InPow(float t, int n) {
+    return Pow(t, n);
+}
+float OutPow(float t, int n) {
+    return 1 - Pow(1 - t, n);
+}
 float InOutPow(float t, int n) {
     return t < 0.5f ? Pow(2.0f, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
 }
@@ -86,35 +90,56 @@ float Ease::Evaluate(Ease ease, float t) {
     if (t >= 1) return 1;
     const float s = ease.overshoot();
     switch (ease.type()) {
-        case Linear: return t;
-        case InSine: return 1 - std::cos(t * kPi / 2);
-        case OutSine: return std::sin(t * kPi / 2);
-        case InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case InQuad: return InPow(t, 2);
-        case OutQuad: return OutPow(t, 2);
-        case InOutQuad: return InOutPow(t, 2);
-        case InCubic: return InPow(t, 3);
-        case OutCubic: return OutPow(t, 3);
-        case InOutCubic: return InOutPow(t, 3);
-        case InQuart: return InPow(t, 4);
-        case OutQuart: return OutPow(t, 4);
-        case InOutQuart: return InOutPow(t, 4);
-        case InQuint: return InPow(t, 5);
-        case OutQuint: return OutPow(t, 5);
-        case InOutQuint: return InOutPow(t, 5);
+        case Linear:
+            return t;
+        case InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case OutSine:
+            return std::sin(t * kPi / 2);
+        case InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case InQuad:
+            return InPow(t, 2);
+        case OutQuad:
+            return OutPow(t, 2);
+        case InOutQuad:
+            return InOutPow(t, 2);
+        case InCubic:
+            return InPow(t, 3);
+        case OutCubic:
+            return OutPow(t, 3);
+        case InOutCubic:
+            return InOutPow(t, 3);
+        case InQuart:
+            return InPow(t, 4);
+        case OutQuart:
+            return OutPow(t, 4);
+        case InOutQuart:
+            return InOutPow(t, 4);
+        case InQuint:
+            return InPow(t, 5);
+        case OutQuint:
+            return OutPow(t, 5);
+        case InOutQuint:
+            return InOutPow(t, 5);
         // The exponential curves never reach their ends on their own; pin them.
-        case InExpo: return t <= 0 ? 0 : std::exp2(10 * t - 10);
-        case OutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+        case InExpo:
+            return t <= 0 ? 0 : std::exp2(10 * t - 10);
+        case OutExpo:
+            return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
         case InOutExpo:
             if (t <= 0) return 0;
             if (t >= 1) return 1;
             return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-        case InCirc: return 1 - std::sqrt(1 - t * t);
-        case OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-        case InBack: return t * t * ((s + 1) * t - s);
+        case InBack:
+            return t * t * ((s + 1) * t - s);
         case OutBack: {
             const float u = t - 1;
             return 1 + u * u * ((s + 1) * u + s);
@@ -126,13 +151,20 @@ float Ease::Evaluate(Ease ease, float t) {
             const float u = 2 * t - 2;
             return (u * u * ((s2 + 1) * u + s2) + 2) / 2;
         }
-        case InElastic: return ElasticIn(ease, t);
-        case OutElastic: return ElasticOut(ease, t);
-        case InOutElastic: return ElasticInOut(ease, t);
-        case InBounce: return 1 - BounceOut(1 - t);
-        case OutBounce: return BounceOut(t);
-        case InOutBounce: return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
-        case Count: break;
+        case InElastic:
+            return ElasticIn(ease, t);
+        case OutElastic:
+            return ElasticOut(ease, t);
+        case InOutElastic:
+            return ElasticInOut(ease, t);
+        case InBounce:
+            return 1 - BounceOut(1 - t);
+        case OutBounce:
+            return BounceOut(t);
+        case InOutBounce:
+            return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
+        case Count:
+            break;
     }
     return OutPow(t, 2);
 }

@@ -12,6 +12,7 @@ namespace engine {
 
 class Ease {
 public:
+    // clang-format off
     enum Type : uint8_t {
         Linear,
         InSine, OutSine, InOutSine,
@@ -26,6 +27,7 @@ public:
         InBounce, OutBounce, InOutBounce,
         Count
     };
+    // clang-format on
 
     static constexpr float kDefaultOvershoot = 1.70158f;
 

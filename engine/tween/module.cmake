@@ -1,1 +1,1 @@
-target_link_libraries(${DD_MODULE} PUBLIC engine_ref engine_time glm::glm)
+target_link_libraries(${DD_MODULE} PUBLIC engine_ref engine_time engine_object glm::glm)

@@ -50,7 +50,7 @@ struct Slot {
     int loops = 1;  // -1: endless
     float delay = 0;
     double delayElapsed = 0;
-    float duration = 0;  // seconds of one loop; a speed until start when speedBased
+    float duration = 0;   // seconds of one loop; a speed until start when speedBased
     double position = 0;  // seconds played since the start, all loops
 
     glm::vec4 start{0};
@@ -65,7 +65,7 @@ struct Slot {
     bool fadeOut = true;
     uint64_t seed = 0;
     int resolution = 10;
-    std::vector<glm::vec3> path;  // after start: the start point, then the given points
+    std::vector<glm::vec3> path;      // after start: the start point, then the given points
     std::vector<float> pathDistance;  // distance along the path to each point
     float pathLength = 0;
 
@@ -86,7 +86,9 @@ class Table {
 public:
     Table() { Grow(); }
 
-    Slot& At(uint32_t index) { return chunks_[index / Tweens::kInitialCapacity][index % Tweens::kInitialCapacity]; }
+    Slot& At(uint32_t index) {
+        return chunks_[index / Tweens::kInitialCapacity][index % Tweens::kInitialCapacity];
+    }
 
     Slot* Find(Tween t) {
         if (t.id() == 0 || t.id() > capacity_) return nullptr;
@@ -219,7 +221,9 @@ void Guarded(F&& f) {
     --t.depth();
 }
 
-bool TargetGone(const Slot& s) { return s.target && ObjectRegistry::Resolve(s.target) == nullptr; }
+bool TargetGone(const Slot& s) {
+    return s.target && ObjectRegistry::Resolve(s.target) == nullptr;
+}
 
 float SanitiseSeconds(float seconds, const char* what) {
     if (seconds >= 0 && std::isfinite(seconds)) return seconds;
@@ -233,8 +237,12 @@ int SegmentCount(int vibrato, float duration) {
     return std::max(2, static_cast<int>(std::min(n, 10000.0f)));
 }
 
-glm::quat AsQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-glm::vec4 FromQuat(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
+glm::quat AsQuat(const glm::vec4& v) {
+    return glm::quat(v.w, v.x, v.y, v.z);
+}
+glm::vec4 FromQuat(const glm::quat& q) {
+    return glm::vec4(q.x, q.y, q.z, q.w);
+}
 
 float AngleDegrees(const glm::quat& a, const glm::quat& b) {
     const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
@@ -336,7 +344,8 @@ glm::vec4 ValueAtEased(const Slot& s, int64_t loop, float e) {
             if (k == 0 && atStart) return s.start;
             if (k == 0 && atEnd) return s.end;
             glm::vec4 v = s.start + s.change * (k + e);
-            if (!atStart && !atEnd) v.y += s.power * std::abs(std::sin(kPi * static_cast<float>(s.count) * e));
+            if (!atStart && !atEnd)
+                v.y += s.power * std::abs(std::sin(kPi * static_cast<float>(s.count) * e));
             return v;
         }
         case Shape::Path: {
@@ -344,7 +353,8 @@ glm::vec4 ValueAtEased(const Slot& s, int64_t loop, float e) {
             if (atEnd && !s.path.empty()) return glm::vec4(s.path.back() + offset, 0);
             return glm::vec4(PathPoint(s, e) + offset, 0);
         }
-        case Shape::Call: break;
+        case Shape::Call:
+            break;
     }
     return s.start;
 }
@@ -396,7 +406,8 @@ void Startup(Slot& s) {
         }
         case Shape::Punch:
         case Shape::Shake:
-        case Shape::Call: break;
+        case Shape::Call:
+            break;
     }
     if (s.speedBased && s.shape != Shape::Punch && s.shape != Shape::Shake) {
         s.duration = s.duration > 0 ? measure / s.duration : 0;
@@ -521,7 +532,9 @@ uint32_t NewSlot(Shape shape, ValueKind kind, PackedGetter getter, PackedSetter 
 
 // ---- handles
 
-Tween Tweens::HandleOf(uint32_t index) { return Tween(index + 1, table().At(index).generation); }
+Tween Tweens::HandleOf(uint32_t index) {
+    return Tween(index + 1, table().At(index).generation);
+}
 
 namespace {
 // Runs `f` on the handle's slot when the handle is live.
@@ -565,9 +578,13 @@ Tween Tween::SetRelative(bool on) const {
     return *this;
 }
 
-Tween Tween::SetTarget(ObjectId target) const { return SetTarget(target, ObjectId{}); }
+Tween Tween::SetTarget(ObjectId target) const {
+    return SetTarget(target, ObjectId{});
+}
 
-Tween Tween::SetTarget(const Object* target) const { return SetTarget(target ? target->Id() : ObjectId{}); }
+Tween Tween::SetTarget(const Object* target) const {
+    return SetTarget(target ? target->Id() : ObjectId{});
+}
 
 Tween Tween::SetTarget(ObjectId target, ObjectId owner) const {
     WithSlot(*this, [&](Slot& s) {
@@ -614,7 +631,9 @@ void Tween::Complete() const {
     table().Compact();
 }
 
-bool Tween::IsActive() const { return table().Find(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return table().Find(*this) != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const Slot* s = table().Find(*this);
@@ -650,9 +669,10 @@ Tween Tweens::CreateValue(ValueKind kind, PackedGetter getter, PackedSetter sett
     return HandleOf(index);
 }
 
-Tween Tweens::CreatePunch(PackedGetter getter, PackedSetter setter, glm::vec3 punch, float duration, int vibrato,
-                          float elasticity) {
-    const uint32_t index = NewSlot(Shape::Punch, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
+Tween Tweens::CreatePunch(PackedGetter getter, PackedSetter setter, glm::vec3 punch, float duration,
+                          int vibrato, float elasticity) {
+    const uint32_t index =
+        NewSlot(Shape::Punch, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
     Slot& s = table().At(index);
     s.amount = punch;
     s.elasticity = std::isfinite(elasticity) ? std::clamp(elasticity, 0.0f, 1.0f) : 1.0f;
@@ -660,9 +680,10 @@ Tween Tweens::CreatePunch(PackedGetter getter, PackedSetter setter, glm::vec3 pu
     return HandleOf(index);
 }
 
-Tween Tweens::CreateShake(PackedGetter getter, PackedSetter setter, glm::vec3 strength, float duration, int vibrato,
-                          bool fadeOut) {
-    const uint32_t index = NewSlot(Shape::Shake, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
+Tween Tweens::CreateShake(PackedGetter getter, PackedSetter setter, glm::vec3 strength, float duration,
+                          int vibrato, bool fadeOut) {
+    const uint32_t index =
+        NewSlot(Shape::Shake, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
     Slot& s = table().At(index);
     s.amount = strength;
     s.fadeOut = fadeOut;
@@ -672,9 +693,10 @@ Tween Tweens::CreateShake(PackedGetter getter, PackedSetter setter, glm::vec3 st
     return HandleOf(index);
 }
 
-Tween Tweens::CreateJump(PackedGetter getter, PackedSetter setter, glm::vec3 endValue, float jumpPower, int numJumps,
-                         float duration) {
-    const uint32_t index = NewSlot(Shape::Jump, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
+Tween Tweens::CreateJump(PackedGetter getter, PackedSetter setter, glm::vec3 endValue, float jumpPower,
+                         int numJumps, float duration) {
+    const uint32_t index =
+        NewSlot(Shape::Jump, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
     Slot& s = table().At(index);
     s.end = glm::vec4(endValue, 0);
     s.power = std::isfinite(jumpPower) ? jumpPower : 0.0f;
@@ -682,9 +704,10 @@ Tween Tweens::CreateJump(PackedGetter getter, PackedSetter setter, glm::vec3 end
     return HandleOf(index);
 }
 
-Tween Tweens::CreatePath(PackedGetter getter, PackedSetter setter, std::vector<glm::vec3> points, float duration,
-                         int resolution) {
-    const uint32_t index = NewSlot(Shape::Path, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
+Tween Tweens::CreatePath(PackedGetter getter, PackedSetter setter, std::vector<glm::vec3> points,
+                         float duration, int resolution) {
+    const uint32_t index =
+        NewSlot(Shape::Path, ValueKind::Vec3, std::move(getter), std::move(setter), duration);
     Slot& s = table().At(index);
     if (points.empty()) std::fprintf(stderr, "tween: a path with no points stays where it starts\n");
     s.path.assign(points.begin(), points.end());
@@ -735,7 +758,9 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     t.Compact();
 }
 
-void Tweens::Update() { Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void Tweens::Update() {
+    Update(Time::deltaTime(), Time::unscaledDeltaTime());
+}
 
 // ---- targets and the table
 
@@ -744,7 +769,9 @@ int Tweens::Kill(ObjectId target, bool complete) {
     return KillMatching([&](const Slot& s) { return s.target == target || s.owner == target; }, complete);
 }
 
-int Tweens::Kill(const Object* target, bool complete) { return target ? Kill(target->Id(), complete) : 0; }
+int Tweens::Kill(const Object* target, bool complete) {
+    return target ? Kill(target->Id(), complete) : 0;
+}
 
 int Tweens::Kill(TweenKey key, bool complete) {
     if (!key) return 0;
@@ -760,18 +787,26 @@ bool Tweens::IsTweening(ObjectId target) {
     return AnyMatching([&](const Slot& s) { return s.target == target || s.owner == target; });
 }
 
-bool Tweens::IsTweening(const Object* target) { return target && IsTweening(target->Id()); }
+bool Tweens::IsTweening(const Object* target) {
+    return target && IsTweening(target->Id());
+}
 
 bool Tweens::IsTweening(TweenKey key) {
     if (!key) return false;
     return AnyMatching([&](const Slot& s) { return s.key == key; });
 }
 
-size_t Tweens::ActiveCount() { return table().live(); }
+size_t Tweens::ActiveCount() {
+    return table().live();
+}
 
-size_t Tweens::Capacity() { return table().capacity(); }
+size_t Tweens::Capacity() {
+    return table().capacity();
+}
 
-void Tweens::SetShakeSeed(uint64_t seed) { ShakeCounter() = seed; }
+void Tweens::SetShakeSeed(uint64_t seed) {
+    ShakeCounter() = seed;
+}
 
 void Tweens::Reset() {
     table().Clear();

@@ -119,41 +119,59 @@ using PackedGetter = std::function<glm::vec4()>;
 using PackedSetter = std::function<void(const glm::vec4&)>;
 
 template <class T>
-constexpr bool kSupported = std::is_same_v<T, float> || std::is_same_v<T, int> ||
-                            std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-                            std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>;
+constexpr bool kSupported =
+    std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, glm::vec2> ||
+    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>;
 
 template <class T>
 constexpr ValueKind KindOf() {
-    if constexpr (std::is_same_v<T, float>) return ValueKind::Float;
-    else if constexpr (std::is_same_v<T, int>) return ValueKind::Int;
-    else if constexpr (std::is_same_v<T, glm::vec2>) return ValueKind::Vec2;
-    else if constexpr (std::is_same_v<T, glm::vec3>) return ValueKind::Vec3;
-    else if constexpr (std::is_same_v<T, glm::vec4>) return ValueKind::Vec4;
-    else return ValueKind::Quat;
+    if constexpr (std::is_same_v<T, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<T, int>)
+        return ValueKind::Int;
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return ValueKind::Vec2;
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return ValueKind::Vec3;
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return ValueKind::Vec4;
+    else
+        return ValueKind::Quat;
 }
 
 // Every value travels as a vec4 so one table holds all kinds; a quaternion as (x, y, z, w).
 template <class T>
 glm::vec4 Pack(const T& v) {
-    if constexpr (std::is_same_v<T, float>) return glm::vec4(v, 0, 0, 0);
-    else if constexpr (std::is_same_v<T, int>) return glm::vec4(static_cast<float>(v), 0, 0, 0);
-    else if constexpr (std::is_same_v<T, glm::vec2>) return glm::vec4(v, 0, 0);
-    else if constexpr (std::is_same_v<T, glm::vec3>) return glm::vec4(v, 0);
-    else if constexpr (std::is_same_v<T, glm::vec4>) return v;
-    else return glm::vec4(v.x, v.y, v.z, v.w);
+    if constexpr (std::is_same_v<T, float>)
+        return glm::vec4(v, 0, 0, 0);
+    else if constexpr (std::is_same_v<T, int>)
+        return glm::vec4(static_cast<float>(v), 0, 0, 0);
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return glm::vec4(v, 0, 0);
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return glm::vec4(v, 0);
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return v;
+    else
+        return glm::vec4(v.x, v.y, v.z, v.w);
 }
 
 int RoundToInt(float v);
 
 template <class T>
 T Unpack(const glm::vec4& v) {
-    if constexpr (std::is_same_v<T, float>) return v.x;
-    else if constexpr (std::is_same_v<T, int>) return RoundToInt(v.x);
-    else if constexpr (std::is_same_v<T, glm::vec2>) return glm::vec2(v);
-    else if constexpr (std::is_same_v<T, glm::vec3>) return glm::vec3(v);
-    else if constexpr (std::is_same_v<T, glm::vec4>) return v;
-    else return glm::quat(v.w, v.x, v.y, v.z);
+    if constexpr (std::is_same_v<T, float>)
+        return v.x;
+    else if constexpr (std::is_same_v<T, int>)
+        return RoundToInt(v.x);
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return glm::vec2(v);
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return glm::vec3(v);
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return v;
+    else
+        return glm::quat(v.w, v.x, v.y, v.z);
 }
 
 template <class T, class Getter>
@@ -178,12 +196,13 @@ public:
     // Tweens a value from what `getter` returns when the tween starts to `endValue`, over
     // `duration` seconds. The value type is the getter's return type.
     template <class Getter, class Setter>
-    static Tween To(Getter&& getter, Setter&& setter, std::type_identity_t<tween_detail::ValueOf<Getter>> endValue,
-                    float duration) {
+    static Tween To(Getter&& getter, Setter&& setter,
+                    std::type_identity_t<tween_detail::ValueOf<Getter>> endValue, float duration) {
         using T = tween_detail::ValueOf<Getter>;
         static_assert(tween_detail::kSupported<T>,
                       "tweens animate float, int, glm::vec2/vec3/vec4 or glm::quat");
-        return CreateValue(tween_detail::KindOf<T>(), tween_detail::PackGetter<T>(std::forward<Getter>(getter)),
+        return CreateValue(tween_detail::KindOf<T>(),
+                           tween_detail::PackGetter<T>(std::forward<Getter>(getter)),
                            tween_detail::PackSetter<T>(std::forward<Setter>(setter)),
                            tween_detail::Pack<T>(endValue), duration);
     }
@@ -206,8 +225,8 @@ public:
     static Tween Shake(Getter&& getter, Setter&& setter, glm::vec3 strength, float duration, int vibrato = 10,
                        bool fadeOut = true) {
         return CreateShake(tween_detail::PackGetter<glm::vec3>(std::forward<Getter>(getter)),
-                           tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)), strength, duration,
-                           vibrato, fadeOut);
+                           tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)), strength,
+                           duration, vibrato, fadeOut);
     }
 
     // Moves a vec3 to `endValue` in a straight line while y rides `numJumps` arcs of height
@@ -216,8 +235,8 @@ public:
     static Tween Jump(Getter&& getter, Setter&& setter, glm::vec3 endValue, float jumpPower, int numJumps,
                       float duration) {
         return CreateJump(tween_detail::PackGetter<glm::vec3>(std::forward<Getter>(getter)),
-                          tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)), endValue, jumpPower,
-                          numJumps, duration);
+                          tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)), endValue,
+                          jumpPower, numJumps, duration);
     }
 
     // Moves a vec3 from its start value through `points` along straight segments at a constant
@@ -227,8 +246,8 @@ public:
     static Tween Path(Getter&& getter, Setter&& setter, std::vector<glm::vec3> points, float duration,
                       int resolution = 10) {
         return CreatePath(tween_detail::PackGetter<glm::vec3>(std::forward<Getter>(getter)),
-                          tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)), std::move(points),
-                          duration, resolution);
+                          tween_detail::PackSetter<glm::vec3>(std::forward<Setter>(setter)),
+                          std::move(points), duration, resolution);
     }
 
     // Calls `fn` after `seconds` of game time; a tween like any other (kill, target, unscaled).

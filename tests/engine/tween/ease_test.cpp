@@ -64,7 +64,8 @@ TEST(Ease, EveryCurveMatchesItsClosedForm) {
             SCOPED_TRACE(testing::Message() << "curve " << int(row.ease.type()) << " at t=" << ts[i]);
             EXPECT_NEAR(Ease::Evaluate(row.ease, ts[i]), row.at[i], 2e-6f);
         }
-        if (row.ease.overshoot() == Ease::kDefaultOvershoot && row.ease.period() == 0) seen.insert(row.ease.type());
+        if (row.ease.overshoot() == Ease::kDefaultOvershoot && row.ease.period() == 0)
+            seen.insert(row.ease.type());
     }
     // A curve added to the enum without a row here would go unchecked.
     EXPECT_EQ(seen.size(), size_t(Ease::Count));

@@ -117,8 +117,8 @@ TEST_F(ShapeTest, JumpRidesSineArcsOverALine) {
     // From (0, 0, 0) to (10, 2, 4) with jump height 3 over 1 s.
     const float r = 3 * std::sin(3.14159265f / 4);
     const Case cases[] = {
-        {1, 0.25f, {2.5f, 0.5f + r, 1}}, {1, 0.5f, {5, 1 + 3, 2}},  {1, 0.75f, {7.5f, 1.5f + r, 3}},
-        {2, 0.25f, {2.5f, 0.5f + 3, 1}}, {2, 0.5f, {5, 1, 2}},      {3, 0.5f, {5, 1 + 3, 2}},
+        {1, 0.25f, {2.5f, 0.5f + r, 1}}, {1, 0.5f, {5, 1 + 3, 2}}, {1, 0.75f, {7.5f, 1.5f + r, 3}},
+        {2, 0.25f, {2.5f, 0.5f + 3, 1}}, {2, 0.5f, {5, 1, 2}},     {3, 0.5f, {5, 1 + 3, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jumps << " jumps at " << c.t);
@@ -152,8 +152,10 @@ TEST_F(ShapeTest, PathMovesAtConstantSpeedAlongItsSegments) {
 TEST_F(ShapeTest, SpeedBasedRelativePath) {
     // A pipe ride: 8 units per second along points given relative to where the rider enters.
     p = glm::vec3(10, 0, 0);
-    Tween t = Tweens::Path(Get(), Set(), {{0, 0, 8}, {0, 8, 8}}, 8, 10).SetSpeedBased().SetRelative().SetEase(
-        Ease::Linear);
+    Tween t = Tweens::Path(Get(), Set(), {{0, 0, 8}, {0, 8, 8}}, 8, 10)
+                  .SetSpeedBased()
+                  .SetRelative()
+                  .SetEase(Ease::Linear);
     Advance(1.5f);
     EXPECT_FLOAT_EQ(t.Duration(), 2.0f);
     ExpectNear(p, glm::vec3(10, 4, 8));

@@ -94,7 +94,7 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
         .SetDelay(0.5f);
     Step(4);  // 0.4 s: still waiting
     EXPECT_EQ(sets, 0);
-    value = 5;  // moved by something else during the delay
+    value = 5;                   // moved by something else during the delay
     Tweens::Update(0.3f, 0.3f);  // the delay ends 0.1 s into this frame; 0.2 s of it count
     EXPECT_NEAR(value, 5 + 5 * 0.2f, 1e-5f);
     Step(9);
@@ -108,8 +108,8 @@ TEST_F(TweenTest, RelativeEndIsAddedToTheStart) {
     EXPECT_EQ(value, 8.0f);
 
     glm::quat q = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
-    Tweens::To([&] { return q; }, [&](glm::quat v) { q = v; }, glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)),
-               1.0f)
+    Tweens::To([&] { return q; }, [&](glm::quat v) { q = v; },
+               glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)), 1.0f)
         .SetRelative();
     Step(11);
     EXPECT_NEAR(glm::degrees(glm::angle(q)), 90.0f, 1e-3f);
@@ -146,7 +146,8 @@ TEST_F(TweenTest, LoopTypes) {
 TEST_F(TweenTest, YoyoRunsTheEaseBackwards) {
     // Backwards in time: the return leg retraces the out leg, so OutQuad at 0.3 of the way back
     // matches OutQuad at 0.7 forward.
-    Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f).SetLoops(2, LoopType::Yoyo);
+    Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f)
+        .SetLoops(2, LoopType::Yoyo);
     Tweens::Update(1.3f, 1.3f);
     EXPECT_NEAR(value, Ease::Evaluate(Ease::OutQuad, 0.7f), 1e-5f);
 }
@@ -180,7 +181,8 @@ TEST_F(TweenTest, SpeedBasedDurationIsDistanceOverSpeed) {
     EXPECT_FALSE(t.IsActive());
 
     glm::vec3 p(0);
-    Tween v = Tweens::To([&] { return p; }, [&](glm::vec3 x) { p = x; }, glm::vec3(3, 4, 0), 2.5f).SetSpeedBased();
+    Tween v =
+        Tweens::To([&] { return p; }, [&](glm::vec3 x) { p = x; }, glm::vec3(3, 4, 0), 2.5f).SetSpeedBased();
     Step(1);
     EXPECT_FLOAT_EQ(v.Duration(), 2.0f);
 
@@ -212,7 +214,8 @@ TEST_F(TweenTest, CallbacksRunUpdateThenCompleteThenKill) {
     EXPECT_EQ(log, (std::vector<std::string>{"update", "update", "update", "complete", "kill"}));
 
     log.clear();
-    Tween t = Linear(1, 1).OnComplete([&] { log.push_back("complete"); }).OnKill([&] { log.push_back("kill"); });
+    Tween t =
+        Linear(1, 1).OnComplete([&] { log.push_back("complete"); }).OnKill([&] { log.push_back("kill"); });
     t.Kill();
     EXPECT_EQ(log, (std::vector<std::string>{"kill"}));
 }
@@ -220,9 +223,10 @@ TEST_F(TweenTest, CallbacksRunUpdateThenCompleteThenKill) {
 TEST_F(TweenTest, CompleteJumpsToTheEndEvenDuringTheDelay) {
     value = 2;
     std::vector<std::string> log;
-    Tween t = Linear(3, 1).SetDelay(5).SetRelative().OnUpdate([&] { log.push_back("update"); }).OnComplete([&] {
-        log.push_back("complete");
-    });
+    Tween t =
+        Linear(3, 1).SetDelay(5).SetRelative().OnUpdate([&] { log.push_back("update"); }).OnComplete([&] {
+            log.push_back("complete");
+        });
     Step(1);
     t.Complete();
     EXPECT_EQ(value, 5.0f);  // the start was taken at Complete
@@ -324,7 +328,8 @@ TEST_F(TweenTest, DestroyedTargetDropsItsTweensWithoutTouchingIt) {
     // Completing or killing with completion after the target went must not call the setter either.
     auto second = std::make_unique<Probe>();
     Probe* raw2 = second.get();
-    Tween c = Tweens::To([raw2] { return raw2->x; }, [raw2](float v) { raw2->x = v; }, 1.0f, 1.0f).SetTarget(raw2);
+    Tween c =
+        Tweens::To([raw2] { return raw2->x; }, [raw2](float v) { raw2->x = v; }, 1.0f, 1.0f).SetTarget(raw2);
     second.reset();
     c.Complete();
     EXPECT_FALSE(c.IsActive());
@@ -337,15 +342,17 @@ TEST_F(TweenTest, KillingAndCreatingFromCallbacksIsSafe) {
     std::vector<std::string> log;
     // A: kills itself and every tween on the target from its first update, and starts a new one.
     Tween self;
-    self = Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
-               .SetTarget(&target)
-               .OnUpdate([&] {
-                   log.push_back("a");
-                   self.Kill();
-                   Tweens::Kill(&target);
-                   created = Tweens::To([&] { return c; }, [&](float v) { c = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
-               })
-               .OnKill([&] { log.push_back("a killed"); });
+    self =
+        Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
+            .SetTarget(&target)
+            .OnUpdate([&] {
+                log.push_back("a");
+                self.Kill();
+                Tweens::Kill(&target);
+                created =
+                    Tweens::To([&] { return c; }, [&](float v) { c = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+            })
+            .OnKill([&] { log.push_back("a killed"); });
     Tween b = Linear(1, 1).SetTarget(&target).OnUpdate([&] { log.push_back("b"); }).OnKill([&] {
         log.push_back("b killed");
     });
@@ -363,9 +370,9 @@ TEST_F(TweenTest, CompleteCallbackCanStartTheNextTween) {
     // Chains like "scale up, then after a delay scale down" start the next tween from OnComplete.
     float v2 = 0;
     Linear(1, 0.2f).OnComplete([&] {
-        Tweens::To([&] { return v2; }, [&](float v) { v2 = v; }, 1.0f, 0.2f).SetEase(Ease::Linear).OnComplete([&] {
-            value = -1;
-        });
+        Tweens::To([&] { return v2; }, [&](float v) { v2 = v; }, 1.0f, 0.2f)
+            .SetEase(Ease::Linear)
+            .OnComplete([&] { value = -1; });
     });
     Step(2);
     EXPECT_EQ(value, 1.0f);
@@ -377,7 +384,9 @@ TEST_F(TweenTest, CompleteCallbackCanStartTheNextTween) {
 TEST_F(TweenTest, TimeScaleZeroFreezesAllButUnscaledTweens) {
     float real = 0;
     Linear(1, 1);
-    Tweens::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
+    Tweens::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetUpdate(true);
     bool called = false;
     Tweens::DelayedCall(0.1f, [&] { called = true; });
     Time::SetTimeScale(0);
@@ -411,7 +420,8 @@ TEST_F(TweenTest, DelayedCallFiresOnceAfterItsTime) {
 TEST_F(TweenTest, TableGrowsPastItsInitialCapacity) {
     std::vector<float> values(Tweens::kInitialCapacity + 10, 0.0f);
     std::vector<Tween> handles;
-    for (float& v : values) handles.push_back(Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.2f));
+    for (float& v : values)
+        handles.push_back(Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.2f));
     EXPECT_EQ(Tweens::Capacity(), 2 * Tweens::kInitialCapacity);
     EXPECT_EQ(Tweens::ActiveCount(), values.size());
     EXPECT_TRUE(handles.front().IsActive());

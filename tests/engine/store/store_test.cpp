@@ -152,6 +152,7 @@ TEST(StorePersistence, WritesReachTheFileAtEndFrameAndNotBefore) {
     EXPECT_FALSE(Store::Open(file)->HasKey("Money"));
     writer->EndFrame();
     EXPECT_EQ(writer->pendingWrites(), 0u);
+    EXPECT_TRUE(fs::exists(file + "-wal"));  // commits go to the write-ahead log
     auto reader = Store::Open(file);
     EXPECT_EQ(reader->GetInt("Money", 0), 20);
     EXPECT_EQ(reader->GetInt("LastLevel", 0), 3);
@@ -174,6 +175,15 @@ TEST(StoreDamage, UnreadableFilesAreSetAsideWithOneLogLine) {
              MakeSqlite(f, "CREATE TABLE players(name TEXT); INSERT INTO players VALUES('x');");
          }},
         {"a newer schema version", [](const std::string& f) { MakeSqlite(f, "PRAGMA user_version=7;"); }},
+        {"a store cut short",
+         [](const std::string& f) {
+             {
+                 auto store = Store::Open(f);
+                 for (int i = 0; i < 500; ++i)
+                     store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+             }
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
         {"our version over another layout",
          [](const std::string& f) { MakeSqlite(f, "CREATE TABLE kv(a, b); PRAGMA user_version=1;"); }},
     };

@@ -75,6 +75,7 @@ void StartTweens(World& w) {
 }
 
 void BM_Update200(benchmark::State& state) {
+    const long long atStart = g_allocations.load();
     Tweens::Reset();
     World w;
     StartTweens(w);
@@ -88,6 +89,8 @@ void BM_Update200(benchmark::State& state) {
     }
     const long long allocations = g_allocations.load() - before;
     state.counters["tweens"] = double(Tweens::ActiveCount());
+    // Setting up does allocate (the world's vectors, the table on first use): proof the counter counts.
+    state.counters["allocs_setup"] = double(before - atStart);
     state.counters["allocs_per_update"] = frames ? double(allocations) / double(frames) : 0.0;
     if (allocations != 0) state.SkipWithError("Tweens::Update allocated on the heap");
     Tweens::Reset();

@@ -104,7 +104,7 @@ public:
     uint32_t Acquire() {
         if (free_.empty() && depth_ == 0) Compact();
         if (free_.empty()) {
-            std::fprintf(stderr, "tween: more than %zu tweens alive at once; the table grows to %zu slots\n",
+            std::fprintf(stderr, "tween: more than %zu tweens at once; the table grows to %zu slots\n",
                          capacity_, capacity_ + Tweens::kInitialCapacity);
             Grow();
         }

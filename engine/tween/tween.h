@@ -272,7 +272,8 @@ public:
     static size_t Capacity();
     // Restarts the shake generator; every Shake created afterwards draws from this sequence.
     static void SetShakeSeed(uint64_t seed);
-    // Drops every tween without callbacks and restores the initial state (tests, shutdown).
+    // Drops every tween without callbacks and restores the initial state (tests, shutdown); not
+    // from inside a tween callback.
     static void Reset();
 
 private:

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/debug/log.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -70,7 +70,7 @@ struct Program {
     uint64_t passSerial = 0;  // the pass whose camera uniforms are set
 };
 
-void RenderLog(const char* what, const char* detail) { std::fprintf(stderr, "[render] %s: %s\n", what, detail); }
+void RenderLog(const char* what, const char* detail) { Log::Error("render: {}: {}", what, detail); }
 
 GLuint Compile(GLenum stage, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(stage);

@@ -1,5 +1,7 @@
 #include "engine/render/glyph_mesh.h"
 
+#include "engine/debug/log.h"
+
 #include <GL/glu.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,16 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 
 namespace engine {
 
 namespace {
 
-void GlyphLog(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "[render] %s: %s\n", what, detail.c_str());
-}
+void GlyphLog(const char* what, const std::string& detail) { Log::Warn("render: {}: {}", what, detail); }
 
 // ---- GLU tessellation ------------------------------------------------------------------------
 

@@ -1,2 +1,2 @@
-target_link_libraries(${DD_MODULE} PUBLIC glm::glm engine_ref engine_time
+target_link_libraries(${DD_MODULE} PUBLIC glm::glm engine_ref engine_time engine_object engine_debug
                       PRIVATE PkgConfig::EPOXY Freetype::Freetype PkgConfig::GLU)

@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "engine/debug/log.h"
 
 namespace engine {
 
 namespace {
 
-void WindowLog(const char* what, const char* detail) { std::fprintf(stderr, "[window] %s: %s\n", what, detail); }
+void WindowLog(const char* what, const char* detail) { Log::Warn("window: {}: {}", what, detail); }
 
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
@@ -238,9 +239,9 @@ bool Window::PumpEvents() {
                 if (listener_) {
                     int ww = 1, wh = 1;
                     SDL_GetWindowSize(impl_->window, &ww, &wh);
-                    PointerEvent p;
+                    WindowPointerEvent p;
                     p.id = 0;
-                    p.phase = e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up;
+                    p.phase = e.type == SDL_MOUSEBUTTONDOWN ? WindowPointerPhase::Down : WindowPointerPhase::Up;
                     p.x = static_cast<float>(e.button.x) * width_ / std::max(ww, 1);
                     p.y = static_cast<float>(e.button.y) * height_ / std::max(wh, 1);
                     listener_->OnPointer(p);
@@ -251,9 +252,9 @@ bool Window::PumpEvents() {
                 if (listener_) {
                     int ww = 1, wh = 1;
                     SDL_GetWindowSize(impl_->window, &ww, &wh);
-                    PointerEvent p;
+                    WindowPointerEvent p;
                     p.id = 0;
-                    p.phase = PointerPhase::Move;
+                    p.phase = WindowPointerPhase::Move;
                     p.x = static_cast<float>(e.motion.x) * width_ / std::max(ww, 1);
                     p.y = static_cast<float>(e.motion.y) * height_ / std::max(wh, 1);
                     listener_->OnPointer(p);
@@ -266,11 +267,11 @@ bool Window::PumpEvents() {
                 if (id == 0) break;
                 if (e.type == SDL_FINGERUP) impl_->fingers[id - 1] = -1;
                 if (!listener_) break;
-                PointerEvent p;
+                WindowPointerEvent p;
                 p.id = id;
-                p.phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
-                          : e.type == SDL_FINGERUP   ? PointerPhase::Up
-                                                     : PointerPhase::Move;
+                p.phase = e.type == SDL_FINGERDOWN   ? WindowPointerPhase::Down
+                          : e.type == SDL_FINGERUP   ? WindowPointerPhase::Up
+                                                     : WindowPointerPhase::Move;
                 p.x = e.tfinger.x * width_;
                 p.y = e.tfinger.y * height_;
                 listener_->OnPointer(p);
@@ -284,7 +285,7 @@ bool Window::PumpEvents() {
                     (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
                     SetFullscreen(!fullscreen_);
                 if (listener_) {
-                    KeyEvent k;
+                    WindowKeyEvent k;
                     k.name = SDL_GetKeyName(key);
                     k.down = down;
                     k.repeat = e.key.repeat != 0;

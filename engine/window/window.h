@@ -40,15 +40,15 @@ void ParseWindowArgs(int argc, const char* const* argv, WindowDef& def);
 // "540x960" -> (540, 960); false for anything else (sizes 16..16384).
 bool ParseSize(std::string_view text, int& width, int& height);
 
-enum class PointerPhase { Down, Move, Up };
+enum class WindowPointerPhase { Down, Move, Up };
 
-struct PointerEvent {
+struct WindowPointerEvent {
     int id = 0;  // 0: the mouse; 1, 2, ...: fingers in the order they went down
-    PointerPhase phase = PointerPhase::Down;
+    WindowPointerPhase phase = WindowPointerPhase::Down;
     float x = 0, y = 0;  // pixels of the drawable, from the top-left corner
 };
 
-struct KeyEvent {
+struct WindowKeyEvent {
     std::string_view name;  // SDL key names: "A", "F", "Space", "Escape", "Left", "Return" ...
     bool down = true;
     bool repeat = false;
@@ -59,8 +59,8 @@ struct KeyEvent {
 class WindowListener {
 public:
     virtual ~WindowListener() = default;
-    virtual void OnPointer(const PointerEvent& event) {}
-    virtual void OnKey(const KeyEvent& event) {}
+    virtual void OnPointer(const WindowPointerEvent& event) {}
+    virtual void OnKey(const WindowKeyEvent& event) {}
     // false when the window loses focus (the game pauses), true when it comes back.
     virtual void OnFocusChanged(bool focused) {}
     virtual void OnResized(int width, int height) {}

@@ -1,0 +1,227 @@
+// Drawing for real: a window (under Xvfb in CI) renders digits and boxes, and the pixels read
+// back must show the right colours in the right places. Skipped when there is no X display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/glyph_mesh.h"
+#include "engine/render/primitives.h"
+#include "engine/render/renderer.h"
+#include "engine/window/window.h"
+
+namespace engine {
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class GLRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        WindowDef def;
+        def.width = 160;
+        def.height = 160;
+        def.hidden = true;
+        def.vSyncCount = 0;
+        def.targetFrameRate = -1;
+        window = Window::Open(def);
+        ASSERT_TRUE(window) << "window did not open";
+        target = Texture::MakeRenderTarget(120, 120, "test target");
+    }
+
+    // A camera 5 units behind the origin looking along +z, drawing into the test target.
+    CameraDef Camera(glm::vec4 background = {0, 0, 1, 1}) const {
+        CameraDef cam;
+        cam.position = {0, 0, -5};
+        cam.projection = ProjectionKind::Orthographic;
+        cam.orthographicSize = 1.5f;
+        cam.backgroundColor = background;
+        cam.targetTexture = target;
+        return cam;
+    }
+
+    void DrawAndRead() {
+        window->renderer().Render(frame, window->width(), window->height());
+        ASSERT_TRUE(window->renderer().ReadBack(*target));
+    }
+    // The target pixel at world position (x, y) on the z = 0 plane (orthographic, size 1.5).
+    glm::u8vec4 At(float x, float y) const {
+        int px = static_cast<int>((x / 3.0f + 0.5f) * target->width());
+        int py = static_cast<int>((0.5f - y / 3.0f) * target->height());
+        return target->GetPixel(px, py);
+    }
+
+    std::unique_ptr<Window> window;
+    TexturePtr target;
+    RenderFrame frame;
+};
+
+bool Near(glm::u8vec4 c, glm::ivec3 want, int tol = 40) {
+    return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol;
+}
+::testing::AssertionResult Is(glm::u8vec4 c, glm::ivec3 want, int tol = 40) {
+    if (Near(c, want, tol)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") wanted ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
+}
+
+TEST_F(GLRenderTest, PlusXIsOnTheRightOfACameraLookingAlongPlusZ) {
+    auto box = primitives::Box({1, 1, 1});
+    Material red(ShaderKind::Unlit, {1, 0, 0, 1}), green(ShaderKind::Unlit, {0, 1, 0, 1});
+    frame.cameras.push_back(Camera());
+    frame.Add(box.get(), &red, glm::translate(glm::mat4(1), {-0.8f, 0, 0}));
+    frame.Add(box.get(), &green, glm::translate(glm::mat4(1), {0.8f, 0, 0}));
+    DrawAndRead();
+    EXPECT_TRUE(Is(At(-0.8f, 0), {255, 0, 0}));
+    EXPECT_TRUE(Is(At(0.8f, 0), {0, 255, 0}));
+    EXPECT_TRUE(Is(At(0, 1.2f), {0, 0, 255}));  // background
+}
+
+TEST_F(GLRenderTest, LitDigitRowShowsItsColourAndTheHoleOfTheZero) {
+    GlyphFont font;
+    ASSERT_TRUE(font.Open(kFont));
+    ASSERT_TRUE(font.SetScaleFromGlyph(U'0', 0.8f));
+    auto zero = ExtrudeOutline(font.Outline(U'0'));
+    auto one = ExtrudeOutline(font.Outline(U'1'));
+    Material yellow(ShaderKind::Lit, {1, 0.85f, 0.1f, 1});
+    Material cyan(ShaderKind::Lit, {0.1f, 0.8f, 1, 1});
+    auto box = primitives::Box({0.6f, 0.6f, 0.6f});
+    CameraDef cam = Camera({0.1f, 0.1f, 0.1f, 1});
+    cam.projection = ProjectionKind::Perspective;
+    cam.fieldOfView = 33.4f;  // 1.5 units half-height at the distance of 5
+    frame.cameras.push_back(cam);
+    // The row "10": glyph origins at the left edge of each glyph, so shift by the glyph centre.
+    const float zc = 0.5f * (zero->bounds().min.x + zero->bounds().max.x);
+    const float oc = 0.5f * (one->bounds().min.x + one->bounds().max.x);
+    frame.Add(one.get(), &yellow, glm::translate(glm::mat4(1), {-0.4f - oc, -0.4f, 0}));
+    frame.Add(zero.get(), &yellow, glm::translate(glm::mat4(1), {0.4f - zc, -0.4f, 0}));
+    frame.Add(box.get(), &cyan, glm::translate(glm::mat4(1), {0, 1.1f, 0}));
+    DrawAndRead();
+    auto yellowish = [](glm::u8vec4 c) { return c.r > 150 && c.g > 110 && c.b < 90; };
+    // The ring of the zero: left and right strokes at the middle height.
+    const float w = zero->bounds().size().x;
+    EXPECT_TRUE(yellowish(At(0.4f - w * 0.42f, 0))) << "left stroke of 0";
+    EXPECT_TRUE(yellowish(At(0.4f + w * 0.42f, 0))) << "right stroke of 0";
+    // The hole in its middle shows the background.
+    EXPECT_TRUE(Is(At(0.4f, 0), {25, 25, 25}, 12)) << "hole of 0";
+    // The one's stem.
+    EXPECT_TRUE(yellowish(At(-0.4f - oc + one->bounds().center().x, 0))) << "stem of 1";
+    glm::u8vec4 c = At(0, 1.1f);
+    EXPECT_TRUE(c.b > 150 && c.g > 100 && c.r < 90) << "box";
+    EXPECT_TRUE(Is(At(-1.3f, -1.3f), {25, 25, 25}, 12));
+}
+
+TEST_F(GLRenderTest, TransparentItemsBlendBackToFront) {
+    auto quad = primitives::Quad(1, 1);
+    Material red(ShaderKind::UnlitTransparent, {1, 0, 0, 0.5f}), blue(ShaderKind::UnlitTransparent, {0, 0, 1, 0.5f});
+    frame.cameras.push_back(Camera({0, 0, 0, 1}));
+    // Submitted near first: only sorting gets "blue over red".
+    frame.Add(quad.get(), &blue, glm::translate(glm::mat4(1), {0, 0, -1}));
+    frame.Add(quad.get(), &red, glm::translate(glm::mat4(1), {0, 0, 1}));
+    DrawAndRead();
+    // red over black: (128, 0, 0); blue over that: (64, 0, 128).
+    EXPECT_TRUE(Is(At(0, 0), {64, 0, 128}, 6));
+}
+
+TEST_F(GLRenderTest, RepeatedMeshesDrawInstancedInOneCall) {
+    auto box = primitives::Box({0.1f, 0.1f, 0.1f});
+    Material white(ShaderKind::Lit, {1, 1, 1, 1});
+    Material other(ShaderKind::Lit, {1, 0, 1, 1});
+    frame.cameras.push_back(Camera());
+    for (int i = 0; i < 200; ++i) {
+        glm::vec3 p(-1.4f + (i % 20) * 0.14f, -1.4f + (i / 20) * 0.14f, 0);
+        frame.Add(box.get(), i % 2 ? &white : &other, glm::translate(glm::mat4(1), p));
+    }
+    DrawAndRead();
+    EXPECT_EQ(window->renderer().stats().drawCalls, 2u);
+    EXPECT_EQ(window->renderer().stats().instances, 200u);
+    // The first and the last instance of a batch both land where they should.
+    EXPECT_TRUE(Is(At(-1.4f, -1.4f), {255, 0, 255}, 90));
+    EXPECT_TRUE(Is(At(-1.4f + 19 * 0.14f, -1.4f + 9 * 0.14f), {255, 255, 255}, 90));
+}
+
+TEST_F(GLRenderTest, RenderTargetTextureFeedsASpriteAndTheScreenshot) {
+    // A preview camera draws a green box into a texture; a sprite shows that texture on screen.
+    auto preview = Texture::MakeRenderTarget(32, 32, "preview");
+    auto box = primitives::Box({2, 2, 2});
+    Material green(ShaderKind::Unlit, {0, 1, 0, 1});
+    CameraDef pc;
+    pc.position = {0, 0, -5};
+    pc.targetTexture = preview;
+    pc.cullingMask = 1u << 3;
+    pc.backgroundColor = {1, 0, 0, 1};
+    frame.cameras.push_back(pc);
+    frame.Add(box.get(), &green, glm::mat4(1), 3);
+
+    auto quad = primitives::Quad(2, 2);
+    Material sprite(ShaderKind::Sprite);
+    sprite.mainTexture = preview;
+    CameraDef screen;
+    screen.position = {0, 0, -5};
+    screen.projection = ProjectionKind::Orthographic;
+    screen.orthographicSize = 1;
+    screen.cullingMask = 1u << 0;
+    screen.backgroundColor = {0, 0, 0, 1};
+    frame.cameras.push_back(screen);
+    frame.Add(quad.get(), &sprite, glm::mat4(1), 0);
+    window->Draw(frame);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(window->ReadPixels(w, h, rgba));
+    ASSERT_EQ(w, window->width());
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return glm::u8vec4(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(Is(px(w / 2, h / 2), {0, 255, 0}));   // the box in the middle of the preview
+    EXPECT_TRUE(Is(px(w / 2, 2), {255, 0, 0}));        // the preview's background at its top edge
+
+    const std::string path = ::testing::TempDir() + "dd_screenshot_test.png";
+    ASSERT_TRUE(window->SaveScreenshot(path));
+    std::ifstream f(path, std::ios::binary);
+    char head[24] = {};
+    f.read(head, sizeof(head));
+    ASSERT_EQ(std::string(head + 1, 3), "PNG");
+    auto be32 = [&](int at) {
+        return (uint8_t(head[at]) << 24) | (uint8_t(head[at + 1]) << 16) | (uint8_t(head[at + 2]) << 8) | uint8_t(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), w);
+    EXPECT_EQ(be32(20), h);
+    std::remove(path.c_str());
+    EXPECT_FALSE(window->SaveScreenshot("no/such/dir/shot.png"));
+}
+
+// The phone's API: the same shader text under "#version 300 es" must build. Mesa offers GLES
+// contexts on the desktop; where the driver does not, the headless text check still holds.
+TEST(GLESShaders, CompileUnderAGLES3Context) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    WindowDef def;
+    def.width = 64;
+    def.height = 64;
+    def.hidden = true;
+    def.gles = true;
+    auto window = Window::Open(def);
+    if (!window) GTEST_SKIP() << "driver offers no GLES 3.0 context";
+    EXPECT_STREQ(window->renderer().name(), "gles3");  // every program built in the ES dialect
+    RenderFrame frame;
+    auto box = primitives::Box();
+    Material m(ShaderKind::Lit, {1, 0, 0, 1});
+    CameraDef cam;
+    cam.position = {0, 0, -3};
+    frame.cameras.push_back(cam);
+    frame.Add(box.get(), &m, glm::mat4(1));
+    window->Draw(frame);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(window->ReadPixels(w, h, rgba));
+    const uint8_t* mid = &rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    EXPECT_GT(mid[0], 100);
+    EXPECT_LT(mid[1], 60);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,1 @@
+target_link_libraries(${DD_MODULE} PUBLIC glm::glm PRIVATE engine_debug PkgConfig::BULLET)

@@ -1,0 +1,40 @@
+// overlap: the exact trigger test between two of the world's convex volumes, one of them swept.
+//
+// Bullet's broadphase hands the world its candidate pairs; this decides whether a pair really
+// touches during the step. A moving body is tested as the volume it sweeps over the step (its
+// start volume extended along its motion relative to the other body), so a thin trigger cannot
+// be skipped. Boxes against boxes — nearly every trigger pair in the game — use a separating-axis
+// test written out here; pairs with a sphere or capsule use closest-point formulas, or Bullet's
+// GJK when the shapes are swept. Touching counts as overlapping.
+#pragma once
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine::overlap {
+
+// A shape placed in the world.
+struct Volume {
+    ShapeType type = ShapeType::Box;
+    glm::vec3 center{0.0f};
+    glm::mat3 axes{1.0f};  // columns: the shape's local x, y, z in world space (unit length)
+    glm::vec3 halfExtents{0.5f};  // box
+    float radius = 0.0f;          // sphere, capsule
+    float halfHeight = 0.0f;      // capsule: half the length of its core segment
+    int direction = 1;            // capsule axis (column of `axes`)
+};
+
+// A volume for `shape` on a body at `position` / `rotation`. Sizes are taken as given (already valid).
+Volume Place(const ShapeDef& shape, glm::vec3 position, const glm::mat3& rotation);
+// World-space bounds of a volume.
+void Bounds(const Volume& v, glm::vec3& min, glm::vec3& max);
+
+// True when `a`, moving by `sweep` from where it is, touches `b` at some moment of the motion.
+bool Overlaps(const Volume& a, glm::vec3 sweep, const Volume& b);
+
+// The box-box case on its own (exposed for tests and the benchmark's sake).
+bool BoxesOverlap(const Volume& a, glm::vec3 sweep, const Volume& b);
+
+}  // namespace engine::overlap

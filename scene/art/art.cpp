@@ -1,0 +1,80 @@
+#include "scene/art/art.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/debug/log.h"
+#include "engine/render/primitives.h"
+#include "engine/resources/resources.h"
+
+namespace dd::art {
+
+ArtLibrary BuildArt(const CharacterMeshesDef& characters) {
+    const auto start = std::chrono::steady_clock::now();
+    ArtLibrary art;
+    art.characters = BuildCharacterMeshes(characters);
+    namespace prim = engine::primitives;
+    art.primitives = {prim::Box(),     prim::RoundedBox({1, 1, 1}, 0.12f, 3), prim::Sphere(), prim::Cylinder(),
+                      prim::Capsule(), prim::Plane(1, 1, 1), prim::Cone(), prim::Torus(), prim::Quad()};
+    art.textures.road = MakeRoadTexture();
+    art.textures.sky = MakeSkyTexture();
+    for (int i = 0; i < kTrailCount; ++i) art.textures.trails[i] = MakeTrailTexture(i);
+    art.textures.softCircle = MakeSoftCircleTexture();
+    art.textures.sparkle = MakeSparkleTexture();
+    art.textures.confetti = MakeConfettiTexture();
+    art.textures.smoke = MakeSmokeTexture();
+    art.textures.ring = MakeRingTexture();
+    art.textures.blobShadow = MakeBlobShadowTexture();
+    art.buildMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return art;
+}
+
+const ArtLibrary& Art() {
+    static const ArtLibrary art = [] {
+        ArtLibrary a = BuildArt();
+        engine::Log::Info("art: built in {:.1f} ms", a.buildMilliseconds);
+        return a;
+    }();
+    return art;
+}
+
+namespace {
+template <class T>
+void File(const std::string& path, const std::shared_ptr<const T>& asset) {
+    // Resources hands out shared pointers to mutable assets; the art itself is never changed.
+    engine::Resources::RegisterAsset<T>(path, std::const_pointer_cast<T>(asset));
+}
+}  // namespace
+
+void RegisterArtAssets() {
+    const ArtLibrary& a = Art();
+    for (int d = 0; d < 10; ++d) File("Art/Digits/" + std::to_string(d), a.characters.digitMeshes[d]);
+    File("Art/Digits/Minus", a.characters.digitMeshes[10]);
+    for (size_t i = 0; i < a.characters.moneyMeshes.size(); ++i)
+        File(std::string("Art/Money/") + kMoneyStyles[i].name, a.characters.moneyMeshes[i]);
+    File("Art/Math/Point", a.characters.mathMeshes[0]);
+    File("Art/Math/Times", a.characters.mathMeshes[1]);
+    File("Art/Math/Divide", a.characters.mathMeshes[2]);
+    const PrimitiveMeshes& p = a.primitives;
+    const std::pair<const char*, engine::MeshPtr> prims[] = {
+        {"Box", p.box},         {"RoundedBox", p.roundedBox}, {"Sphere", p.sphere}, {"Cylinder", p.cylinder},
+        {"Capsule", p.capsule}, {"Plane", p.plane},           {"Cone", p.cone},     {"Torus", p.torus},
+        {"Quad", p.quad}};
+    for (const auto& [name, mesh] : prims) File(std::string("Art/Primitives/") + name, mesh);
+    const ArtTextures& t = a.textures;
+    File<engine::Texture>("Art/Textures/Road", t.road);
+    File<engine::Texture>("Art/Textures/Sky", t.sky);
+    for (int i = 0; i < kTrailCount; ++i) {
+        File<engine::Texture>(std::string("Art/Textures/Trail/") + kTrailNames[i], t.trails[i]);
+        File<engine::Texture>("Art/Textures/Trail/" + std::to_string(i), t.trails[i]);
+    }
+    File<engine::Texture>("Art/Textures/Particles/SoftCircle", t.softCircle);
+    File<engine::Texture>("Art/Textures/Particles/Sparkle", t.sparkle);
+    File<engine::Texture>("Art/Textures/Particles/Confetti", t.confetti);
+    File<engine::Texture>("Art/Textures/Particles/Smoke", t.smoke);
+    File<engine::Texture>("Art/Textures/Particles/Ring", t.ring);
+    File<engine::Texture>("Art/Textures/BlobShadow", t.blobShadow);
+}
+
+}  // namespace dd::art

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/play.h"
 #include "app/sim/runner.h"
 
 namespace {
@@ -44,6 +45,5 @@ int main(int argc, char** argv) {
         }
         return dd::RunSimCommand(args[1], std::cout, std::cerr);
     }
-    std::cerr << "digitdash: the window is not available in this build yet; use `digitdash sim`\n";
-    return 2;
+    return dd::RunPlay(argc, argv);
 }

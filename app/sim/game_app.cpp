@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/debug/log.h"
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/routine/routine.h"
 #include "engine/services/services.h"
@@ -23,6 +24,7 @@ GameApp::GameApp(const GameAppDef& def) : def_(def) {
     if (def.writeEventFile) engine::ServiceLog::SetDirectory(engine::Platform::dataDirectory());
     runtime_ = std::make_unique<engine::Runtime>();
     auto& h = runtime_->hooks();
+    h.input = [] { engine::Input::Dispatch(); };
     h.tweens = [](float dt, float udt) { engine::Tweens::Update(dt, udt); };
     h.endOfFrame = [] { engine::Store::CommitCurrent(); };
     h.services = [](float udt) { engine::Services::Update(udt); };

@@ -10,12 +10,15 @@
 
 #include "app/sim/game_app.h"
 #include "app/sim/game_report.h"
+#include "engine/config/remote_config.h"
+#include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
 #include "engine/services/services.h"
 #include "engine/store/store.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 
 namespace dd {
 
@@ -26,7 +29,11 @@ using json = nlohmann::ordered_json;
 // A fresh, isolated game for one scenario: nothing of the player's own data is touched.
 void Prepare(const Scenario& sc) {
     engine::Services::Reset();
+    engine::Input::Reset();
+    engine::Input::SetScreenSize(1080, 1920);
     engine::Random::InitState(sc.seed);
+    engine::Tweens::Reset();
+    engine::Tweens::SetShakeSeed(static_cast<uint64_t>(sc.seed));
     engine::Platform::Reset();
     engine::Platform::SetPlatform(sc.platform == "android" ? engine::RuntimePlatform::Android
                                                            : engine::RuntimePlatform::Desktop);
@@ -69,13 +76,19 @@ json StoreJson() {
 // Feeds the script's finger drags and key presses to the engine's input, frame by frame.
 class ScriptedInputDriver {
 public:
-    void Drag(float dx, int frames) { (void)dx; (void)frames; }
-    void Release() {}
-    void Key(const std::string& name) { (void)name; }
-    void BeforeFrame() {}
+    void Drag(float dx, int frames) { input_.Drag(dx, frames); }
+    void Release() { input_.Release(); }
+    bool Key(const std::string& name) { return input_.PressKey(name); }
+    void BeforeFrame() { input_.Step(); }
+
+private:
+    engine::ScriptedInput input_;
 };
 
-void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning) { (void)tuning; }
+void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning) {
+    engine::RemoteConfig::Clear();
+    for (const auto& [key, text] : tuning) engine::RemoteConfig::Set(key, text);
+}
 
 // Rounds game time for the result so that float noise does not make replays differ in print.
 double Round3(double t) { return std::round(t * 1000.0) / 1000.0; }
@@ -119,7 +132,9 @@ std::string RunScenario(const Scenario& sc) {
                 }
                 case ScenarioStep::Kind::Drag: input.Drag(step.dx, step.frames); break;
                 case ScenarioStep::Kind::Release: input.Release(); break;
-                case ScenarioStep::Kind::Key: input.Key(step.name); break;
+                case ScenarioStep::Kind::Key:
+                    if (!input.Key(step.name)) warnings.push_back("key \"" + step.name + "\": no such key");
+                    break;
                 case ScenarioStep::Kind::Quit: quit = true; break;
             }
         }

@@ -69,6 +69,8 @@ public:
     const std::vector<uint32_t>& indices() const { return indices_; }
     size_t triangleCount() const { return indices_.size() / 3; }
     const Bounds& bounds() const { return bounds_; }
+    // For geometry whose drawn extent is larger than its vertices (particles spread in the shader).
+    void SetBounds(const Bounds& b) { bounds_ = b; }
     // Meshes rebuilt often ask the backend for buffers meant for streaming.
     bool dynamic() const { return dynamic_; }
     void SetDynamic(bool on) { dynamic_ = on; }

@@ -1,5 +1,6 @@
-# Render tests open real windows, and draw the game's generated art (scene/art) as the game does.
-target_link_libraries(${DD_TEST} PRIVATE engine_window)
+# Render tests open real windows, step scenes on the headless runtime, and draw the game's
+# generated art (scene/art) as the game does.
+target_link_libraries(${DD_TEST} PRIVATE engine_window engine_runtime)
 if(TARGET dd_art)
   target_link_libraries(${DD_TEST} PRIVATE dd_art)
 endif()

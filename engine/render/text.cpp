@@ -1,0 +1,244 @@
+#include "engine/render/text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/debug/log.h"
+#include "engine/object/transform.h"
+
+namespace engine {
+
+namespace {
+constexpr int kAtlasSize = 1024;
+const char* kDefaultFonts[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+}  // namespace
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex, int pixelHeight) {
+    std::shared_ptr<Font> f(new Font());
+    f->impl_ = std::make_unique<Impl>();
+    if (FT_Init_FreeType(&f->impl_->library) != 0 ||
+        FT_New_Face(f->impl_->library, path.c_str(), faceIndex, &f->impl_->face) != 0) {
+        f->impl_->face = nullptr;
+        Log::Warn("text: cannot read font {}", path);
+        return nullptr;
+    }
+    f->pixelHeight_ = std::clamp(pixelHeight, 8, 256);
+    FT_Set_Pixel_Sizes(f->impl_->face, 0, static_cast<FT_UInt>(f->pixelHeight_));
+    const FT_Size_Metrics& m = f->impl_->face->size->metrics;
+    f->ascender_ = static_cast<float>(m.ascender) / 64.0f;
+    f->lineHeight_ = static_cast<float>(m.height) / 64.0f;
+    f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, glm::u8vec4(255, 255, 255, 0), "FontAtlas");
+    f->atlas_->wrap = WrapMode::Clamp;
+    return f;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    static std::shared_ptr<Font> font = [] {
+        for (const char* path : kDefaultFonts) {
+            Log::Capture quiet;  // a missing first choice is not worth a line if the second loads
+            if (auto f = Load(path)) return f;
+        }
+        Log::Error("text: no world-text font found; world texts will be empty");
+        return std::shared_ptr<Font>();
+    }();
+    return font;
+}
+
+const Font::Glyph* Font::GetGlyph(char32_t code) {
+    auto it = glyphs_.find(code);
+    if (it != glyphs_.end()) return &it->second;
+    FT_Face face = impl_->face;
+    if (!face || FT_Get_Char_Index(face, code) == 0) return nullptr;
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) return nullptr;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+    if (penX_ + w + 1 > kAtlasSize) {
+        penX_ = 1;
+        penY_ += rowHeight_ + 1;
+        rowHeight_ = 0;
+    }
+    if (penY_ + h + 1 > kAtlasSize) {
+        Log::ErrorOnce("text.atlas", "text: glyph atlas full; further new characters are not drawn");
+        return nullptr;
+    }
+    auto& px = atlas_->EditPixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[static_cast<size_t>(penY_ + y) * kAtlasSize + penX_ + x].a = bm.buffer[y * bm.pitch + x];
+    atlas_->Changed();
+    Glyph g;
+    g.uv = {static_cast<float>(penX_) / kAtlasSize, 1.0f - static_cast<float>(penY_ + h) / kAtlasSize,
+            static_cast<float>(penX_ + w) / kAtlasSize, 1.0f - static_cast<float>(penY_) / kAtlasSize};
+    g.size = {w, h};
+    g.bearing = {face->glyph->bitmap_left, face->glyph->bitmap_top};
+    g.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    penX_ += w + 1;
+    rowHeight_ = std::max(rowHeight_, h);
+    return &glyphs_.emplace(code, g).first->second;
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, TextAlignment alignment,
+                        TextAnchor anchor, glm::vec4 color, Mesh& mesh) {
+    auto& verts = mesh.EditVertices();
+    auto& idx = mesh.EditIndices();
+    verts.clear();
+    idx.clear();
+    const std::u32string chars = DecodeUtf8(text);
+    const float scale = lineHeight / std::max(font.lineHeight(), 1.0f);
+    const glm::u8vec4 c8(glm::clamp(color, 0.0f, 1.0f) * 255.0f);
+    // First pass: line widths, so each line can be aligned.
+    std::vector<float> widths(1, 0.0f);
+    for (char32_t ch : chars) {
+        if (ch == U'\n') {
+            widths.push_back(0);
+            continue;
+        }
+        if (const Font::Glyph* g = font.GetGlyph(ch)) widths.back() += g->advance * scale;
+    }
+    const float blockW = *std::max_element(widths.begin(), widths.end());
+    const float blockH = lineHeight * widths.size();
+    const float ascent = font.ascender() * scale;
+    float top = 0;  // y of the first line's top
+    switch (anchor) {
+        case TextAnchor::Top: top = 0; break;
+        case TextAnchor::Middle: top = blockH * 0.5f; break;
+        case TextAnchor::Bottom: top = blockH; break;
+        case TextAnchor::Baseline: top = ascent; break;
+    }
+    size_t line = 0;
+    auto lineStart = [&](size_t l) {
+        float w = widths[l];
+        return alignment == TextAlignment::Left ? 0.0f : alignment == TextAlignment::Center ? -w * 0.5f : -w;
+    };
+    float penX = lineStart(0);
+    float baseline = top - ascent;
+    for (char32_t ch : chars) {
+        if (ch == U'\n') {
+            ++line;
+            penX = lineStart(line);
+            baseline -= lineHeight;
+            continue;
+        }
+        const Font::Glyph* g = font.GetGlyph(ch);
+        if (!g) continue;
+        if (g->size.x > 0 && g->size.y > 0) {
+            float x0 = penX + g->bearing.x * scale, x1 = x0 + g->size.x * scale;
+            float y1 = baseline + g->bearing.y * scale, y0 = y1 - g->size.y * scale;
+            uint32_t b = static_cast<uint32_t>(verts.size());
+            const glm::vec3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+            const glm::vec2 uv[4] = {{g->uv.x, g->uv.y}, {g->uv.z, g->uv.y}, {g->uv.z, g->uv.w}, {g->uv.x, g->uv.w}};
+            for (int k = 0; k < 4; ++k) {
+                Vertex v;
+                v.position = p[k];
+                v.normal = {0, 0, -1};
+                v.uv = uv[k];
+                v.color = c8;
+                verts.push_back(v);
+            }
+            // Counter-clockwise seen from -z.
+            idx.insert(idx.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+        }
+        penX += g->advance * scale;
+    }
+    mesh.Changed();
+    return {blockW, blockH};
+}
+
+TextMesh::TextMesh()
+    : material_(std::make_shared<Material>(ShaderKind::Sprite)), mesh_(std::make_shared<Mesh>()) {
+    mesh_->SetDynamic(true);
+    mesh_->name = "Text";
+}
+
+void TextMesh::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    dirty_ = true;
+}
+
+void TextMesh::SetLineHeight(float worldUnits) {
+    if (worldUnits == lineHeight_ || !(worldUnits > 0)) return;
+    lineHeight_ = worldUnits;
+    dirty_ = true;
+}
+
+void TextMesh::SetAlignment(TextAlignment a, TextAnchor anchor) {
+    if (a == alignment_ && anchor == anchor_) return;
+    alignment_ = a;
+    anchor_ = anchor;
+    dirty_ = true;
+}
+
+void TextMesh::SetFont(std::shared_ptr<Font> font) {
+    font_ = std::move(font);
+    dirty_ = true;
+}
+
+void TextMesh::Refresh() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (!font_) font_ = Font::Default();
+    if (!font_) {
+        mesh_->SetData({}, {});
+        size_ = {0, 0};
+        return;
+    }
+    material_->mainTexture = font_->atlas();
+    size_ = BuildTextMesh(*font_, text_, lineHeight_, alignment_, anchor_, glm::vec4(1), *mesh_);
+}
+
+void TextMesh::Submit(RenderFrame& frame) {
+    Refresh();
+    if (mesh_->indices().empty()) return;
+    frame.Add(mesh_.get(), material_.get(), transform()->localToWorldMatrix(), DrawLayer(),
+              static_cast<int16_t>(sortingOrder));
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// render/text: text drawn in the world (floating numbers, labels on blocks and gates).
+//
+// A Font rasterises glyphs with FreeType into one shared atlas texture on first use (so Chinese
+// labels cost only the characters actually shown). TextMesh is the component: it rebuilds its quads
+// only when its text or layout changes, and draws them with its own sprite material (its colour is
+// its own). The default font is WenQuanYi Micro Hei (Latin and CJK), falling back to DejaVu Sans
+// Bold; with neither, text simply draws nothing after one log line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/components.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Font {
+public:
+    struct Glyph {
+        glm::vec4 uv{0};       // u0, v0 (bottom), u1, v1 (top) in the atlas
+        glm::vec2 size{0};     // bitmap pixels
+        glm::vec2 bearing{0};  // left, top from the pen on the baseline, pixels
+        float advance = 0;     // pixels
+    };
+
+    // Null (one log line) when the file cannot be read.
+    static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0, int pixelHeight = 48);
+    // The game's world-text font, loaded once.
+    static std::shared_ptr<Font> Default();
+    ~Font();
+
+    // The glyph of a code point (rasterised on first use); null when the font lacks it or the atlas
+    // is full (logged once).
+    const Glyph* GetGlyph(char32_t code);
+    const TexturePtr& atlas() const { return atlas_; }
+    int pixelHeight() const { return pixelHeight_; }
+    float ascender() const { return ascender_; }
+    float lineHeight() const { return lineHeight_; }
+
+private:
+    Font() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    TexturePtr atlas_;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    int pixelHeight_ = 48;
+    float ascender_ = 0, lineHeight_ = 0;
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+};
+
+enum class TextAlignment { Left, Center, Right };
+enum class TextAnchor { Top, Middle, Bottom, Baseline };
+
+// Decodes UTF-8; malformed bytes read as U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+
+// Quads for `text` in the XY plane facing -z: one line is `lineHeight` world units tall, lines
+// break at '\n'. Rebuilds `mesh` in place. Returns the size of the text block.
+glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, TextAlignment alignment,
+                        TextAnchor anchor, glm::vec4 color, Mesh& mesh);
+
+class TextMesh : public Drawable {
+public:
+    TextMesh();
+    void SetText(std::string_view text);
+    const std::string& text() const { return text_; }
+    void SetColor(glm::vec4 c) { material_->color = c; }
+    glm::vec4 color() const { return material_->color; }
+    void SetLineHeight(float worldUnits);
+    void SetAlignment(TextAlignment a, TextAnchor anchor = TextAnchor::Middle);
+    void SetFont(std::shared_ptr<Font> font);
+    const MaterialPtr& material() const { return material_; }
+    // World size of the current text (after the next draw or Refresh()).
+    glm::vec2 size() const { return size_; }
+    // Rebuilds now if anything changed (done by the draw otherwise).
+    void Refresh();
+
+    void Submit(RenderFrame& frame) override;
+
+private:
+    std::string text_;
+    std::shared_ptr<Font> font_;
+    MaterialPtr material_;
+    std::shared_ptr<Mesh> mesh_;
+    float lineHeight_ = 0.5f;
+    TextAlignment alignment_ = TextAlignment::Center;
+    TextAnchor anchor_ = TextAnchor::Middle;
+    glm::vec2 size_{0};
+    bool dirty_ = true;
+};
+
+}  // namespace engine

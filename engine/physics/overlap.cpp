@@ -2,15 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <glm/geometric.hpp>
-
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
-#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
-#include <BulletCollision/CollisionShapes/btMinkowskiSumShape.h>
-#include <BulletCollision/CollisionShapes/btSphereShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 namespace engine::overlap {
 
@@ -32,16 +25,21 @@ float PointObbDistanceSq(glm::vec3 p, const Volume& box) {
     return sum;
 }
 
+float PointSegmentDistanceSq(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 ab = b - a;
+    const float len = glm::dot(ab, ab);
+    const float t = len > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f) : 0.0f;
+    const glm::vec3 w = p - (a + ab * t);
+    return glm::dot(w, w);
+}
+
 // Squared distance between segments p1-q1 and p2-q2 (either may be a point).
 float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {
     constexpr float kTiny = 1e-12f;
     const glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
     float s = 0.0f, t = 0.0f;
-    if (a <= kTiny && e <= kTiny) {
-        const glm::vec3 w = p1 - p2;
-        return glm::dot(w, w);
-    }
+    if (a <= kTiny && e <= kTiny) return glm::dot(r, r);
     if (a <= kTiny) {
         t = std::clamp(f / e, 0.0f, 1.0f);
     } else {
@@ -66,6 +64,50 @@ float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::ve
     return glm::dot(w, w);
 }
 
+// Squared distance from p to the parallelogram o + s u + t v, s and t in [0, 1].
+float PointParallelogramDistanceSq(glm::vec3 p, glm::vec3 o, glm::vec3 u, glm::vec3 v) {
+    const glm::vec3 w = p - o;
+    const float uu = glm::dot(u, u), uv = glm::dot(u, v), vv = glm::dot(v, v);
+    const float wu = glm::dot(w, u), wv = glm::dot(w, v);
+    const float det = uu * vv - uv * uv;
+    if (det > 1e-12f * uu * vv) {
+        const float s = (wu * vv - wv * uv) / det, t = (wv * uu - wu * uv) / det;
+        if (s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f) {
+            const glm::vec3 r = w - u * s - v * t;
+            return glm::dot(r, r);
+        }
+    }
+    // The nearest point is on the rim (or the parallelogram is flat, a segment).
+    return std::min(std::min(PointSegmentDistanceSq(p, o, o + u), PointSegmentDistanceSq(p, o + v, o + u + v)),
+                    std::min(PointSegmentDistanceSq(p, o, o + v), PointSegmentDistanceSq(p, o + u, o + u + v)));
+}
+
+// The least value of a convex function on [0, 1], by golden-section search: the distances below
+// are convex in their parameters, so this converges to the true minimum.
+template <class F>
+float MinimizeConvex(F f) {
+    constexpr float kInvPhi = 0.618034f;
+    float lo = 0.0f, hi = 1.0f;
+    float x1 = hi - kInvPhi, x2 = lo + kInvPhi;
+    float f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 36; ++i) {  // the bracket is then below float resolution on [0, 1]
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kInvPhi * (hi - lo);
+            f1 = f(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kInvPhi * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+    return std::min(std::min(f1, f2), std::min(f(0.0f), f(1.0f)));
+}
+
 // The core segment of a sphere (a point) or capsule.
 void CoreSegment(const Volume& v, glm::vec3& p, glm::vec3& q) {
     const glm::vec3 half = v.type == ShapeType::Capsule ? v.axes[v.direction] * v.halfHeight : glm::vec3(0.0f);
@@ -73,76 +115,49 @@ void CoreSegment(const Volume& v, glm::vec3& p, glm::vec3& q) {
     q = v.center + half;
 }
 
-btVector3 Bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-
-btMatrix3x3 Bt(const glm::mat3& m) {
-    // btMatrix3x3 takes rows; glm stores columns.
-    return btMatrix3x3(m[0].x, m[1].x, m[2].x, m[0].y, m[1].y, m[2].y, m[0].z, m[1].z, m[2].z);
+// A sphere or capsule moving by `sweep` against a box: the distance from the set its core sweeps
+// (point, segment or parallelogram) to the box, against its radius.
+bool RoundBoxOverlap(const Volume& round, glm::vec3 sweep, const Volume& box) {
+    glm::vec3 p, q;
+    CoreSegment(round, p, q);
+    const bool moving = glm::dot(sweep, sweep) > kStillSq;
+    const bool point = round.type == ShapeType::Sphere;
+    float distanceSq;
+    if (point && !moving) {
+        distanceSq = PointObbDistanceSq(p, box);
+    } else if (point || !moving) {
+        const glm::vec3 a = p, span = point ? sweep : q - p;
+        distanceSq = MinimizeConvex([&](float t) { return PointObbDistanceSq(a + span * t, box); });
+    } else {
+        const glm::vec3 axis = q - p;
+        distanceSq = MinimizeConvex([&](float t) {
+            const glm::vec3 a = p + sweep * t;
+            return MinimizeConvex([&](float s) { return PointObbDistanceSq(a + axis * s, box); });
+        });
+    }
+    return distanceSq <= round.radius * round.radius;
 }
 
-// A volume's core as a Bullet shape without margin (spheres and capsules keep their radius apart).
-struct Core {
-    std::optional<btBoxShape> box;
-    std::optional<btSphereShape> sphere;
-    std::optional<btCapsuleShape> capsule;
-    const btConvexShape* shape = nullptr;
-    btTransform transform;
-
-    explicit Core(const Volume& v) {
-        transform.setOrigin(Bt(v.center));
-        switch (v.type) {
-            case ShapeType::Box:
-                box.emplace(Bt(v.halfExtents));
-                box->setMargin(0.0f);  // keeps the full half extents as the core
-                shape = &*box;
-                transform.setBasis(Bt(v.axes));
-                break;
-            case ShapeType::Sphere:
-                sphere.emplace(std::max(v.radius, 1e-6f));
-                shape = &*sphere;
-                transform.setBasis(btMatrix3x3::getIdentity());
-                break;
-            case ShapeType::Capsule: {
-                capsule.emplace(std::max(v.radius, 1e-6f), 2.0f * v.halfHeight);
-                shape = &*capsule;
-                // Bullet's capsule lies along local y: a cyclic permutation of the axes puts the
-                // capsule's own axis there and keeps the basis a rotation.
-                const int d = v.direction;
-                glm::mat3 basis(v.axes[(d + 2) % 3], v.axes[d], v.axes[(d + 1) % 3]);
-                transform.setBasis(Bt(basis));
-                break;
-            }
-        }
-    }
-};
-
-float CoreRadius(const Volume& v) { return v.type == ShapeType::Box ? 0.0f : v.radius; }
-
-bool GjkOverlap(const Volume& a, glm::vec3 sweep, const Volume& b) {
-    Core ca(a), cb(b);
-    btGjkEpaSolver2::sResults result;
-    const btVector3 guess = Bt(b.center - a.center);
-    bool separated;
-    if (glm::dot(sweep, sweep) > kStillSq) {
-        // a's core plus the segment it sweeps. Bullet's Minkowski shape is A - B, so the segment,
-        // symmetric about its centre, is placed at -sweep/2 to come out as [0, sweep].
-        const float length = glm::length(sweep);
-        btCapsuleShape segment(0.0f, length);
-        glm::vec3 dir = sweep / length;
-        if (dir.y < 0.0f) dir = -dir;
-        btTransform segmentTransform(shortestArcQuat(btVector3(0, 1, 0), Bt(dir)), Bt(-0.5f * sweep));
-        btMinkowskiSumShape swept(ca.shape, &segment);
-        swept.setTransformA(ca.transform);
-        swept.setTransformB(segmentTransform);
-        separated = btGjkEpaSolver2::Distance(&swept, btTransform::getIdentity(), cb.shape, cb.transform, guess,
-                                              result);
+// Two spheres or capsules, `a` moving by `sweep`.
+bool RoundRoundOverlap(const Volume& a, glm::vec3 sweep, const Volume& b) {
+    const float reach = a.radius + b.radius;
+    glm::vec3 pa, qa, pb, qb;
+    CoreSegment(a, pa, qa);
+    CoreSegment(b, pb, qb);
+    float distanceSq;
+    if (glm::dot(sweep, sweep) <= kStillSq) {
+        distanceSq = SegmentSegmentDistanceSq(pa, qa, pb, qb);
+    } else if (a.type == ShapeType::Sphere) {
+        distanceSq = SegmentSegmentDistanceSq(pa, pa + sweep, pb, qb);
+    } else if (b.type == ShapeType::Sphere) {
+        // b moving by -sweep against a is the same motion.
+        distanceSq = SegmentSegmentDistanceSq(pb, pb - sweep, pa, qa);
     } else {
-        separated = btGjkEpaSolver2::Distance(ca.shape, ca.transform, cb.shape, cb.transform, guess, result);
+        const glm::vec3 axisA = qa - pa, axisB = qb - pb;
+        distanceSq = MinimizeConvex(
+            [&](float s) { return PointParallelogramDistanceSq(pb + axisB * s, pa, axisA, sweep); });
     }
-    if (separated) return result.distance <= CoreRadius(a) + CoreRadius(b) + 1e-6f;
-    // Penetrating cores overlap; a failed GJK (degenerate input) is taken as touching rather than
-    // risk losing an event.
-    return true;
+    return distanceSq <= reach * reach;
 }
 
 }  // namespace
@@ -256,36 +271,11 @@ bool BoxesOverlap(const Volume& A, glm::vec3 sweep, const Volume& B) {
 }
 
 bool Overlaps(const Volume& a, glm::vec3 sweep, const Volume& b) {
-    if (a.type == ShapeType::Box && b.type == ShapeType::Box) return BoxesOverlap(a, sweep, b);
-    const bool moving = glm::dot(sweep, sweep) > kStillSq;
-    const bool aRound = a.type != ShapeType::Box, bRound = b.type != ShapeType::Box;
-
-    if (aRound && bRound) {
-        // Cores are segments; a sphere swept is a segment too. Put the sphere (if any) on the
-        // moving side: b moving by -sweep against a is the same motion.
-        const Volume* mover = &a;
-        const Volume* other = &b;
-        glm::vec3 d = sweep;
-        if (moving && a.type != ShapeType::Sphere && b.type == ShapeType::Sphere) {
-            std::swap(mover, other);
-            d = -sweep;
-        }
-        if (!moving || mover->type == ShapeType::Sphere) {
-            glm::vec3 p1, q1, p2, q2;
-            CoreSegment(*mover, p1, q1);
-            if (moving) q1 = p1 + d;  // a sphere's core is a point: p1 == q1
-            CoreSegment(*other, p2, q2);
-            const float reach = a.radius + b.radius;
-            return SegmentSegmentDistanceSq(p1, q1, p2, q2) <= reach * reach;
-        }
-        return GjkOverlap(a, sweep, b);
-    }
-    if (!moving) {
-        const Volume& round = aRound ? a : b;
-        const Volume& box = aRound ? b : a;
-        if (round.type == ShapeType::Sphere) return PointObbDistanceSq(round.center, box) <= round.radius * round.radius;
-    }
-    return GjkOverlap(a, sweep, b);
+    const bool aBox = a.type == ShapeType::Box, bBox = b.type == ShapeType::Box;
+    if (aBox && bBox) return BoxesOverlap(a, sweep, b);
+    if (!aBox && !bBox) return RoundRoundOverlap(a, sweep, b);
+    // The round one moves: b moving by -sweep against a is the same motion.
+    return aBox ? RoundBoxOverlap(b, -sweep, a) : RoundBoxOverlap(a, sweep, b);
 }
 
 }  // namespace engine::overlap

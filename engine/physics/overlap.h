@@ -4,8 +4,9 @@
 // touches during the step. A moving body is tested as the volume it sweeps over the step (its
 // start volume extended along its motion relative to the other body), so a thin trigger cannot
 // be skipped. Boxes against boxes — nearly every trigger pair in the game — use a separating-axis
-// test written out here; pairs with a sphere or capsule use closest-point formulas, or Bullet's
-// GJK when the shapes are swept. Touching counts as overlapping.
+// test; pairs with a sphere or capsule compare the distance between the cores (point, segment, or
+// what they sweep) with the radii, by closest-point formulas or, where the distance has no simple
+// closed form, by minimising it (it is convex in the sweep parameters). Touching counts.
 #pragma once
 
 #include <glm/mat3x3.hpp>
@@ -34,7 +35,7 @@ void Bounds(const Volume& v, glm::vec3& min, glm::vec3& max);
 // True when `a`, moving by `sweep` from where it is, touches `b` at some moment of the motion.
 bool Overlaps(const Volume& a, glm::vec3 sweep, const Volume& b);
 
-// The box-box case on its own (exposed for tests and the benchmark's sake).
+// The box-box case on its own.
 bool BoxesOverlap(const Volume& a, glm::vec3 sweep, const Volume& b);
 
 }  // namespace engine::overlap

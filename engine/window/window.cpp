@@ -182,6 +182,8 @@ Window::~Window() {
     }
 }
 
+uint32_t Window::windowId() const { return SDL_GetWindowID(impl_->window); }
+
 void Window::UpdateSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);

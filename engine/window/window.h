@@ -89,6 +89,8 @@ public:
     int height() const { return height_; }
     bool focused() const { return focused_; }
     bool gles() const { return def_.gles; }
+    // SDL's id of the window (events carry it).
+    uint32_t windowId() const;
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

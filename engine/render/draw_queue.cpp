@@ -30,16 +30,16 @@ bool BoundsVisible(const Bounds& local, const glm::mat4& model, const glm::mat4&
 
 namespace {
 // Opaque order: queue, then shader kind (fewest program switches), then material, then mesh.
-uint64_t OpaqueKey(const DrawItem& it) {
-    uint64_t queue = static_cast<uint64_t>(std::clamp(it.material->renderQueue, 0, 5000)) & 0x1fff;
-    uint64_t shader = static_cast<uint64_t>(it.material->shader()) & 0x7;
-    uint64_t material = it.material->id() & 0xfffff;
-    uint64_t mesh = (reinterpret_cast<uintptr_t>(it.mesh) >> 4) & 0x3ffffff;
+uint64_t OpaqueKey(const Material* mat, const Mesh* m) {
+    uint64_t queue = static_cast<uint64_t>(std::clamp(mat->renderQueue, 0, 5000)) & 0x1fff;
+    uint64_t shader = static_cast<uint64_t>(mat->shader()) & 0x7;
+    uint64_t material = mat->id() & 0xfffff;
+    uint64_t mesh = (reinterpret_cast<uintptr_t>(m) >> 4) & 0x3ffffff;
     return (queue << 50) | (shader << 47) | (material << 27) | (mesh << 1);
 }
-uint64_t TransparentKey(const DrawItem& it) {
-    uint64_t queue = static_cast<uint64_t>(std::clamp(it.material->renderQueue, 0, 5000)) & 0x1fff;
-    uint64_t order = static_cast<uint64_t>(static_cast<int32_t>(it.sortingOrder) + 32768) & 0xffff;
+uint64_t TransparentKey(const Material* mat, const Mesh*, int16_t sortingOrder) {
+    uint64_t queue = static_cast<uint64_t>(std::clamp(mat->renderQueue, 0, 5000)) & 0x1fff;
+    uint64_t order = static_cast<uint64_t>(static_cast<int32_t>(sortingOrder) + 32768) & 0xffff;
     return (queue << 16) | order;
 }
 }  // namespace
@@ -53,6 +53,9 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     const uint32_t mask = camera.def.cullingMask;
     const glm::vec3 camPos = camera.position();
     const glm::vec3 camFwd = camera.forward();
+    const bool ortho = camera.def.projection == ProjectionKind::Orthographic;
+    // Apparent size = radius / (depth * tanHalf) for perspective, radius / size for orthographic.
+    const float tanHalf = std::tan(glm::radians(std::clamp(camera.def.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     for (uint32_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& it = frame.items[i];
         if (!it.mesh || !it.material || it.mesh->indices().empty()) continue;
@@ -61,11 +64,21 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
             ++culled_;
             continue;
         }
+        const glm::vec3 centre = glm::vec3(it.model * glm::vec4(it.mesh->bounds().center(), 1));
+        const float depth = glm::dot(centre - camPos, camFwd);
+        const Mesh* mesh = it.mesh;
+        if (!mesh->lods.empty()) {
+            const glm::mat3 m(it.model);
+            const float scale = std::sqrt(std::max({glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])}));
+            const float radius = 0.5f * glm::length(mesh->bounds().size()) * scale;
+            const float apparent = ortho ? radius / std::max(camera.def.orthographicSize, 1e-4f)
+                                         : radius / (std::max(depth, 1e-3f) * tanHalf);
+            mesh = mesh->ForScreenHeight(apparent);
+        }
         if (it.material->transparent()) {
-            glm::vec3 centre = glm::vec3(it.model * glm::vec4(it.mesh->bounds().center(), 1));
-            transparent_.push_back({TransparentKey(it), glm::dot(centre - camPos, camFwd), i});
+            transparent_.push_back({TransparentKey(it.material, mesh, it.sortingOrder), depth, i, mesh});
         } else {
-            opaque_.push_back({OpaqueKey(it), 0, i});
+            opaque_.push_back({OpaqueKey(it.material, mesh), 0, i, mesh});
         }
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Entry& a, const Entry& b) {
@@ -81,8 +94,8 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     auto emit = [&](const std::vector<Entry>& list) {
         for (const Entry& e : list) {
             const DrawItem& it = frame.items[e.item];
-            if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().material != it.material) {
-                batches_.push_back(DrawBatch{it.mesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
+            if (batches_.empty() || batches_.back().mesh != e.mesh || batches_.back().material != it.material) {
+                batches_.push_back(DrawBatch{e.mesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
             }
             instances_.push_back(it.model);
             ++batches_.back().instanceCount;

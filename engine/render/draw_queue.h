@@ -7,6 +7,7 @@
 //     run with one mesh and one material becomes a single instanced draw;
 //   - transparent items are ordered by queue, then sorting order, then back to front by view
 //     depth; neighbours with the same mesh and material still share a draw.
+// A mesh with levels of detail is swapped for the coarser version its apparent size calls for.
 // The queue keeps its vectors between frames, so building it each frame allocates nothing once
 // warm.
 #pragma once
@@ -43,6 +44,7 @@ private:
         uint64_t key;
         float depth;
         uint32_t item;
+        const Mesh* mesh;  // the item's mesh, or the level of detail chosen for this camera
     };
     std::vector<Entry> opaque_;
     std::vector<Entry> transparent_;

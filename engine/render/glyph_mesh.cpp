@@ -237,7 +237,7 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
     const glm::vec4 ext = outline.Extent();
     const float height = std::max(ext.w - ext.y, 1e-4f);
     const float depth = std::max(def.depth, 1e-4f);
-    const float bevel = std::clamp(def.bevel, 0.0f, depth * 0.45f);
+    const float bevel = def.frontOnly ? 0.0f : std::clamp(def.bevel, 0.0f, depth * 0.45f);
     const float z0 = -depth * 0.5f, z1 = depth * 0.5f;
     const float cosSmooth = std::cos(glm::radians(std::clamp(def.smoothAngle, 0.0f, 89.0f)));
 
@@ -286,12 +286,15 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
         inset.contours.push_back(std::move(in));
     }
 
-    // Caps: triangulate the inset outline once, use it for both faces.
-    const GlyphOutline& capOutline = bevel > 0 ? inset : outline;
-    std::vector<glm::vec2> tris = TriangulateOutline(capOutline);
-    for (int face = 0; face < 2; ++face) {
+    // Caps: the front sits on the inset outline; the back too when it is bevelled, else on the
+    // outline itself (the back of a number is rarely seen, so it stays plain and cheap).
+    const bool backBevel = bevel > 0 && def.backBevel;
+    const std::vector<glm::vec2> frontTris = TriangulateOutline(bevel > 0 ? inset : outline);
+    const std::vector<glm::vec2> backTris = backBevel == (bevel > 0) ? frontTris : TriangulateOutline(outline);
+    for (int face = 0; face < (def.frontOnly ? 1 : 2); ++face) {
         const float z = face == 0 ? z0 : z1;
         const glm::vec3 n(0, 0, face == 0 ? -1.0f : 1.0f);
+        const std::vector<glm::vec2>& tris = face == 0 ? frontTris : backTris;
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             uint32_t a = add({tris[i], z}, n, (tris[i] - glm::vec2(ext.x, ext.y)) / height);
             uint32_t b = add({tris[i + 1], z}, n, (tris[i + 1] - glm::vec2(ext.x, ext.y)) / height);
@@ -305,7 +308,7 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
     // Sides: for each contour edge a strip of up to three quads (front chamfer, wall, back
     // chamfer). Normals are shared across an edge's ends where the outline bends gently, and
     // split at corners so digits keep crisp edges.
-    for (size_t ci = 0; ci < outline.contours.size(); ++ci) {
+    for (size_t ci = 0; ci < (def.frontOnly ? 0 : outline.contours.size()); ++ci) {
         const auto& c = outline.contours[ci];
         const auto& in = inset.contours[ci];
         const auto& en = edgeNormals[ci];
@@ -320,6 +323,12 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
             vn[i] = ml > 1e-6f ? m / ml : b;
         }
         float run = 0;
+        struct Ring {
+            glm::vec2 a, b;
+            float z;
+            glm::vec3 na, nb;
+        };
+        std::vector<Ring> rings;
         for (size_t i = 0; i < n; ++i) {
             const size_t j = (i + 1) % n;
             const glm::vec2 nA = smooth[i] ? vn[i] : en[i];
@@ -327,24 +336,20 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
             const float len = glm::length(c[j] - c[i]);
             const float u0 = run / height, u1 = (run + len) / height;
             run += len;
-            // Rings from front to back: (point, z, normal).
-            struct Ring {
-                glm::vec2 a, b;
-                float z;
-                glm::vec3 na, nb;
-            };
-            std::vector<Ring> rings;
+            // Rings from front to back, in pairs: (points, z, normals).
+            rings.clear();
             const float k = 0.7071f;
+            const float wallFront = bevel > 0 ? z0 + bevel : z0;
+            const float wallBack = backBevel ? z1 - bevel : z1;
             if (bevel > 0) {
                 rings.push_back({in[i], in[j], z0, glm::vec3(nA * k, -k), glm::vec3(nB * k, -k)});
-                rings.push_back({c[i], c[j], z0 + bevel, glm::vec3(nA * k, -k), glm::vec3(nB * k, -k)});
-                rings.push_back({c[i], c[j], z0 + bevel, glm::vec3(nA, 0), glm::vec3(nB, 0)});
-                rings.push_back({c[i], c[j], z1 - bevel, glm::vec3(nA, 0), glm::vec3(nB, 0)});
-                rings.push_back({c[i], c[j], z1 - bevel, glm::vec3(nA * k, k), glm::vec3(nB * k, k)});
+                rings.push_back({c[i], c[j], wallFront, glm::vec3(nA * k, -k), glm::vec3(nB * k, -k)});
+            }
+            rings.push_back({c[i], c[j], wallFront, glm::vec3(nA, 0), glm::vec3(nB, 0)});
+            rings.push_back({c[i], c[j], wallBack, glm::vec3(nA, 0), glm::vec3(nB, 0)});
+            if (backBevel) {
+                rings.push_back({c[i], c[j], wallBack, glm::vec3(nA * k, k), glm::vec3(nB * k, k)});
                 rings.push_back({in[i], in[j], z1, glm::vec3(nA * k, k), glm::vec3(nB * k, k)});
-            } else {
-                rings.push_back({c[i], c[j], z0, glm::vec3(nA, 0), glm::vec3(nB, 0)});
-                rings.push_back({c[i], c[j], z1, glm::vec3(nA, 0), glm::vec3(nB, 0)});
             }
             for (size_t r = 0; r + 1 < rings.size(); r += 2) {
                 const Ring& f = rings[r];
@@ -360,6 +365,9 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
             }
         }
     }
+    // Neighbouring quads along smooth curves and the cap triangles repeat their corners exactly;
+    // sharing them roughly halves the vertices the GPU shades.
+    meshutil::Weld(verts, idx);
     mesh->SetData(std::move(verts), std::move(idx));
     return mesh;
 }

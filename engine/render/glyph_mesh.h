@@ -47,7 +47,9 @@ std::vector<glm::vec2> TriangulateOutline(const GlyphOutline& outline);
 
 struct ExtrudeDef {
     float depth = 0.25f;    // along z, centred on z = 0
-    float bevel = 0.025f;   // inset of the caps and depth of the chamfer on each face
+    float bevel = 0.025f;   // inset of the front cap and depth of its chamfer
+    bool backBevel = false; // bevel the back face too (costs a third more triangles)
+    bool frontOnly = false; // just the front face (a far-away stand-in: no sides, no back)
     // Neighbouring sides meeting at less than this angle (degrees) are shaded as one curve.
     float smoothAngle = 40;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/mesh.h"
 
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -21,6 +23,7 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices, std::str
 
 Mesh::Mesh(const Mesh& other)
     : name(other.name),
+      lods(other.lods),
       vertices_(other.vertices_),
       indices_(other.indices_),
       bounds_(other.bounds_),
@@ -29,6 +32,7 @@ Mesh::Mesh(const Mesh& other)
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
     name = other.name;
+    lods = other.lods;
     vertices_ = other.vertices_;
     indices_ = other.indices_;
     bounds_ = other.bounds_;
@@ -84,6 +88,33 @@ void Append(std::vector<Vertex>& va, std::vector<uint32_t>& ia, const std::vecto
     va.insert(va.end(), vb.begin(), vb.end());
     ia.reserve(ia.size() + ib.size());
     for (uint32_t i : ib) ia.push_back(base + i);
+}
+
+void Weld(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
+    static_assert(sizeof(Vertex) == 36, "Vertex must have no padding to be compared as bytes");
+    struct Hash {
+        size_t operator()(const Vertex& v) const {
+            const auto* b = reinterpret_cast<const unsigned char*>(&v);
+            size_t h = 1469598103934665603ull;
+            for (size_t i = 0; i < sizeof(Vertex); ++i) h = (h ^ b[i]) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct Eq {
+        bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+    };
+    std::unordered_map<Vertex, uint32_t, Hash, Eq> seen;
+    seen.reserve(vertices.size());
+    std::vector<Vertex> out;
+    out.reserve(vertices.size());
+    std::vector<uint32_t> remap(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        auto [it, fresh] = seen.emplace(vertices[i], static_cast<uint32_t>(out.size()));
+        if (fresh) out.push_back(vertices[i]);
+        remap[i] = it->second;
+    }
+    for (uint32_t& i : indices) i = remap[i];
+    vertices = std::move(out);
 }
 
 void Transform(std::vector<Vertex>& vertices, const glm::mat4& m) {

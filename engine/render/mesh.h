@@ -50,6 +50,16 @@ struct Bounds {
     Bounds Transformed(const glm::mat4& m) const;
 };
 
+class Mesh;
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+// A coarser stand-in for a mesh, drawn once the mesh looks smaller than `belowScreenHeight`
+// (its bounding sphere's diameter as a fraction of the viewport's height).
+struct MeshLod {
+    MeshPtr mesh;
+    float belowScreenHeight = 0.05f;
+};
+
 class Mesh {
 public:
     Mesh() = default;
@@ -78,6 +88,16 @@ public:
     uint32_t version() const { return version_; }
 
     std::string name;
+    // Coarser versions, finest first (each with a smaller threshold than the one before). The
+    // draw queue picks one per item and camera; nothing else needs to know.
+    std::vector<MeshLod> lods;
+    // The version to draw at a given apparent size (this mesh, or one of its lods).
+    const Mesh* ForScreenHeight(float fraction) const {
+        const Mesh* pick = this;
+        for (const MeshLod& l : lods)
+            if (l.mesh && fraction < l.belowScreenHeight) pick = l.mesh.get();
+        return pick;
+    }
 
     // Backend side only.
     GpuSlot* gpu() const { return gpu_.get(); }
@@ -91,8 +111,6 @@ private:
     bool dynamic_ = false;
     mutable std::unique_ptr<GpuSlot> gpu_;
 };
-
-using MeshPtr = std::shared_ptr<const Mesh>;
 
 // Helpers for mesh builders.
 namespace meshutil {
@@ -109,6 +127,8 @@ void ComputeSmoothNormals(std::vector<Vertex>& vertices, const std::vector<uint3
 // Appends b to a (indices re-based).
 void Append(std::vector<Vertex>& va, std::vector<uint32_t>& ia, const std::vector<Vertex>& vb,
             const std::vector<uint32_t>& ib);
+// Merges vertices that are identical in every attribute, remapping the indices.
+void Weld(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices);
 // Applies a transform to positions and normals in place.
 void Transform(std::vector<Vertex>& vertices, const glm::mat4& m);
 }  // namespace meshutil

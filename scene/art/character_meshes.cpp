@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/debug/log.h"
 #include "engine/render/glyph_mesh.h"
@@ -14,20 +15,6 @@ using engine::GlyphFont;
 using engine::GlyphOutline;
 
 namespace {
-
-// Moves an outline so its box is centred on x and its bottom (or its middle) sits at `y`.
-void Place(GlyphOutline& o, float y, bool byMiddle) {
-    glm::vec4 e = o.Extent();
-    float cx = 0.5f * (e.x + e.z);
-    float from = byMiddle ? 0.5f * (e.y + e.w) : 0.0f;
-    o.Translate({-cx, y - from});
-}
-
-void FitWidth(GlyphOutline& o, float maxWidth) {
-    glm::vec4 e = o.Extent();
-    float w = e.z - e.x;
-    if (w > maxWidth && w > 0) o.Scale(maxWidth / w);
-}
 
 // Seven-segment characters: what the game shows when no font can be read.
 GlyphOutline Segments(const char* lit, float h) {
@@ -100,61 +87,77 @@ CharacterMeshes BuildCharacterMeshes(const CharacterMeshesDef& def) {
     const float digitBottom = kRowHeightDigit;
     const float digitMiddle = kRowHeightDigit + def.height * 0.5f;
 
-    auto glyph = [&](char32_t c) {
-        return haveFont ? font.Outline(c, def.maxSegment) : GlyphOutline{};
+    ExtrudeDef exMid = ex;
+    exMid.bevel = 0;
+    ExtrudeDef exFar = ex;
+    exFar.frontOnly = true;
+
+    // One character in three levels of detail. `source` gives the raw outline flattened to a
+    // segment length; the placement (fit, centre, pivot) is worked out on the finest outline and
+    // applied unchanged to the coarser ones, so switching level never shifts the character.
+    enum class Pivot { Baseline, Bottom, Middle };
+    auto build = [&](const std::function<GlyphOutline(float)>& source, Pivot pivot, float at, bool fit,
+                     const std::string& name) {
+        GlyphOutline fine = source(def.maxSegment);
+        float scale = 1;
+        if (fit) {
+            glm::vec4 e = fine.Extent();
+            if (e.z - e.x > def.maxWidth) scale = def.maxWidth / (e.z - e.x);
+        }
+        fine.Scale(scale);
+        glm::vec4 e = fine.Extent();
+        glm::vec2 shift(-0.5f * (e.x + e.z), 0);
+        if (pivot == Pivot::Middle) shift.y = at - 0.5f * (e.y + e.w);
+        if (pivot == Pivot::Bottom) shift.y = at - e.y;
+        // Baseline: the font's own (round digits dip a hair below it), unless the outline sits
+        // well off it (segment digits start at 0 anyway).
+        if (pivot == Pivot::Baseline && (e.y < -0.05f * def.height || e.y > 0.05f * def.height)) shift.y = -e.y;
+        auto placed = [&](GlyphOutline o) {
+            o.Scale(scale);
+            o.Translate(shift);
+            return o;
+        };
+        fine.Translate(shift);
+        auto mesh = ExtrudeOutline(fine, ex, name);
+        auto mid = ExtrudeOutline(placed(source(def.maxSegment * 2.5f)), exMid, name + "Mid");
+        auto far = ExtrudeOutline(placed(source(def.maxSegment * 6.0f)), exFar, name + "Far");
+        // Thresholds: apparent size of the bounding sphere as a fraction of the view's height
+        // (0.03 is a digit about 22 pixels tall on a 960-pixel screen, 0.012 about 9).
+        mesh->lods = {{mid, 0.03f}, {far, 0.012f}};
+        return engine::MeshPtr(mesh);
+    };
+    auto glyphOr = [&](char32_t c, char32_t alt, const char* segments) {
+        return [&, c, alt, segments](float seg) {
+            GlyphOutline o = haveFont ? font.Outline(c, seg) : GlyphOutline{};
+            if (o.empty() && alt && haveFont) o = font.Outline(alt, seg);
+            if (o.empty()) o = Segments(segments, def.height);
+            return o;
+        };
     };
 
-    for (int d = 0; d <= 10; ++d) {
-        GlyphOutline o;
-        if (d < 10) {
-            o = glyph(U'0' + d);
-            if (o.empty()) o = Segments(kSegments[d], def.height);
-            Place(o, 0, false);
-            // Baseline stays at 0 (the font's own baseline): round digits dip a hair below it.
-            glm::vec4 e = o.Extent();
-            if (e.y < -0.05f * def.height || e.y > 0.05f * def.height) o.Translate({0, -e.y});
-        } else {
-            o = glyph(U'\u2212');
-            if (o.empty()) o = glyph(U'-');
-            if (o.empty()) o = Segments(kSegments[10], def.height);
-            Place(o, digitMiddle - kRowHeightMinus, true);
-        }
-        out.digitMeshes[d] = ExtrudeOutline(o, ex, d < 10 ? "Digit" + std::to_string(d) : "DigitMinus");
-    }
+    for (int d = 0; d < 10; ++d)
+        out.digitMeshes[d] = build(glyphOr(U'0' + d, 0, kSegments[d]), Pivot::Baseline, 0, false, "Digit" + std::to_string(d));
+    out.digitMeshes[10] = build(glyphOr(U'\u2212', U'-', kSegments[10]), Pivot::Middle, digitMiddle - kRowHeightMinus,
+                                false, "DigitMinus");
 
     for (const MoneyStyle& style : kMoneyStyles) {
-        GlyphOutline o;
-        if (haveFont) o = font.HasGlyph(style.symbol) ? glyph(style.symbol)
-                          : style.symbol == U'\u20BF' ? BitcoinSign(font, def.maxSegment)
-                                                       : GlyphOutline{};
-        if (o.empty()) o = Coin(def.height);
-        FitWidth(o, def.maxWidth);
+        auto source = [&, symbol = style.symbol](float seg) {
+            GlyphOutline o;
+            if (haveFont) o = font.HasGlyph(symbol) ? font.Outline(symbol, seg)
+                              : symbol == U'\u20BF' ? BitcoinSign(font, seg)
+                                                     : GlyphOutline{};
+            if (o.empty()) o = Coin(def.height);
+            return o;
+        };
         // Signs with strokes through them ($) reach below the baseline; line up their bodies by
         // the middle of the box instead of the bottom.
-        Place(o, digitMiddle - kRowHeightCurrency, true);
-        out.moneyMeshes.push_back(ExtrudeOutline(o, ex, std::string("Money") + style.name));
+        out.moneyMeshes.push_back(
+            build(source, Pivot::Middle, digitMiddle - kRowHeightCurrency, true, std::string("Money") + style.name));
     }
 
-    struct MathGlyph {
-        char32_t c;
-        const char* segments;
-        float rowHeight;
-        bool byMiddle;
-        const char* name;
-    } math[3] = {
-        {U'.', "d", kRowHeightPoint, false, "MathPoint"},
-        {U'\u00D7', "g", kRowHeightMath, true, "MathTimes"},
-        {U'\u00F7', "g", kRowHeightMath, true, "MathDivide"},
-    };
-    for (int i = 0; i < 3; ++i) {
-        GlyphOutline o = glyph(math[i].c);
-        if (o.empty()) o = Segments(math[i].segments, def.height);
-        if (math[i].byMiddle)
-            Place(o, digitMiddle - math[i].rowHeight, true);
-        else
-            Place(o, digitBottom - math[i].rowHeight, false);
-        out.mathMeshes[i] = ExtrudeOutline(o, ex, math[i].name);
-    }
+    out.mathMeshes[0] = build(glyphOr(U'.', 0, "d"), Pivot::Bottom, digitBottom - kRowHeightPoint, false, "MathPoint");
+    out.mathMeshes[1] = build(glyphOr(U'\u00D7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathTimes");
+    out.mathMeshes[2] = build(glyphOr(U'\u00F7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathDivide");
     return out;
 }
 

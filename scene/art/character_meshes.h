@@ -52,7 +52,7 @@ struct CharacterMeshesDef {
     float height = 0.8f;       // of a digit
     float depth = 0.25f;
     float bevel = 0.025f;
-    float maxSegment = 0.05f;  // curve flattening: shorter is rounder and heavier
+    float maxSegment = 0.07f;  // curve flattening: shorter is rounder and heavier
     float maxWidth = 0.72f;    // wider symbols (the won sign) shrink to fit
 };
 

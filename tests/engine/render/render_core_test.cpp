@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 
 #include "engine/render/draw_queue.h"
 #include "engine/render/primitives.h"
@@ -152,6 +153,46 @@ TEST_F(DrawQueueTest, CullsByLayerMaskAndByView) {
     frame.Add(box.get(), &m, glm::scale(At({12, 0, 0}), glm::vec3(20)));
     Build(cam);
     EXPECT_EQ(queue.instances().size(), 1u);
+}
+
+TEST_F(DrawQueueTest, FarItemsDrawTheirCoarserLevelOfDetail) {
+    auto fine = std::make_shared<Mesh>(*primitives::Sphere(0.5f, 32, 16));
+    auto mid = primitives::Sphere(0.5f, 12, 6);
+    auto far = primitives::Box();
+    fine->lods = {{mid, 0.1f}, {far, 0.02f}};
+    Material m;
+    // Camera at z = -10, fov 60: apparent size = 0.866 / (depth * 0.577).
+    frame.Add(fine.get(), &m, At({0, 0, 0}));    // depth 10: 0.15, the full mesh
+    frame.Add(fine.get(), &m, At({0, 0, 20}));   // depth 30: 0.05, mid
+    frame.Add(fine.get(), &m, At({1, 0, 20}));
+    frame.Add(fine.get(), &m, At({0, 0, 90}));   // depth 100: 0.015, far
+    Build();
+    std::map<const Mesh*, uint32_t> drawn;
+    for (const DrawBatch& b : queue.batches()) drawn[b.mesh] += b.instanceCount;
+    EXPECT_EQ(drawn[fine.get()], 1u);
+    EXPECT_EQ(drawn[mid.get()], 2u);
+    EXPECT_EQ(drawn[far.get()], 1u);
+    EXPECT_EQ(queue.batches().size(), 3u);
+    // Scaled up, a far item keeps its detail; orthographic views measure against their size.
+    frame.Clear();
+    frame.Add(fine.get(), &m, glm::scale(At({0, 0, 90}), glm::vec3(10)));
+    CameraDef ortho = BehindOrigin();
+    Build();
+    EXPECT_EQ(queue.batches()[0].mesh, fine.get());
+    ortho.projection = ProjectionKind::Orthographic;
+    ortho.orthographicSize = 500;
+    Build(ortho);
+    EXPECT_EQ(queue.batches()[0].mesh, far.get());
+}
+
+TEST(Mesh, WeldMergesOnlyIdenticalVertices) {
+    std::vector<Vertex> v(6);
+    for (int i = 0; i < 6; ++i) v[i].position = glm::vec3(i % 3, 0, 0);
+    v[5].normal = {0, 1, 0};  // same place, other normal: kept apart
+    std::vector<uint32_t> idx{0, 1, 2, 3, 4, 5};
+    meshutil::Weld(v, idx);
+    EXPECT_EQ(v.size(), 4u);
+    EXPECT_EQ(idx, (std::vector<uint32_t>{0, 1, 2, 0, 1, 3}));
 }
 
 TEST(NullRenderer, CountsPassesDrawsAndTriangles) {

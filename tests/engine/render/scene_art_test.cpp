@@ -63,6 +63,30 @@ TEST_F(CharacterMeshesTest, EveryCharacterIsASolidCentredMesh) {
     EXPECT_GT(set->moneyMeshes[7]->bounds().size().y, 0.85f);
 }
 
+TEST_F(CharacterMeshesTest, CoarserLevelsAreCheaperAndSitInTheSamePlace) {
+    std::vector<engine::MeshPtr> all(set->digitMeshes.begin(), set->digitMeshes.end());
+    all.insert(all.end(), set->moneyMeshes.begin(), set->moneyMeshes.end());
+    all.insert(all.end(), set->mathMeshes.begin(), set->mathMeshes.end());
+    for (const auto& m : all) {
+        SCOPED_TRACE(m->name);
+        ASSERT_EQ(m->lods.size(), 2u);
+        const Mesh& mid = *m->lods[0].mesh;
+        const Mesh& far = *m->lods[1].mesh;
+        EXPECT_GT(m->lods[0].belowScreenHeight, m->lods[1].belowScreenHeight);
+        EXPECT_LE(mid.triangleCount(), m->triangleCount());
+        EXPECT_LT(far.triangleCount(), mid.triangleCount());
+        EXPECT_GT(far.triangleCount(), 0u);
+        for (const Mesh* l : {&mid, &far}) {
+            EXPECT_NEAR(l->bounds().min.y, m->bounds().min.y, 0.02f);
+            EXPECT_NEAR(l->bounds().max.y, m->bounds().max.y, 0.02f);
+            EXPECT_NEAR(l->bounds().center().x, m->bounds().center().x, 0.02f);
+        }
+        // The far stand-in is the front face alone, where the full mesh's front is.
+        for (const engine::Vertex& v : far.vertices()) EXPECT_EQ(v.normal, glm::vec3(0, 0, -1));
+        EXPECT_NEAR(far.bounds().min.z, m->bounds().min.z, 1e-4f);
+    }
+}
+
 TEST_F(CharacterMeshesTest, SymbolsLineUpWithDigitsAtTheRowHeights) {
     const glm::vec2 digit = Placed(*set->digitMeshes[8], kRowHeightDigit);
     const float middle = 0.5f * (digit.x + digit.y);

@@ -97,6 +97,7 @@ void BM_DigitRowsGL(benchmark::State& state) {
     CharacterMaterials mats = MakeCharacterMaterials();
     RenderFrame frame;
     FillDigitFrame(frame, art, mats);
+    frame.lodBias = state.range(0) / 10.0f;  // 10: the plain thresholds; 20: the Ultra preset's bias
     w->Draw(frame);  // first frame uploads the meshes
     w->Present();
     for (auto _ : state) {
@@ -109,7 +110,7 @@ void BM_DigitRowsGL(benchmark::State& state) {
     state.counters["triangles"] = s.triangles;
     state.counters["culled"] = s.culled;
 }
-BENCHMARK(BM_DigitRowsGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DigitRowsGL)->Arg(10)->Arg(20)->ArgName("lodBiasX10")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same count of small lit boxes, the figure llvmpipe is known for (7-9 ms for 2,000).
 void BM_BoxesGL(benchmark::State& state) {

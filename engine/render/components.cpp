@@ -7,6 +7,7 @@
 
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
+#include "engine/platform/quality_settings.h"
 
 namespace engine {
 
@@ -242,6 +243,7 @@ Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
 void SceneRenderer::Collect(RenderFrame& frame, const Scene* scene, float time) {
     frame.Clear();
     frame.time = time;
+    frame.lodBias = QualitySettings::current().lodBias;
     for (Camera* c : Camera::Active()) {
         if (scene && c->gameObject()->scene() != scene) continue;
         CameraDef d = c->Def();

@@ -163,7 +163,8 @@ private:
     bool registered_ = false;
 };
 
-// The per-frame walk: cameras by depth, the main light, and every active drawable.
+// The per-frame walk: cameras by depth, the main light, and every active drawable; the level of
+// detail bias comes from the current quality preset.
 class SceneRenderer {
 public:
     // Refills `frame` (keeping its capacity). Only objects of `scene` are taken; null takes all.

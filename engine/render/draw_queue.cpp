@@ -73,7 +73,7 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
             const float radius = 0.5f * glm::length(mesh->bounds().size()) * scale;
             const float apparent = ortho ? radius / std::max(camera.def.orthographicSize, 1e-4f)
                                          : radius / (std::max(depth, 1e-3f) * tanHalf);
-            mesh = mesh->ForScreenHeight(apparent);
+            mesh = mesh->ForScreenHeight(apparent * frame.lodBias);
         }
         if (it.material->transparent()) {
             transparent_.push_back({TransparentKey(it.material, mesh, it.sortingOrder), depth, i, mesh});

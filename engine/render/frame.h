@@ -84,6 +84,8 @@ struct RenderFrame {
     std::vector<DrawItem> items;
     DirectionalLight light;
     float time = 0;  // seconds, for shaders that animate
+    // Above 1 keeps detailed meshes farther away (the quality preset's bias).
+    float lodBias = 1;
 
     void Clear() {
         cameras.clear();

@@ -1,2 +1,2 @@
-target_link_libraries(${DD_MODULE} PUBLIC glm::glm engine_ref engine_time engine_object engine_debug
+target_link_libraries(${DD_MODULE} PUBLIC glm::glm engine_ref engine_time engine_object engine_debug engine_platform
                       PRIVATE PkgConfig::EPOXY Freetype::Freetype PkgConfig::GLU)

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "engine/debug/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/quality_settings.h"
+#include "engine/render/components.h"
 
 namespace engine {
 
@@ -342,8 +345,24 @@ bool Window::SaveScreenshot(const std::string& path) {
 int RunFrameLoop(Window& window, const FrameLoopHooks& hooks) {
     int frames = 0;
     float dt = window.targetFrameRate() > 0 ? 1.0f / window.targetFrameRate() : 1.0f / 60;
+    const int ownRate = window.targetFrameRate();
+    int appliedRate = -2, appliedVSync = -1;
     while (hooks.maxFrames < 0 || frames < hooks.maxFrames) {
+        if (hooks.followPlatformSettings) {
+            // The game sets these at any time (the quality menu, device checks at start-up).
+            const int rate = Application::targetFrameRate();
+            if (rate != appliedRate) {
+                appliedRate = rate;
+                window.SetTargetFrameRate(rate > 0 ? rate : ownRate);
+            }
+            const int vsync = QualitySettings::vSyncCount();
+            if (vsync != appliedVSync) {
+                appliedVSync = vsync;
+                window.SetVSyncCount(vsync);
+            }
+        }
         if (!window.PumpEvents()) break;
+        Camera::SetScreenSize(window.width(), window.height());
         const bool paused = hooks.pauseOnFocusLoss && !window.focused();
         if (!paused && hooks.update && !hooks.update(std::min(dt, hooks.maxFrameTime))) break;
         if (hooks.draw) hooks.draw(window);

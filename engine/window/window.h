@@ -129,13 +129,16 @@ private:
 // runs the engine frame (skipped while the window has lost focus and `pauseOnFocusLoss` is set:
 // the game stands still as on a phone in the background), then `draw` fills and renders the
 // frame, then the window presents and paces. Ends when the window is closed or `update` returns
-// false; returns the number of frames run.
+// false; returns the number of frames run. With `followPlatformSettings` the loop applies the
+// game's Application::targetFrameRate (-1 keeps the window's own rate) and
+// QualitySettings::vSyncCount whenever they change; it keeps Camera::screenSize() current.
 struct FrameLoopHooks {
     std::function<bool(float dt)> update;
     std::function<void(Window& window)> draw;
     bool pauseOnFocusLoss = true;
     int maxFrames = -1;           // stop after this many frames (-1: run until closed)
     float maxFrameTime = 0.1f;    // longer real frames are clamped (a stall never jumps the game)
+    bool followPlatformSettings = true;
 };
 int RunFrameLoop(Window& window, const FrameLoopHooks& hooks);
 

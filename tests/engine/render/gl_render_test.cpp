@@ -114,6 +114,29 @@ TEST_F(GLRenderTest, LitDigitRowShowsItsColourAndTheHoleOfTheZero) {
     EXPECT_TRUE(Is(At(-1.3f, -1.3f), {25, 25, 25}, 12));
 }
 
+TEST_F(GLRenderTest, FillRateSplitsTheSurfaceAtItsHeight) {
+    // A block shot away fills from 0.5 upwards: below the fill height its colour, above the
+    // fill colour. Emission 1 keeps the light out of the comparison.
+    auto box = primitives::Box({2, 2, 2});
+    Material block(ShaderKind::Lit, {1, 0, 0, 1});
+    block.SetFloat("_FillRate", 0.75f);
+    block.SetColor("_FillColor", {1, 1, 1, 1});
+    block.SetFloat("_Emission", 1);
+    frame.cameras.push_back(Camera());
+    frame.Add(box.get(), &block, glm::mat4(1));
+    DrawAndRead();
+    EXPECT_TRUE(Is(At(0, -0.5f), {255, 0, 0}, 10));    // 0.25 of the height: below the fill line
+    EXPECT_TRUE(Is(At(0, 0.4f), {255, 0, 0}, 10));     // 0.7: still below
+    EXPECT_TRUE(Is(At(0, 0.8f), {255, 255, 255}, 10)); // 0.9: above
+    // Without the property the whole block keeps its colour.
+    Material plain(ShaderKind::Lit, {1, 0, 0, 1});
+    plain.SetFloat("_Emission", 1);
+    frame.items.clear();
+    frame.Add(box.get(), &plain, glm::mat4(1));
+    DrawAndRead();
+    EXPECT_TRUE(Is(At(0, 0.8f), {255, 0, 0}, 10));
+}
+
 TEST_F(GLRenderTest, TransparentItemsBlendBackToFront) {
     auto quad = primitives::Quad(1, 1);
     Material red(ShaderKind::UnlitTransparent, {1, 0, 0, 0.5f}), blue(ShaderKind::UnlitTransparent, {0, 0, 1, 0.5f});

@@ -32,8 +32,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -98,7 +102,7 @@ void BM_DigitRowsGL(benchmark::State& state) {
     RenderFrame frame;
     FillDigitFrame(frame, art, mats);
     frame.lodBias = state.range(0) / 10.0f;  // 10: the plain thresholds; 20: the Ultra preset's bias
-    w->Draw(frame);  // first frame uploads the meshes
+    w->Draw(frame);                          // first frame uploads the meshes
     w->Present();
     for (auto _ : state) {
         w->Draw(frame);
@@ -110,7 +114,12 @@ void BM_DigitRowsGL(benchmark::State& state) {
     state.counters["triangles"] = s.triangles;
     state.counters["culled"] = s.culled;
 }
-BENCHMARK(BM_DigitRowsGL)->Arg(10)->Arg(20)->ArgName("lodBiasX10")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DigitRowsGL)
+    ->Arg(10)
+    ->Arg(20)
+    ->ArgName("lodBiasX10")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same count of small lit boxes, the figure llvmpipe is known for (7-9 ms for 2,000).
 void BM_BoxesGL(benchmark::State& state) {
@@ -176,7 +185,8 @@ void BM_SceneWalkAndBatch(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(frame.items.size());
     state.counters["batches"] = static_cast<double>(queue.batches().size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<int64_t>(state.iterations(), 1);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / std::max<int64_t>(state.iterations(), 1);
 }
 BENCHMARK(BM_SceneWalkAndBatch)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,9 @@ glm::ivec2& Screen() {
 
 // ---- Drawable --------------------------------------------------------------------------------
 
-Drawable::~Drawable() { Unregister(); }
+Drawable::~Drawable() {
+    Unregister();
+}
 
 void Drawable::OnEnable() {
     if (registryIndex_ >= 0) return;
@@ -42,7 +44,9 @@ void Drawable::OnEnable() {
     Drawables().push_back(this);
 }
 
-void Drawable::OnDisable() { Unregister(); }
+void Drawable::OnDisable() {
+    Unregister();
+}
 
 void Drawable::Unregister() {
     if (registryIndex_ < 0) return;
@@ -54,9 +58,13 @@ void Drawable::Unregister() {
     registryIndex_ = -1;
 }
 
-const std::vector<Drawable*>& Drawable::Active() { return Drawables(); }
+const std::vector<Drawable*>& Drawable::Active() {
+    return Drawables();
+}
 
-uint8_t Drawable::DrawLayer() const { return static_cast<uint8_t>(std::clamp(gameObject()->layer(), 0, 31)); }
+uint8_t Drawable::DrawLayer() const {
+    return static_cast<uint8_t>(std::clamp(gameObject()->layer(), 0, 31));
+}
 
 // ---- MeshRenderer ----------------------------------------------------------------------------
 
@@ -99,7 +107,9 @@ SpriteRenderer::SpriteRenderer() : material_(std::make_shared<Material>(ShaderKi
     quad_ = std::make_shared<Mesh>(std::move(v), std::vector<uint32_t>{0, 2, 1, 0, 3, 2}, "Sprite");
 }
 
-void SpriteRenderer::SetSprite(TexturePtr texture) { material_->mainTexture = std::move(texture); }
+void SpriteRenderer::SetSprite(TexturePtr texture) {
+    material_->mainTexture = std::move(texture);
+}
 
 void SpriteRenderer::SetRect(glm::vec4 r) {
     auto& v = quad_->EditVertices();
@@ -120,7 +130,9 @@ void SpriteRenderer::Submit(RenderFrame& frame) {
 
 Camera::Camera() = default;
 
-Camera::~Camera() { Unregister(); }
+Camera::~Camera() {
+    Unregister();
+}
 
 void Camera::OnEnable() {
     if (registryIndex_ >= 0) return;
@@ -128,7 +140,9 @@ void Camera::OnEnable() {
     Cameras().push_back(this);
 }
 
-void Camera::OnDisable() { Unregister(); }
+void Camera::OnDisable() {
+    Unregister();
+}
 
 void Camera::Unregister() {
     if (registryIndex_ < 0) return;
@@ -140,7 +154,9 @@ void Camera::Unregister() {
     registryIndex_ = -1;
 }
 
-const std::vector<Camera*>& Camera::Active() { return Cameras(); }
+const std::vector<Camera*>& Camera::Active() {
+    return Cameras();
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
@@ -154,7 +170,9 @@ Camera* Camera::main() {
 void Camera::SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) Screen() = {width, height};
 }
-glm::ivec2 Camera::screenSize() { return Screen(); }
+glm::ivec2 Camera::screenSize() {
+    return Screen();
+}
 
 CameraDef Camera::Def() const {
     CameraDef d = settings;
@@ -190,7 +208,8 @@ namespace {
 // View-space point under a screen position at view depth z.
 glm::vec3 ViewPoint(const CameraDef& d, glm::ivec4 vp, glm::vec2 screen, float z) {
     float aspect = vp.w > 0 ? static_cast<float>(vp.z) / vp.w : 1.0f;
-    glm::vec2 ndc((screen.x - vp.x) / std::max(vp.z, 1) * 2 - 1, (screen.y - vp.y) / std::max(vp.w, 1) * 2 - 1);
+    glm::vec2 ndc((screen.x - vp.x) / std::max(vp.z, 1) * 2 - 1,
+                  (screen.y - vp.y) / std::max(vp.w, 1) * 2 - 1);
     if (d.projection == ProjectionKind::Orthographic)
         return {ndc.x * d.orthographicSize * aspect, ndc.y * d.orthographicSize, z};
     float t = std::tan(glm::radians(std::clamp(d.fieldOfView, 1.0f, 179.0f)) * 0.5f);
@@ -219,7 +238,9 @@ Camera::Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 
 // ---- Light -----------------------------------------------------------------------------------
 
-Light::~Light() { Unregister(); }
+Light::~Light() {
+    Unregister();
+}
 
 void Light::OnEnable() {
     if (registered_) return;
@@ -227,7 +248,9 @@ void Light::OnEnable() {
     registered_ = true;
 }
 
-void Light::OnDisable() { Unregister(); }
+void Light::OnDisable() {
+    Unregister();
+}
 
 void Light::Unregister() {
     if (!registered_) return;
@@ -236,7 +259,9 @@ void Light::Unregister() {
     registered_ = false;
 }
 
-Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
+Light* Light::main() {
+    return Lights().empty() ? nullptr : Lights().front();
+}
 
 // ---- SceneRenderer ---------------------------------------------------------------------------
 

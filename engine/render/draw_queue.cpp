@@ -69,7 +69,8 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
         const Mesh* mesh = it.mesh;
         if (!mesh->lods.empty()) {
             const glm::mat3 m(it.model);
-            const float scale = std::sqrt(std::max({glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])}));
+            const float scale =
+                std::sqrt(std::max({glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])}));
             const float radius = 0.5f * glm::length(mesh->bounds().size()) * scale;
             const float apparent = ortho ? radius / std::max(camera.def.orthographicSize, 1e-4f)
                                          : radius / (std::max(depth, 1e-3f) * tanHalf);
@@ -94,8 +95,10 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     auto emit = [&](const std::vector<Entry>& list) {
         for (const Entry& e : list) {
             const DrawItem& it = frame.items[e.item];
-            if (batches_.empty() || batches_.back().mesh != e.mesh || batches_.back().material != it.material) {
-                batches_.push_back(DrawBatch{e.mesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
+            if (batches_.empty() || batches_.back().mesh != e.mesh ||
+                batches_.back().material != it.material) {
+                batches_.push_back(
+                    DrawBatch{e.mesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
             }
             instances_.push_back(it.model);
             ++batches_.back().instanceCount;

@@ -11,7 +11,8 @@ namespace engine {
 glm::vec3 ShakeNoise(double t) {
     // Sums of incommensurate sines: smooth, never repeating in a game's lifetime, bounded by 1.
     auto axis = [t](double a, double b, double c) {
-        return static_cast<float>((std::sin(t * a) * 0.5 + std::sin(t * b + 1.3) * 0.3 + std::sin(t * c + 2.1) * 0.2));
+        return static_cast<float>(
+            (std::sin(t * a) * 0.5 + std::sin(t * b + 1.3) * 0.3 + std::sin(t * c + 2.1) * 0.2));
     };
     return {axis(6.283, 14.13, 22.97), axis(7.477, 12.09, 27.31), axis(5.309, 16.91, 24.42)};
 }
@@ -28,7 +29,8 @@ void FollowCamera::Snap() {
     snapped_ = true;
     base_ = Wanted();
     transform()->SetPosition(base_);
-    if (lookAtTarget && target) transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
+    if (lookAtTarget && target)
+        transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
 }
 
 void FollowCamera::LateUpdate() {
@@ -39,9 +41,11 @@ void FollowCamera::LateUpdate() {
     // Frame-rate independent easing: the same path at 30 and 60 frames per second.
     const float k = damping > 0 ? 1.0f - std::exp(-dt / damping) : 1.0f;
     base_ += (want - base_) * k;
-    glm::vec3 shake = noiseAmplitude != 0 ? ShakeNoise(clock_ * noiseFrequency / 6.283) * noiseAmplitude : glm::vec3(0);
+    glm::vec3 shake =
+        noiseAmplitude != 0 ? ShakeNoise(clock_ * noiseFrequency / 6.283) * noiseAmplitude : glm::vec3(0);
     transform()->SetPosition(base_ + shake);
-    if (lookAtTarget && target) transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
+    if (lookAtTarget && target)
+        transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
 }
 
 }  // namespace engine

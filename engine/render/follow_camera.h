@@ -13,8 +13,8 @@ namespace engine {
 class FollowCamera : public Component {
 public:
     Ref<Transform> target;
-    glm::vec3 offset{0, 6, -8};       // world offset from the target
-    glm::vec3 lookOffset{0, 0, 4};    // the point looked at, from the target
+    glm::vec3 offset{0, 6, -8};     // world offset from the target
+    glm::vec3 lookOffset{0, 0, 4};  // the point looked at, from the target
     bool lookAtTarget = true;
     // Seconds to close most of the gap to the wanted position (0: locked on).
     float damping = 0.12f;

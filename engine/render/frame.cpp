@@ -12,7 +12,8 @@ CameraView MakeCameraView(const CameraDef& def, float aspect) {
     CameraView v;
     v.def = def;
     if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1;
-    glm::mat4 world = glm::translate(glm::mat4(1), def.position) * glm::mat4_cast(glm::normalize(def.rotation));
+    glm::mat4 world =
+        glm::translate(glm::mat4(1), def.position) * glm::mat4_cast(glm::normalize(def.rotation));
     v.view = glm::inverse(world);
     float nearClip = std::max(def.nearClip, 1e-4f);
     float farClip = std::max(def.farClip, nearClip + 1e-3f);
@@ -32,7 +33,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     glm::vec3 f = forward / len;
     glm::vec3 u = up;
-    if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f)
+        u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
     return glm::quatLookAtLH(f, u);
 }
 

@@ -30,16 +30,16 @@ struct CameraDef {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};  // the camera looks along its local +z
     ProjectionKind projection = ProjectionKind::Perspective;
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;      // vertical, degrees
     float orthographicSize = 5;  // half the view's height in world units
     float nearClip = 0.3f;
     float farClip = 1000;
     ClearFlags clearFlags = ClearFlags::SolidColor;
     glm::vec4 backgroundColor{0.35f, 0.75f, 1.0f, 1};
     glm::vec4 viewport{0, 0, 1, 1};  // x, y, width, height as fractions of the target
-    TexturePtr targetTexture;         // null: the screen
+    TexturePtr targetTexture;        // null: the screen
     uint32_t cullingMask = 0xffffffffu;
-    int depth = 0;                     // cameras draw in ascending depth
+    int depth = 0;  // cameras draw in ascending depth
 };
 
 // A camera ready to draw: its def plus the matrices for a given aspect ratio.
@@ -73,7 +73,7 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 model{1};
-    uint8_t layer = 0;      // 0..31, matched against a camera's culling mask
+    uint8_t layer = 0;         // 0..31, matched against a camera's culling mask
     int16_t sortingOrder = 0;  // transparent items: lower draws first, before distance
 };
 

@@ -55,10 +55,13 @@ enum class ProgramId { Lit, Unlit, Particle, Count };
 
 ProgramId ProgramOf(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Lit: return ProgramId::Lit;
+        case ShaderKind::Lit:
+            return ProgramId::Lit;
         case ShaderKind::Particle:
-        case ShaderKind::Additive: return ProgramId::Particle;
-        default: return ProgramId::Unlit;
+        case ShaderKind::Additive:
+            return ProgramId::Particle;
+        default:
+            return ProgramId::Unlit;
     }
 }
 
@@ -70,7 +73,9 @@ struct Program {
     uint64_t passSerial = 0;  // the pass whose camera uniforms are set
 };
 
-void RenderLog(const char* what, const char* detail) { Log::Error("render: {}: {}", what, detail); }
+void RenderLog(const char* what, const char* detail) {
+    Log::Error("render: {}: {}", what, detail);
+}
 
 GLuint Compile(GLenum stage, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(stage);
@@ -91,9 +96,12 @@ GLuint Compile(GLenum stage, const std::string& src, std::string& log) {
 
 GLenum WrapOf(WrapMode w) {
     switch (w) {
-        case WrapMode::Clamp: return GL_CLAMP_TO_EDGE;
-        case WrapMode::Mirror: return GL_MIRRORED_REPEAT;
-        default: return GL_REPEAT;
+        case WrapMode::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case WrapMode::Mirror:
+            return GL_MIRRORED_REPEAT;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -250,13 +258,17 @@ private:
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
             const GLsizei stride = sizeof(Vertex);
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
             glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, color)));
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             for (int i = 0; i < 4; ++i) {
                 glEnableVertexAttribArray(4 + i);
@@ -330,7 +342,8 @@ private:
         gpu->version = tex.version();
         if (gpu->filter != tex.filter || gpu->wrap != tex.wrap) {
             BindTexture(gpu->tex);
-            if (tex.filter == FilterMode::Trilinear && gpu->filter != FilterMode::Trilinear && !tex.renderTarget)
+            if (tex.filter == FilterMode::Trilinear && gpu->filter != FilterMode::Trilinear &&
+                !tex.renderTarget)
                 glGenerateMipmap(GL_TEXTURE_2D);
             SetSampling(*gpu, tex, true);
         }
@@ -432,7 +445,8 @@ private:
             SetDepthWrite(true);
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
             if (def.clearFlags == ClearFlags::SolidColor) {
-                glClearColor(def.backgroundColor.r, def.backgroundColor.g, def.backgroundColor.b, def.backgroundColor.a);
+                glClearColor(def.backgroundColor.r, def.backgroundColor.g, def.backgroundColor.b,
+                             def.backgroundColor.a);
                 bits |= GL_COLOR_BUFFER_BIT;
             }
             glClear(bits);
@@ -527,8 +541,8 @@ private:
         glUniform4fv(p.texST, 1, glm::value_ptr(st));
         if (p.fill >= 0) {
             bool fillOn = mat.HasFloat("_FillRate");
-            glm::vec4 fill(mat.GetFloat("_FillRate", 2.0f), fillOn ? 1.0f : 0.0f, mat.GetFloat("_Emission", 0.0f),
-                           mat.GetFloat("_Rim", 0.18f));
+            glm::vec4 fill(mat.GetFloat("_FillRate", 2.0f), fillOn ? 1.0f : 0.0f,
+                           mat.GetFloat("_Emission", 0.0f), mat.GetFloat("_Rim", 0.18f));
             glUniform4fv(p.fill, 1, glm::value_ptr(fill));
             glm::vec4 fc = mat.GetColor("_FillColor", glm::vec4(1));
             glUniform4fv(p.fillColor, 1, glm::value_ptr(fc));

@@ -15,7 +15,9 @@ namespace engine {
 
 namespace {
 
-void GlyphLog(const char* what, const std::string& detail) { Log::Warn("render: {}: {}", what, detail); }
+void GlyphLog(const char* what, const std::string& detail) {
+    Log::Warn("render: {}: {}", what, detail);
+}
 
 // ---- GLU tessellation ------------------------------------------------------------------------
 
@@ -46,13 +48,15 @@ void TessEnd(void* data) {
     if (s->boundary && s->current.size() >= 3) s->contours.push_back(s->current);
     s->current.clear();
 }
-void TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* s = static_cast<TessState*>(data);
     s->extra.emplace_back(coords[0], coords[1], coords[2]);
     *out = &s->extra.back();
 }
 void TessEdgeFlag(GLboolean, void*) {}  // registering it makes GLU emit plain triangles only
-void TessError(GLenum, void* data) { static_cast<TessState*>(data)->failed = true; }
+void TessError(GLenum, void* data) {
+    static_cast<TessState*>(data)->failed = true;
+}
 
 bool RunTessellator(const GlyphOutline& outline, TessState& state) {
     GLUtesselator* tess = gluNewTess();
@@ -62,7 +66,8 @@ bool RunTessellator(const GlyphOutline& outline, TessState& state) {
     gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(&TessEnd));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&TessCombine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&TessError));
-    if (!state.boundary) gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&TessEdgeFlag));
+    if (!state.boundary)
+        gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&TessEdgeFlag));
     // Non-zero winding: overlapping parts of one shape merge, holes (wound the other way) stay.
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, state.boundary ? GL_TRUE : GL_FALSE);
@@ -148,7 +153,8 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     int n = d->Steps(glm::length(p1 - p0) + glm::length(p2 - p1) + glm::length(p3 - p2));
     for (int i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / n, u = 1 - t;
-        d->contours.back().push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+        d->contours.back().push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 +
+                                     t * t * t * p3);
     }
     d->pen = p3;
     return 0;
@@ -290,7 +296,8 @@ std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& input, const ExtrudeDef
     // outline itself (the back of a number is rarely seen, so it stays plain and cheap).
     const bool backBevel = bevel > 0 && def.backBevel;
     const std::vector<glm::vec2> frontTris = TriangulateOutline(bevel > 0 ? inset : outline);
-    const std::vector<glm::vec2> backTris = backBevel == (bevel > 0) ? frontTris : TriangulateOutline(outline);
+    const std::vector<glm::vec2> backTris =
+        backBevel == (bevel > 0) ? frontTris : TriangulateOutline(outline);
     for (int face = 0; face < (def.frontOnly ? 1 : 2); ++face) {
         const float z = face == 0 ? z0 : z1;
         const glm::vec3 n(0, 0, face == 0 ? -1.0f : 1.0f);
@@ -404,7 +411,9 @@ bool GlyphFont::Open(const std::string& path, int faceIndex) {
     return true;
 }
 
-bool GlyphFont::isOpen() const { return impl_->face != nullptr; }
+bool GlyphFont::isOpen() const {
+    return impl_->face != nullptr;
+}
 
 bool GlyphFont::HasGlyph(char32_t code) const {
     return impl_->face && FT_Get_Char_Index(impl_->face, code) != 0;
@@ -424,7 +433,8 @@ bool GlyphFont::SetScaleFromGlyph(char32_t reference, float height) {
 GlyphOutline GlyphFont::Outline(char32_t code, float maxSegment) const {
     GlyphOutline out;
     if (!HasGlyph(code)) return out;
-    if (FT_Load_Char(impl_->face, code, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return out;
+    if (FT_Load_Char(impl_->face, code, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        return out;
     FT_GlyphSlot slot = impl_->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return out;
     Decompose d{scale_, maxSegment, {}, {}};

@@ -46,16 +46,17 @@ float ContourArea(const std::vector<glm::vec2>& contour);
 std::vector<glm::vec2> TriangulateOutline(const GlyphOutline& outline);
 
 struct ExtrudeDef {
-    float depth = 0.25f;    // along z, centred on z = 0
-    float bevel = 0.025f;   // inset of the front cap and depth of its chamfer
-    bool backBevel = false; // bevel the back face too (costs a third more triangles)
-    bool frontOnly = false; // just the front face (a far-away stand-in: no sides, no back)
+    float depth = 0.25f;     // along z, centred on z = 0
+    float bevel = 0.025f;    // inset of the front cap and depth of its chamfer
+    bool backBevel = false;  // bevel the back face too (costs a third more triangles)
+    bool frontOnly = false;  // just the front face (a far-away stand-in: no sides, no back)
     // Neighbouring sides meeting at less than this angle (degrees) are shaded as one curve.
     float smoothAngle = 40;
 };
 
 // Extrudes an outline into a closed, lit solid. Empty mesh for an empty outline.
-std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& outline, const ExtrudeDef& def = {}, std::string name = {});
+std::shared_ptr<Mesh> ExtrudeOutline(const GlyphOutline& outline, const ExtrudeDef& def = {},
+                                     std::string name = {});
 
 // A font file opened for outlines. Not copyable; cheap to keep open while art is built.
 class GlyphFont {

@@ -16,13 +16,20 @@ bool IsMain(std::string_view property, std::string_view mainName) {
 
 const char* ShaderKindName(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Lit: return "Lit";
-        case ShaderKind::Unlit: return "Unlit";
-        case ShaderKind::UnlitTransparent: return "UnlitTransparent";
-        case ShaderKind::Sprite: return "Sprite";
-        case ShaderKind::Trail: return "Trail";
-        case ShaderKind::Particle: return "Particle";
-        case ShaderKind::Additive: return "Additive";
+        case ShaderKind::Lit:
+            return "Lit";
+        case ShaderKind::Unlit:
+            return "Unlit";
+        case ShaderKind::UnlitTransparent:
+            return "UnlitTransparent";
+        case ShaderKind::Sprite:
+            return "Sprite";
+        case ShaderKind::Trail:
+            return "Trail";
+        case ShaderKind::Particle:
+            return "Particle";
+        case ShaderKind::Additive:
+            return "Additive";
     }
     return "?";
 }
@@ -30,8 +37,10 @@ const char* ShaderKindName(ShaderKind kind) {
 int DefaultRenderQueue(ShaderKind kind) {
     switch (kind) {
         case ShaderKind::Lit:
-        case ShaderKind::Unlit: return RenderQueue::Geometry;
-        default: return RenderQueue::Transparent;
+        case ShaderKind::Unlit:
+            return RenderQueue::Geometry;
+        default:
+            return RenderQueue::Transparent;
     }
 }
 

@@ -48,7 +48,8 @@ constexpr int Overlay = 4000;
 
 class Material {
 public:
-    explicit Material(ShaderKind shader = ShaderKind::Lit, glm::vec4 color = {1, 1, 1, 1}, std::string name = {});
+    explicit Material(ShaderKind shader = ShaderKind::Lit, glm::vec4 color = {1, 1, 1, 1},
+                      std::string name = {});
     // A copy is a material of its own (its own id): changing it leaves the original alone.
     Material(const Material& other);
     Material& operator=(const Material& other);

@@ -101,7 +101,9 @@ void Weld(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
         }
     };
     struct Eq {
-        bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+        bool operator()(const Vertex& a, const Vertex& b) const {
+            return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
+        }
     };
     std::unordered_map<Vertex, uint32_t, Hash, Eq> seen;
     seen.reserve(vertices.size());

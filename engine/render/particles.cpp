@@ -20,7 +20,8 @@ ParticleSystemDef Confetti() {
     d.speed = {5, 9};
     d.size = {0.12f, 0.2f};
     d.rotationSpeed = {-360, 360};
-    d.colors = {{1, 0.25f, 0.4f, 1}, {1, 0.8f, 0.1f, 1}, {0.2f, 0.8f, 1, 1}, {0.4f, 1, 0.4f, 1}, {0.75f, 0.4f, 1, 1}};
+    d.colors = {
+        {1, 0.25f, 0.4f, 1}, {1, 0.8f, 0.1f, 1}, {0.2f, 0.8f, 1, 1}, {0.4f, 1, 0.4f, 1}, {0.75f, 0.4f, 1, 1}};
     d.gravityModifier = 0.35f;
     d.drag = 1.2f;
     d.fadeOut = 0.2f;
@@ -132,7 +133,9 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
@@ -188,7 +191,9 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
-void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
+void ParticleSystem::LateUpdate() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;

@@ -28,30 +28,30 @@ struct ParticleBurst {
 // Creation parameters of an effect. Ranges are (min, max), picked uniformly per particle.
 struct ParticleSystemDef {
     bool looping = true;
-    float duration = 1;          // one cycle, seconds; a non-looping system stops emitting after it
+    float duration = 1;  // one cycle, seconds; a non-looping system stops emitting after it
     bool playOnAwake = true;
-    float emissionRate = 10;     // particles per second while emitting
+    float emissionRate = 10;            // particles per second while emitting
     std::vector<ParticleBurst> bursts;  // in time order
     glm::vec2 lifetime{1, 1};
     glm::vec2 speed{1, 2};
     glm::vec2 size{0.1f, 0.2f};
-    glm::vec2 rotation{0, 360};       // start angle, degrees
-    glm::vec2 rotationSpeed{0, 0};    // degrees per second
+    glm::vec2 rotation{0, 360};                   // start angle, degrees
+    glm::vec2 rotationSpeed{0, 0};                // degrees per second
     std::vector<glm::vec4> colors{glm::vec4(1)};  // each particle takes one
     glm::vec3 gravity{0, -9.81f, 0};
     float gravityModifier = 0;
-    float drag = 0;                   // fraction of speed lost per second
-    float endSize = 1;                // size multiplier at the end of life
-    float fadeIn = 0;                 // fraction of life spent fading in
-    float fadeOut = 0.3f;             // fraction of life spent fading out
-    bool flutter = false;             // confetti: quads tumble (they narrow and widen)
+    float drag = 0;        // fraction of speed lost per second
+    float endSize = 1;     // size multiplier at the end of life
+    float fadeIn = 0;      // fraction of life spent fading in
+    float fadeOut = 0.3f;  // fraction of life spent fading out
+    bool flutter = false;  // confetti: quads tumble (they narrow and widen)
     EmitShape shape = EmitShape::Sphere;
     float shapeRadius = 0.1f;
-    float coneAngle = 25;             // degrees from +y (the object's up)
+    float coneAngle = 25;  // degrees from +y (the object's up)
     glm::vec3 boxSize{1, 1, 1};
-    bool worldSpace = true;           // particles stay where they were emitted when the object moves
+    bool worldSpace = true;  // particles stay where they were emitted when the object moves
     int maxParticles = 200;
-    bool additive = false;            // sparkles add light instead of covering
+    bool additive = false;  // sparkles add light instead of covering
     TexturePtr texture;
     uint32_t seed = 1;
 };

@@ -54,8 +54,9 @@ struct Face {
     glm::vec3 n, u, w;
 };
 const Face kFaces[6] = {
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
 }  // namespace
@@ -114,7 +115,7 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
     rings = std::max(rings, 2);
     Builder b;
     b.Grid(segments, rings, [&](int c, int r) {
-        float phi = kPi * r / rings;          // 0 at the bottom pole
+        float phi = kPi * r / rings;  // 0 at the bottom pole
         float theta = 2 * kPi * c / segments;
         glm::vec3 n(std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta));
         b.Add(n * radius, n, {static_cast<float>(c) / segments, static_cast<float>(r) / rings});
@@ -143,7 +144,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     b.Grid(segments, 1, [&](int c, int r) {
         float t = 2 * kPi * c / segments;
         glm::vec3 n(std::cos(t), 0, std::sin(t));
-        b.Add(n * radius + glm::vec3(0, r ? hh : -hh, 0), n, {static_cast<float>(c) / segments, static_cast<float>(r)});
+        b.Add(n * radius + glm::vec3(0, r ? hh : -hh, 0), n,
+              {static_cast<float>(c) / segments, static_cast<float>(r)});
     });
     Cap(b, radius, hh, 1, segments);
     Cap(b, radius, -hh, -1, segments);
@@ -183,8 +185,10 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
     for (int c = 0; c < segments; ++c) {
         float t0 = 2 * kPi * c / segments, t1 = 2 * kPi * (c + 1) / segments, tm = 0.5f * (t0 + t1);
         auto normal = [&](float t) { return glm::normalize(glm::vec3(std::cos(t), slope, std::sin(t))); };
-        uint32_t a = b.Add({std::cos(t0) * radius, -hh, std::sin(t0) * radius}, normal(t0), {float(c) / segments, 0});
-        uint32_t d = b.Add({std::cos(t1) * radius, -hh, std::sin(t1) * radius}, normal(t1), {float(c + 1) / segments, 0});
+        uint32_t a =
+            b.Add({std::cos(t0) * radius, -hh, std::sin(t0) * radius}, normal(t0), {float(c) / segments, 0});
+        uint32_t d = b.Add({std::cos(t1) * radius, -hh, std::sin(t1) * radius}, normal(t1),
+                           {float(c + 1) / segments, 0});
         uint32_t tip = b.Add({0, hh, 0}, normal(tm), {(c + 0.5f) / segments, 1});
         b.Tri(a, d, tip);
     }

@@ -18,12 +18,12 @@
 namespace engine {
 
 struct RenderStats {
-    uint32_t passes = 0;      // camera passes drawn
-    uint32_t drawCalls = 0;   // instanced draws issued
-    uint32_t instances = 0;   // items drawn
-    uint32_t triangles = 0;   // triangles drawn (instances counted)
-    uint32_t culled = 0;      // items outside every view they were offered to
-    uint32_t uploads = 0;     // meshes and textures sent to the GPU this frame
+    uint32_t passes = 0;     // camera passes drawn
+    uint32_t drawCalls = 0;  // instanced draws issued
+    uint32_t instances = 0;  // items drawn
+    uint32_t triangles = 0;  // triangles drawn (instances counted)
+    uint32_t culled = 0;     // items outside every view they were offered to
+    uint32_t uploads = 0;    // meshes and textures sent to the GPU this frame
 };
 
 enum class ShaderDialect { Desktop33, ES30 };

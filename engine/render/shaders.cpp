@@ -123,10 +123,16 @@ std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect) 
                         : "#version 330 core\n";
     if (!fragment) s += kVertexInputs;
     switch (kind) {
-        case ShaderKind::Lit: s += fragment ? kLitFragment : kLitVertex; break;
+        case ShaderKind::Lit:
+            s += fragment ? kLitFragment : kLitVertex;
+            break;
         case ShaderKind::Particle:
-        case ShaderKind::Additive: s += fragment ? kUnlitFragment : kParticleVertex; break;
-        default: s += fragment ? kUnlitFragment : kUnlitVertex; break;
+        case ShaderKind::Additive:
+            s += fragment ? kUnlitFragment : kParticleVertex;
+            break;
+        default:
+            s += fragment ? kUnlitFragment : kUnlitVertex;
+            break;
     }
     return s;
 }

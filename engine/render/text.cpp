@@ -147,10 +147,18 @@ glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, Tex
     const float ascent = font.ascender() * scale;
     float top = 0;  // y of the first line's top
     switch (anchor) {
-        case TextAnchor::Top: top = 0; break;
-        case TextAnchor::Middle: top = blockH * 0.5f; break;
-        case TextAnchor::Bottom: top = blockH; break;
-        case TextAnchor::Baseline: top = ascent; break;
+        case TextAnchor::Top:
+            top = 0;
+            break;
+        case TextAnchor::Middle:
+            top = blockH * 0.5f;
+            break;
+        case TextAnchor::Bottom:
+            top = blockH;
+            break;
+        case TextAnchor::Baseline:
+            top = ascent;
+            break;
     }
     size_t line = 0;
     auto lineStart = [&](size_t l) {
@@ -173,7 +181,8 @@ glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, Tex
             float y1 = baseline + g->bearing.y * scale, y0 = y1 - g->size.y * scale;
             uint32_t b = static_cast<uint32_t>(verts.size());
             const glm::vec3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-            const glm::vec2 uv[4] = {{g->uv.x, g->uv.y}, {g->uv.z, g->uv.y}, {g->uv.z, g->uv.w}, {g->uv.x, g->uv.w}};
+            const glm::vec2 uv[4] = {
+                {g->uv.x, g->uv.y}, {g->uv.z, g->uv.y}, {g->uv.z, g->uv.w}, {g->uv.x, g->uv.w}};
             for (int k = 0; k < 4; ++k) {
                 Vertex v;
                 v.position = p[k];

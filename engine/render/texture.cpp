@@ -2,7 +2,8 @@
 
 namespace engine {
 
-Texture::Texture(int width, int height, glm::u8vec4 fill, std::string textureName) : name(std::move(textureName)) {
+Texture::Texture(int width, int height, glm::u8vec4 fill, std::string textureName)
+    : name(std::move(textureName)) {
     Resize(width, height, fill);
 }
 

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-TrailRenderer::TrailRenderer() : material(std::make_shared<Material>(ShaderKind::Trail)), mesh_(std::make_shared<Mesh>()) {
+TrailRenderer::TrailRenderer()
+    : material(std::make_shared<Material>(ShaderKind::Trail)), mesh_(std::make_shared<Mesh>()) {
     mesh_->SetDynamic(true);
     mesh_->name = "Trail";
     points_.reserve(kMaxPoints);
@@ -15,7 +16,9 @@ TrailRenderer::TrailRenderer() : material(std::make_shared<Material>(ShaderKind:
     mesh_->EditIndices().reserve(kMaxPoints * 6);
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
 void TrailRenderer::OnEnable() {
     Drawable::OnEnable();

@@ -19,7 +19,9 @@ namespace engine {
 
 namespace {
 
-void WindowLog(const char* what, const char* detail) { Log::Warn("window: {}: {}", what, detail); }
+void WindowLog(const char* what, const char* detail) {
+    Log::Warn("window: {}: {}", what, detail);
+}
 
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
@@ -59,7 +61,8 @@ void ParseWindowArgs(int argc, const char* const* argv, WindowDef& def) {
         std::string_view v;
         if (a == "--size") {
             if (!next(v) || !ParseSize(v, def.width, def.height))
-                WindowLog("--size wants WIDTHxHEIGHT, keeping", (std::to_string(def.width) + "x" + std::to_string(def.height)).c_str());
+                WindowLog("--size wants WIDTHxHEIGHT, keeping",
+                          (std::to_string(def.width) + "x" + std::to_string(def.height)).c_str());
         } else if (a == "--fullscreen") {
             def.fullscreen = true;
         } else if (a == "--hidden") {
@@ -185,7 +188,9 @@ Window::~Window() {
     }
 }
 
-uint32_t Window::windowId() const { return SDL_GetWindowID(impl_->window); }
+uint32_t Window::windowId() const {
+    return SDL_GetWindowID(impl_->window);
+}
 
 void Window::UpdateSize() {
     int w = 0, h = 0;
@@ -220,22 +225,35 @@ bool Window::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: quit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
-            case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
+            case SDL_APP_TERMINATING:
+                quit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                focus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                focus(true);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != SDL_GetWindowID(impl_->window)) break;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: focus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        focus(false);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: focus(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        focus(true);
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateSize();
                         if (listener_) listener_->OnResized(width_, height_);
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: quit(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit();
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -246,7 +264,8 @@ bool Window::PumpEvents() {
                     SDL_GetWindowSize(impl_->window, &ww, &wh);
                     WindowPointerEvent p;
                     p.id = 0;
-                    p.phase = e.type == SDL_MOUSEBUTTONDOWN ? WindowPointerPhase::Down : WindowPointerPhase::Up;
+                    p.phase =
+                        e.type == SDL_MOUSEBUTTONDOWN ? WindowPointerPhase::Down : WindowPointerPhase::Up;
                     p.x = static_cast<float>(e.button.x) * width_ / std::max(ww, 1);
                     p.y = static_cast<float>(e.button.y) * height_ / std::max(wh, 1);
                     listener_->OnPointer(p);
@@ -274,9 +293,9 @@ bool Window::PumpEvents() {
                 if (!listener_) break;
                 WindowPointerEvent p;
                 p.id = id;
-                p.phase = e.type == SDL_FINGERDOWN   ? WindowPointerPhase::Down
-                          : e.type == SDL_FINGERUP   ? WindowPointerPhase::Up
-                                                     : WindowPointerPhase::Move;
+                p.phase = e.type == SDL_FINGERDOWN ? WindowPointerPhase::Down
+                          : e.type == SDL_FINGERUP ? WindowPointerPhase::Up
+                                                   : WindowPointerPhase::Move;
                 p.x = e.tfinger.x * width_;
                 p.y = e.tfinger.y * height_;
                 listener_->OnPointer(p);
@@ -298,7 +317,8 @@ bool Window::PumpEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;

@@ -28,10 +28,10 @@ struct WindowDef {
     int height = 960;
     bool resizable = true;
     bool fullscreen = false;
-    bool hidden = false;        // tests draw into a window nobody sees
-    int vSyncCount = 1;         // 0: off, 1: wait for every vertical blank
-    int targetFrameRate = 60;   // frames per second the loop paces to; -1 or 0: no pacing
-    bool gles = false;          // ask for GLES 3.0, the phone's API (desktop Mesa offers it too)
+    bool hidden = false;       // tests draw into a window nobody sees
+    int vSyncCount = 1;        // 0: off, 1: wait for every vertical blank
+    int targetFrameRate = 60;  // frames per second the loop paces to; -1 or 0: no pacing
+    bool gles = false;         // ask for GLES 3.0, the phone's API (desktop Mesa offers it too)
 };
 
 // Reads "--size WxH", "--fullscreen", "--hidden", "--vsync N" and "--fps N" into `def`. A value
@@ -136,8 +136,8 @@ struct FrameLoopHooks {
     std::function<bool(float dt)> update;
     std::function<void(Window& window)> draw;
     bool pauseOnFocusLoss = true;
-    int maxFrames = -1;           // stop after this many frames (-1: run until closed)
-    float maxFrameTime = 0.1f;    // longer real frames are clamped (a stall never jumps the game)
+    int maxFrames = -1;         // stop after this many frames (-1: run until closed)
+    float maxFrameTime = 0.1f;  // longer real frames are clamped (a stall never jumps the game)
     bool followPlatformSettings = true;
 };
 int RunFrameLoop(Window& window, const FrameLoopHooks& hooks);

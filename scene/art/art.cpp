@@ -14,8 +14,11 @@ ArtLibrary BuildArt(const CharacterMeshesDef& characters) {
     ArtLibrary art;
     art.characters = BuildCharacterMeshes(characters);
     namespace prim = engine::primitives;
-    art.primitives = {prim::Box(),     prim::RoundedBox({1, 1, 1}, 0.12f, 3), prim::Sphere(), prim::Cylinder(),
-                      prim::Capsule(), prim::Plane(1, 1, 1), prim::Cone(), prim::Torus(), prim::Quad()};
+    art.primitives = {prim::Box(),     prim::RoundedBox({1, 1, 1}, 0.12f, 3),
+                      prim::Sphere(),  prim::Cylinder(),
+                      prim::Capsule(), prim::Plane(1, 1, 1),
+                      prim::Cone(),    prim::Torus(),
+                      prim::Quad()};
     art.textures.road = MakeRoadTexture();
     art.textures.sky = MakeSkyTexture();
     for (int i = 0; i < kTrailCount; ++i) art.textures.trails[i] = MakeTrailTexture(i);
@@ -58,9 +61,9 @@ void RegisterArtAssets() {
     File("Art/Math/Divide", a.characters.mathMeshes[2]);
     const PrimitiveMeshes& p = a.primitives;
     const std::pair<const char*, engine::MeshPtr> prims[] = {
-        {"Box", p.box},         {"RoundedBox", p.roundedBox}, {"Sphere", p.sphere}, {"Cylinder", p.cylinder},
-        {"Capsule", p.capsule}, {"Plane", p.plane},           {"Cone", p.cone},     {"Torus", p.torus},
-        {"Quad", p.quad}};
+        {"Box", p.box},           {"RoundedBox", p.roundedBox}, {"Sphere", p.sphere},
+        {"Cylinder", p.cylinder}, {"Capsule", p.capsule},       {"Plane", p.plane},
+        {"Cone", p.cone},         {"Torus", p.torus},           {"Quad", p.quad}};
     for (const auto& [name, mesh] : prims) File(std::string("Art/Primitives/") + name, mesh);
     const ArtTextures& t = a.textures;
     File<engine::Texture>("Art/Textures/Road", t.road);

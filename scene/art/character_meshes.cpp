@@ -23,20 +23,36 @@ GlyphOutline Segments(const char* lit, float h) {
     const float x0 = -w * 0.5f, x1 = w * 0.5f, ym = h * 0.5f;
     for (const char* s = lit; *s; ++s) {
         switch (*s) {
-            case 'a': o.AddRectangle({x0, h - t}, {x1, h}); break;
-            case 'b': o.AddRectangle({x1 - t, ym}, {x1, h}); break;
-            case 'c': o.AddRectangle({x1 - t, 0}, {x1, ym}); break;
-            case 'd': o.AddRectangle({x0, 0}, {x1, t}); break;
-            case 'e': o.AddRectangle({x0, 0}, {x0 + t, ym}); break;
-            case 'f': o.AddRectangle({x0, ym}, {x0 + t, h}); break;
-            case 'g': o.AddRectangle({x0, ym - t * 0.5f}, {x1, ym + t * 0.5f}); break;
-            default: break;
+            case 'a':
+                o.AddRectangle({x0, h - t}, {x1, h});
+                break;
+            case 'b':
+                o.AddRectangle({x1 - t, ym}, {x1, h});
+                break;
+            case 'c':
+                o.AddRectangle({x1 - t, 0}, {x1, ym});
+                break;
+            case 'd':
+                o.AddRectangle({x0, 0}, {x1, t});
+                break;
+            case 'e':
+                o.AddRectangle({x0, 0}, {x0 + t, ym});
+                break;
+            case 'f':
+                o.AddRectangle({x0, ym}, {x0 + t, h});
+                break;
+            case 'g':
+                o.AddRectangle({x0, ym - t * 0.5f}, {x1, ym + t * 0.5f});
+                break;
+            default:
+                break;
         }
     }
     o.Normalize();
     return o;
 }
-const char* kSegments[11] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg", "g"};
+const char* kSegments[11] = {"abcdef", "bc",  "abged",   "abgcd",  "fgbc", "afgcd",
+                             "afgedc", "abc", "abcdefg", "abcdfg", "g"};
 
 // The bitcoin sign: a bold B with two short bars through its top and bottom.
 GlyphOutline BitcoinSign(const GlyphFont& font, float maxSegment) {
@@ -79,7 +95,9 @@ CharacterMeshes BuildCharacterMeshes(const CharacterMeshesDef& def) {
     ex.bevel = def.bevel;
     GlyphFont font;
     const bool haveFont = font.Open(def.fontPath) && font.SetScaleFromGlyph(U'0', def.height);
-    if (!haveFont) engine::Log::ErrorOnce("art.font", "art: no readable font at {}; numbers use plain segments", def.fontPath);
+    if (!haveFont)
+        engine::Log::ErrorOnce("art.font", "art: no readable font at {}; numbers use plain segments",
+                               def.fontPath);
 
     // Vertical pivots, so each character lines up with the digits at the row's slot heights:
     // a character placed at h shows its bottom (or middle) at h + offset, which should equal the
@@ -111,7 +129,8 @@ CharacterMeshes BuildCharacterMeshes(const CharacterMeshesDef& def) {
         if (pivot == Pivot::Bottom) shift.y = at - e.y;
         // Baseline: the font's own (round digits dip a hair below it), unless the outline sits
         // well off it (segment digits start at 0 anyway).
-        if (pivot == Pivot::Baseline && (e.y < -0.05f * def.height || e.y > 0.05f * def.height)) shift.y = -e.y;
+        if (pivot == Pivot::Baseline && (e.y < -0.05f * def.height || e.y > 0.05f * def.height))
+            shift.y = -e.y;
         auto placed = [&](GlyphOutline o) {
             o.Scale(scale);
             o.Translate(shift);
@@ -136,28 +155,33 @@ CharacterMeshes BuildCharacterMeshes(const CharacterMeshesDef& def) {
     };
 
     for (int d = 0; d < 10; ++d)
-        out.digitMeshes[d] = build(glyphOr(U'0' + d, 0, kSegments[d]), Pivot::Baseline, 0, false, "Digit" + std::to_string(d));
-    out.digitMeshes[10] = build(glyphOr(U'\u2212', U'-', kSegments[10]), Pivot::Middle, digitMiddle - kRowHeightMinus,
-                                false, "DigitMinus");
+        out.digitMeshes[d] =
+            build(glyphOr(U'0' + d, 0, kSegments[d]), Pivot::Baseline, 0, false, "Digit" + std::to_string(d));
+    out.digitMeshes[10] = build(glyphOr(U'\u2212', U'-', kSegments[10]), Pivot::Middle,
+                                digitMiddle - kRowHeightMinus, false, "DigitMinus");
 
     for (const MoneyStyle& style : kMoneyStyles) {
         auto source = [&, symbol = style.symbol](float seg) {
             GlyphOutline o;
-            if (haveFont) o = font.HasGlyph(symbol) ? font.Outline(symbol, seg)
-                              : symbol == U'\u20BF' ? BitcoinSign(font, seg)
-                                                     : GlyphOutline{};
+            if (haveFont)
+                o = font.HasGlyph(symbol) ? font.Outline(symbol, seg)
+                    : symbol == U'\u20BF' ? BitcoinSign(font, seg)
+                                          : GlyphOutline{};
             if (o.empty()) o = Coin(def.height);
             return o;
         };
         // Signs with strokes through them ($) reach below the baseline; line up their bodies by
         // the middle of the box instead of the bottom.
-        out.moneyMeshes.push_back(
-            build(source, Pivot::Middle, digitMiddle - kRowHeightCurrency, true, std::string("Money") + style.name));
+        out.moneyMeshes.push_back(build(source, Pivot::Middle, digitMiddle - kRowHeightCurrency, true,
+                                        std::string("Money") + style.name));
     }
 
-    out.mathMeshes[0] = build(glyphOr(U'.', 0, "d"), Pivot::Bottom, digitBottom - kRowHeightPoint, false, "MathPoint");
-    out.mathMeshes[1] = build(glyphOr(U'\u00D7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathTimes");
-    out.mathMeshes[2] = build(glyphOr(U'\u00F7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathDivide");
+    out.mathMeshes[0] =
+        build(glyphOr(U'.', 0, "d"), Pivot::Bottom, digitBottom - kRowHeightPoint, false, "MathPoint");
+    out.mathMeshes[1] =
+        build(glyphOr(U'\u00D7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathTimes");
+    out.mathMeshes[2] =
+        build(glyphOr(U'\u00F7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathDivide");
     return out;
 }
 

@@ -49,7 +49,7 @@ inline constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/D
 
 struct CharacterMeshesDef {
     std::string fontPath = kBoldFontPath;
-    float height = 0.8f;       // of a digit
+    float height = 0.8f;  // of a digit
     float depth = 0.25f;
     float bevel = 0.025f;
     float maxSegment = 0.07f;  // curve flattening: shorter is rounder and heavier

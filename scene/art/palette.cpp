@@ -40,7 +40,8 @@ CharacterMaterials MakeCharacterMaterials(glm::vec4 tint, float tintAmount) {
         glm::vec4 c = glm::mix(kDigitColors[d], tint, tintAmount);
         c.a = 1;
         out.digitMaterial[d] = MakeLitMaterial(c, ("Digit" + std::to_string(d)).c_str());
-        out.negativeDigitMaterial[d] = MakeLitMaterial(kNegativeDigitColors[d], ("NegativeDigit" + std::to_string(d)).c_str());
+        out.negativeDigitMaterial[d] =
+            MakeLitMaterial(kNegativeDigitColors[d], ("NegativeDigit" + std::to_string(d)).c_str());
     }
     out.positiveMaterial = MakeLitMaterial(kPositiveSymbolColor, "PositiveSymbol");
     out.negativeMaterial = MakeLitMaterial(kNegativeSymbolColor, "NegativeSymbol");

@@ -18,10 +18,13 @@ constexpr float kTau = 6.2831853f;
 glm::vec4 Hex(uint32_t rgb, float a = 1) {
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
 }
-glm::vec3 Rgb(uint32_t rgb) { return glm::vec3(Hex(rgb)); }
+glm::vec3 Rgb(uint32_t rgb) {
+    return glm::vec3(Hex(rgb));
+}
 glm::u8vec4 ToByte(glm::vec4 c) {
     c = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
-    return {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)};
+    return {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b),
+            static_cast<uint8_t>(c.a)};
 }
 float Smooth(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -64,7 +67,9 @@ TexturePtr Paint(int w, int h, const char* name, F f) {
 }
 
 // Alpha of a soft-edged ribbon across u.
-float RibbonEdge(float u) { return Smooth(0.0f, 0.18f, u) * Smooth(0.0f, 0.18f, 1 - u); }
+float RibbonEdge(float u) {
+    return Smooth(0.0f, 0.18f, u) * Smooth(0.0f, 0.18f, 1 - u);
+}
 
 // Distance from p to the segment ab.
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
@@ -203,7 +208,8 @@ TexturePtr MakeSparkleTexture(int size) {
         glm::vec2 d = (glm::vec2(u, v) - 0.5f) * 2.0f;
         float r = glm::length(d);
         // Four thin rays and a round glow.
-        float rays = std::max(std::exp(-std::abs(d.x) * 28) * (1 - std::abs(d.y)), std::exp(-std::abs(d.y) * 28) * (1 - std::abs(d.x)));
+        float rays = std::max(std::exp(-std::abs(d.x) * 28) * (1 - std::abs(d.y)),
+                              std::exp(-std::abs(d.y) * 28) * (1 - std::abs(d.x)));
         float glow = std::exp(-r * r * 9);
         return glm::vec4(1, 1, 1, std::clamp(rays + glow, 0.0f, 1.0f));
     });
@@ -254,7 +260,8 @@ TexturePtr MakeBlobShadowTexture(int size) {
 TexturePtr MakeSkyTexture(int height) {
     auto t = Paint(4, std::clamp(height, 4, 2048), "Sky", [](float, float v) {
         const glm::vec3 top = Rgb(0x3E9BFF), horizon = Rgb(0xBFEAFF), haze = Rgb(0xFFE1EE);
-        glm::vec3 c = v > 0.45f ? glm::mix(horizon, top, Smooth(0.45f, 1.0f, v)) : glm::mix(haze, horizon, Smooth(0.0f, 0.45f, v));
+        glm::vec3 c = v > 0.45f ? glm::mix(horizon, top, Smooth(0.45f, 1.0f, v))
+                                : glm::mix(haze, horizon, Smooth(0.0f, 0.45f, v));
         return glm::vec4(c, 1);
     });
     t->wrap = WrapMode::Clamp;

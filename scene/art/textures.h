@@ -14,8 +14,8 @@ namespace dd::art {
 
 inline constexpr int kTrailCount = 8;
 // In shop order (trail item n uses texture n - 1).
-inline constexpr std::array<const char*, kTrailCount> kTrailNames{
-    "Rainbow", "Fire", "Candy", "Stars", "Zigzag", "Dots", "Electric", "Gold"};
+inline constexpr std::array<const char*, kTrailCount> kTrailNames{"Rainbow", "Fire", "Candy",    "Stars",
+                                                                  "Zigzag",  "Dots", "Electric", "Gold"};
 
 engine::TexturePtr MakeRoadTexture(int size = 256);
 engine::TexturePtr MakeTrailTexture(int index, int width = 64, int length = 256);

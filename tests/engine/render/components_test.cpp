@@ -197,7 +197,9 @@ TEST_F(RenderComponentsTest, TrailRecordsMovementAndForgetsOldPoints) {
     EXPECT_EQ(m.vertices().size(), 2 * (recorded + 1));
     // Full width at the object, nothing at the end; flat on the road.
     EXPECT_NEAR(glm::distance(m.vertices()[0].position, m.vertices()[1].position), 1.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(m.vertices()[m.vertices().size() - 1].position, m.vertices()[m.vertices().size() - 2].position), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(m.vertices()[m.vertices().size() - 1].position,
+                              m.vertices()[m.vertices().size() - 2].position),
+                0.0f, 1e-4f);
     for (const Vertex& v : m.vertices()) EXPECT_NEAR(v.position.y, 0, 1e-5f);
     // Standing still: points age out and the ribbon disappears.
     Step(40);
@@ -313,7 +315,7 @@ TEST_F(RenderComponentsTest, WorldTextRebuildsOnlyWhenItChanges) {
     walker.Collect(frame, &rt.scene());
     ASSERT_EQ(frame.items.size(), 1u);
     const Mesh* m = frame.items[0].mesh;
-    EXPECT_EQ(m->vertices().size(), 12u);  // three quads
+    EXPECT_EQ(m->vertices().size(), 12u);           // three quads
     EXPECT_NEAR(m->bounds().center().x, 0, 0.05f);  // centred
     const uint32_t v = m->version();
     text->SetText("+25");

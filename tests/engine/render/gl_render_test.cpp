@@ -64,8 +64,8 @@ bool Near(glm::u8vec4 c, glm::ivec3 want, int tol = 40) {
 }
 ::testing::AssertionResult Is(glm::u8vec4 c, glm::ivec3 want, int tol = 40) {
     if (Near(c, want, tol)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") wanted ("
-                                         << want.r << "," << want.g << "," << want.b << ")";
+    return ::testing::AssertionFailure() << "pixel (" << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                                         << ") wanted (" << want.r << "," << want.g << "," << want.b << ")";
 }
 
 TEST_F(GLRenderTest, PlusXIsOnTheRightOfACameraLookingAlongPlusZ) {
@@ -125,9 +125,9 @@ TEST_F(GLRenderTest, FillRateSplitsTheSurfaceAtItsHeight) {
     frame.cameras.push_back(Camera());
     frame.Add(box.get(), &block, glm::mat4(1));
     DrawAndRead();
-    EXPECT_TRUE(Is(At(0, -0.5f), {255, 0, 0}, 10));    // 0.25 of the height: below the fill line
-    EXPECT_TRUE(Is(At(0, 0.4f), {255, 0, 0}, 10));     // 0.7: still below
-    EXPECT_TRUE(Is(At(0, 0.8f), {255, 255, 255}, 10)); // 0.9: above
+    EXPECT_TRUE(Is(At(0, -0.5f), {255, 0, 0}, 10));     // 0.25 of the height: below the fill line
+    EXPECT_TRUE(Is(At(0, 0.4f), {255, 0, 0}, 10));      // 0.7: still below
+    EXPECT_TRUE(Is(At(0, 0.8f), {255, 255, 255}, 10));  // 0.9: above
     // Without the property the whole block keeps its colour.
     Material plain(ShaderKind::Lit, {1, 0, 0, 1});
     plain.SetFloat("_Emission", 1);
@@ -139,7 +139,8 @@ TEST_F(GLRenderTest, FillRateSplitsTheSurfaceAtItsHeight) {
 
 TEST_F(GLRenderTest, TransparentItemsBlendBackToFront) {
     auto quad = primitives::Quad(1, 1);
-    Material red(ShaderKind::UnlitTransparent, {1, 0, 0, 0.5f}), blue(ShaderKind::UnlitTransparent, {0, 0, 1, 0.5f});
+    Material red(ShaderKind::UnlitTransparent, {1, 0, 0, 0.5f}),
+        blue(ShaderKind::UnlitTransparent, {0, 0, 1, 0.5f});
     frame.cameras.push_back(Camera({0, 0, 0, 1}));
     // Submitted near first: only sorting gets "blue over red".
     frame.Add(quad.get(), &blue, glm::translate(glm::mat4(1), {0, 0, -1}));
@@ -200,8 +201,8 @@ TEST_F(GLRenderTest, RenderTargetTextureFeedsASpriteAndTheScreenshot) {
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
         return glm::u8vec4(p[0], p[1], p[2], p[3]);
     };
-    EXPECT_TRUE(Is(px(w / 2, h / 2), {0, 255, 0}));   // the box in the middle of the preview
-    EXPECT_TRUE(Is(px(w / 2, 2), {255, 0, 0}));        // the preview's background at its top edge
+    EXPECT_TRUE(Is(px(w / 2, h / 2), {0, 255, 0}));  // the box in the middle of the preview
+    EXPECT_TRUE(Is(px(w / 2, 2), {255, 0, 0}));      // the preview's background at its top edge
 
     const std::string path = ::testing::TempDir() + "dd_screenshot_test.png";
     ASSERT_TRUE(window->SaveScreenshot(path));
@@ -210,7 +211,8 @@ TEST_F(GLRenderTest, RenderTargetTextureFeedsASpriteAndTheScreenshot) {
     f.read(head, sizeof(head));
     ASSERT_EQ(std::string(head + 1, 3), "PNG");
     auto be32 = [&](int at) {
-        return (uint8_t(head[at]) << 24) | (uint8_t(head[at + 1]) << 16) | (uint8_t(head[at + 2]) << 8) | uint8_t(head[at + 3]);
+        return (uint8_t(head[at]) << 24) | (uint8_t(head[at + 1]) << 16) | (uint8_t(head[at + 2]) << 8) |
+               uint8_t(head[at + 3]);
     };
     EXPECT_EQ(be32(16), w);
     EXPECT_EQ(be32(20), h);

@@ -88,7 +88,8 @@ TEST_F(GlyphMeshTest, CapsKeepTheHolesOfRoundDigits) {
         char32_t c;
         size_t contours;
     };
-    for (Case k : {Case{U'0', 2}, Case{U'8', 3}, Case{U'6', 2}, Case{U'4', 2}, Case{U'1', 1}, Case{U'7', 1}}) {
+    for (Case k :
+         {Case{U'0', 2}, Case{U'8', 3}, Case{U'6', 2}, Case{U'4', 2}, Case{U'1', 1}, Case{U'7', 1}}) {
         SCOPED_TRACE(static_cast<char>(k.c));
         GlyphOutline o = font.Outline(k.c);
         ASSERT_EQ(o.contours.size(), k.contours);
@@ -117,7 +118,7 @@ TEST_F(GlyphMeshTest, AddedRectanglesMergeWithTheGlyph) {
     float after = 0;
     for (const auto& c : o.contours) after += ContourArea(c);
     EXPECT_NEAR(after - before, 0.1f * 0.12f, 2e-3f);  // only the part outside counts
-    EXPECT_EQ(o.contours.size(), 3u);                    // merged into the outer contour
+    EXPECT_EQ(o.contours.size(), 3u);                  // merged into the outer contour
     int unmatched = -1;
     EXPECT_GT(CheckClosed(*ExtrudeOutline(o), unmatched), 0.0f);
     EXPECT_EQ(unmatched, 0);

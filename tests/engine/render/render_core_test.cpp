@@ -12,7 +12,9 @@
 namespace engine {
 namespace {
 
-glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1), p); }
+glm::mat4 At(glm::vec3 p) {
+    return glm::translate(glm::mat4(1), p);
+}
 
 CameraDef BehindOrigin() {
     CameraDef cam;
@@ -67,10 +69,8 @@ TEST(ViewportPixels, ClampsAndRounds) {
         glm::vec4 vp;
         glm::ivec4 want;
     } cases[] = {
-        {{0, 0, 1, 1}, {0, 0, 540, 960}},
-        {{0.5f, 0, 0.5f, 0.5f}, {270, 0, 270, 480}},
-        {{-1, -1, 3, 3}, {0, 0, 540, 960}},
-        {{0.9f, 0.9f, 0.5f, 0.5f}, {486, 864, 54, 96}},
+        {{0, 0, 1, 1}, {0, 0, 540, 960}},   {{0.5f, 0, 0.5f, 0.5f}, {270, 0, 270, 480}},
+        {{-1, -1, 3, 3}, {0, 0, 540, 960}}, {{0.9f, 0.9f, 0.5f, 0.5f}, {486, 864, 54, 96}},
         {{0, 0, 0, 1}, {0, 0, 0, 960}},
     };
     for (const Case& c : cases) EXPECT_EQ(ViewportPixels(c.vp, 540, 960), c.want);
@@ -113,15 +113,16 @@ TEST_F(DrawQueueTest, OpaqueItemsGroupByMeshAndMaterialWhateverTheSubmissionOrde
 TEST_F(DrawQueueTest, TransparentItemsGoAfterOpaqueBackToFrontAndBySortingOrder) {
     Material opaque(ShaderKind::Lit), glass(ShaderKind::UnlitTransparent), overlay(ShaderKind::Sprite);
     overlay.renderQueue = RenderQueue::Overlay;
-    frame.Add(quad.get(), &glass, At({0, 0, 1}));      // 0: near
-    frame.Add(quad.get(), &overlay, At({0, 0, 50}));   // 1: overlay queue, last whatever its depth
-    frame.Add(quad.get(), &glass, At({0, 0, 20}));     // 2: far
-    frame.Add(box.get(), &opaque, At({0, 0, 30}));     // 3: opaque first
+    frame.Add(quad.get(), &glass, At({0, 0, 1}));         // 0: near
+    frame.Add(quad.get(), &overlay, At({0, 0, 50}));      // 1: overlay queue, last whatever its depth
+    frame.Add(quad.get(), &glass, At({0, 0, 20}));        // 2: far
+    frame.Add(box.get(), &opaque, At({0, 0, 30}));        // 3: opaque first
     frame.Add(quad.get(), &glass, At({0, 0, 5}), 0, -1);  // 4: lower sorting order beats depth
     Build();
     std::vector<float> zs;
     for (const DrawBatch& b : queue.batches())
-        for (uint32_t k = 0; k < b.instanceCount; ++k) zs.push_back(queue.instances()[b.firstInstance + k][3].z);
+        for (uint32_t k = 0; k < b.instanceCount; ++k)
+            zs.push_back(queue.instances()[b.firstInstance + k][3].z);
     EXPECT_EQ(zs, (std::vector<float>{30, 5, 20, 1, 50}));
 }
 
@@ -137,11 +138,11 @@ TEST_F(DrawQueueTest, EqualDepthTransparentItemsKeepSubmissionOrder) {
 TEST_F(DrawQueueTest, CullsByLayerMaskAndByView) {
     Material m;
     frame.Add(box.get(), &m, At({0, 0, 0}), 0);
-    frame.Add(box.get(), &m, At({0, 0, 0}), 5);       // layer not in the mask
-    frame.Add(box.get(), &m, At({0, 0, -20}));        // behind the camera
-    frame.Add(box.get(), &m, At({500, 0, 0}));        // far to the side
-    frame.Add(box.get(), &m, At({0, 0, 2000}));       // beyond the far plane
-    frame.Add(nullptr, &m, At({0, 0, 0}));            // incomplete items are skipped
+    frame.Add(box.get(), &m, At({0, 0, 0}), 5);  // layer not in the mask
+    frame.Add(box.get(), &m, At({0, 0, -20}));   // behind the camera
+    frame.Add(box.get(), &m, At({500, 0, 0}));   // far to the side
+    frame.Add(box.get(), &m, At({0, 0, 2000}));  // beyond the far plane
+    frame.Add(nullptr, &m, At({0, 0, 0}));       // incomplete items are skipped
     frame.Add(box.get(), nullptr, At({0, 0, 0}));
     CameraDef cam = BehindOrigin();
     cam.cullingMask = ~(1u << 5);
@@ -162,10 +163,10 @@ TEST_F(DrawQueueTest, FarItemsDrawTheirCoarserLevelOfDetail) {
     fine->lods = {{mid, 0.1f}, {far, 0.02f}};
     Material m;
     // Camera at z = -10, fov 60: apparent size = 0.866 / (depth * 0.577).
-    frame.Add(fine.get(), &m, At({0, 0, 0}));    // depth 10: 0.15, the full mesh
-    frame.Add(fine.get(), &m, At({0, 0, 20}));   // depth 30: 0.05, mid
+    frame.Add(fine.get(), &m, At({0, 0, 0}));   // depth 10: 0.15, the full mesh
+    frame.Add(fine.get(), &m, At({0, 0, 20}));  // depth 30: 0.05, mid
     frame.Add(fine.get(), &m, At({1, 0, 20}));
-    frame.Add(fine.get(), &m, At({0, 0, 90}));   // depth 100: 0.015, far
+    frame.Add(fine.get(), &m, At({0, 0, 90}));  // depth 100: 0.015, far
     Build();
     std::map<const Mesh*, uint32_t> drawn;
     for (const DrawBatch& b : queue.batches()) drawn[b.mesh] += b.instanceCount;
@@ -245,8 +246,8 @@ TEST(Material, PropertiesDefaultsAndCopies) {
 
     // Kinds pick their queue: transparent kinds sort and blend.
     EXPECT_FALSE(Material(ShaderKind::Unlit).transparent());
-    for (ShaderKind k : {ShaderKind::UnlitTransparent, ShaderKind::Sprite, ShaderKind::Trail, ShaderKind::Particle,
-                         ShaderKind::Additive})
+    for (ShaderKind k : {ShaderKind::UnlitTransparent, ShaderKind::Sprite, ShaderKind::Trail,
+                         ShaderKind::Particle, ShaderKind::Additive})
         EXPECT_TRUE(Material(k).transparent()) << ShaderKindName(k);
 }
 
@@ -259,7 +260,8 @@ TEST(Mesh, BoundsFollowEditsAndVersionsRise) {
     m->Changed();
     EXPECT_GT(m->version(), v);
     EXPECT_EQ(m->bounds().max, glm::vec3(2, 4, 6));
-    Bounds turned = m->bounds().Transformed(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    Bounds turned =
+        m->bounds().Transformed(glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(0, 1, 0)));
     EXPECT_NEAR(turned.max.x, 6, 1e-4);
     EXPECT_NEAR(turned.max.z, 2, 1e-4);
 }
@@ -270,12 +272,9 @@ TEST(Primitives, FacesPointOutwards) {
         const char* name;
         std::shared_ptr<Mesh> mesh;
     } cases[] = {
-        {"box", primitives::Box({1, 2, 3})},
-        {"rounded box", primitives::RoundedBox({1, 2, 3}, 0.2f)},
-        {"sphere", primitives::Sphere()},
-        {"cylinder", primitives::Cylinder()},
-        {"capsule", primitives::Capsule()},
-        {"cone", primitives::Cone()},
+        {"box", primitives::Box({1, 2, 3})}, {"rounded box", primitives::RoundedBox({1, 2, 3}, 0.2f)},
+        {"sphere", primitives::Sphere()},    {"cylinder", primitives::Cylinder()},
+        {"capsule", primitives::Capsule()},  {"cone", primitives::Cone()},
         {"torus", primitives::Torus()},
     };
     for (const Case& c : cases) {
@@ -301,18 +300,23 @@ TEST(Primitives, FacesPointOutwards) {
         const auto& v = box->vertices();
         const auto& idx = box->indices();
         vol += glm::dot(v[idx[i]].position, meshutil::FrontNormal(v[idx[i]].position, v[idx[i + 1]].position,
-                                                                  v[idx[i + 2]].position)) / 6.0;
+                                                                  v[idx[i + 2]].position)) /
+               6.0;
     }
     EXPECT_NEAR(vol, 6.0, 1e-4);
     // Planes face up, quads face the camera (-z).
     auto plane = primitives::Plane(2, 2, 4);
     const auto& pv = plane->vertices();
     EXPECT_GT(meshutil::FrontNormal(pv[plane->indices()[0]].position, pv[plane->indices()[1]].position,
-                                    pv[plane->indices()[2]].position).y, 0);
+                                    pv[plane->indices()[2]].position)
+                  .y,
+              0);
     auto quad = primitives::Quad();
     const auto& qv = quad->vertices();
     EXPECT_LT(meshutil::FrontNormal(qv[quad->indices()[0]].position, qv[quad->indices()[1]].position,
-                                    qv[quad->indices()[2]].position).z, 0);
+                                    qv[quad->indices()[2]].position)
+                  .z,
+              0);
 }
 
 TEST(Shaders, OneBodyTwoDialects) {

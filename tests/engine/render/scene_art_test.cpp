@@ -24,7 +24,8 @@ double SignedVolume(const Mesh& m) {
     const auto& i = m.indices();
     for (size_t k = 0; k + 2 < i.size(); k += 3)
         v += glm::dot(p[i[k]].position, engine::meshutil::FrontNormal(p[i[k]].position, p[i[k + 1]].position,
-                                                                      p[i[k + 2]].position)) / 6.0;
+                                                                      p[i[k + 2]].position)) /
+             6.0;
     return v;
 }
 
@@ -94,8 +95,10 @@ TEST_F(CharacterMeshesTest, SymbolsLineUpWithDigitsAtTheRowHeights) {
     EXPECT_NEAR(mid(Placed(*set->digitMeshes[10], kRowHeightMinus)), middle, 0.03f);
     EXPECT_NEAR(mid(Placed(*set->mathMeshes[1], kRowHeightMath)), middle, 0.03f);
     EXPECT_NEAR(mid(Placed(*set->mathMeshes[2], kRowHeightMath)), middle, 0.03f);
-    for (const auto& m : set->moneyMeshes) EXPECT_NEAR(mid(Placed(*m, kRowHeightCurrency)), middle, 0.03f) << m->name;
-    EXPECT_NEAR(Placed(*set->mathMeshes[0], kRowHeightPoint).x, digit.x, 0.02f);  // the point sits on the baseline
+    for (const auto& m : set->moneyMeshes)
+        EXPECT_NEAR(mid(Placed(*m, kRowHeightCurrency)), middle, 0.03f) << m->name;
+    EXPECT_NEAR(Placed(*set->mathMeshes[0], kRowHeightPoint).x, digit.x,
+                0.02f);  // the point sits on the baseline
 }
 
 TEST(CharacterMeshesFallback, NoFontStillGivesEveryCharacter) {
@@ -139,13 +142,14 @@ TEST(ArtTextures, ShapesTheMaterialsRelyOn) {
     }
     EXPECT_EQ(looks.size(), static_cast<size_t>(kTrailCount));
 
-    for (auto t : {MakeSoftCircleTexture(), MakeSparkleTexture(), MakeSmokeTexture(), MakeRingTexture(), MakeBlobShadowTexture()}) {
+    for (auto t : {MakeSoftCircleTexture(), MakeSparkleTexture(), MakeSmokeTexture(), MakeRingTexture(),
+                   MakeBlobShadowTexture()}) {
         SCOPED_TRACE(t->name);
         EXPECT_EQ(t->GetPixel(0, 0).a, 0);  // sprites fade out before their corners
         EXPECT_EQ(t->wrap, engine::WrapMode::Clamp);
     }
     auto sky = MakeSkyTexture();
-    EXPECT_GT(sky->GetPixel(0, 0).b, sky->GetPixel(0, 0).r);             // blue at the top
+    EXPECT_GT(sky->GetPixel(0, 0).b, sky->GetPixel(0, 0).r);                  // blue at the top
     EXPECT_GT(sky->GetPixel(0, sky->height() - 1).r, sky->GetPixel(0, 0).r);  // warmer low down
 }
 
@@ -154,8 +158,10 @@ TEST(ArtLibrary, RegisteredAssetsAreTheSharedOnes) {
     const ArtLibrary& a = Art();
     EXPECT_EQ(engine::Resources::Load<Mesh>("Art/Digits/7").get(), a.characters.digitMeshes[7].get());
     EXPECT_EQ(engine::Resources::Load<Mesh>("Art/Money/Bitcoin").get(), a.characters.moneyMeshes[7].get());
-    EXPECT_EQ(engine::Resources::Load<Mesh>("Art/Primitives/RoundedBox").get(), a.primitives.roundedBox.get());
-    EXPECT_EQ(engine::Resources::Load<engine::Texture>("Art/Textures/Trail/3").get(), a.textures.trails[3].get());
+    EXPECT_EQ(engine::Resources::Load<Mesh>("Art/Primitives/RoundedBox").get(),
+              a.primitives.roundedBox.get());
+    EXPECT_EQ(engine::Resources::Load<engine::Texture>("Art/Textures/Trail/3").get(),
+              a.textures.trails[3].get());
     EXPECT_EQ(&Art(), &a);  // built once
     EXPECT_GT(a.buildMilliseconds, 0);
 }

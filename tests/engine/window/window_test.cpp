@@ -33,7 +33,8 @@ TEST(WindowArgs, SizesAndFlagsParseBadValuesKeepDefaults) {
     }
     {
         WindowDef def;
-        const char* argv[] = {"digitdash", "--size", "720x1280", "--fullscreen", "--fps", "30", "--vsync", "0", "--autopilot"};
+        const char* argv[] = {"digitdash", "--size",  "720x1280", "--fullscreen", "--fps",
+                              "30",        "--vsync", "0",        "--autopilot"};
         ParseWindowArgs(9, argv, def);
         EXPECT_EQ(def.width, 720);
         EXPECT_EQ(def.height, 1280);
@@ -58,7 +59,9 @@ struct Recorder : WindowListener {
     std::vector<bool> focus;
     int quits = 0;
     void OnPointer(const WindowPointerEvent& e) override { pointers.push_back(e); }
-    void OnKey(const WindowKeyEvent& e) override { keys.push_back(std::string(e.name) + (e.down ? " down" : " up")); }
+    void OnKey(const WindowKeyEvent& e) override {
+        keys.push_back(std::string(e.name) + (e.down ? " down" : " up"));
+    }
     void OnFocusChanged(bool f) override { focus.push_back(f); }
     void OnQuit() override { ++quits; }
 };
@@ -125,7 +128,8 @@ TEST_F(WindowTest, MouseDragsBecomePointerZeroInDrawablePixels) {
     EXPECT_EQ(rec.pointers[1].phase, WindowPointerPhase::Move);
     EXPECT_EQ(rec.pointers[2].phase, WindowPointerPhase::Up);
     for (const auto& p : rec.pointers) EXPECT_EQ(p.id, 0);
-    const float sx = static_cast<float>(window->width()) / 200, sy = static_cast<float>(window->height()) / 300;
+    const float sx = static_cast<float>(window->width()) / 200,
+                sy = static_cast<float>(window->height()) / 300;
     EXPECT_FLOAT_EQ(rec.pointers[1].x, 60 * sx);
     EXPECT_FLOAT_EQ(rec.pointers[1].y, 120 * sy);
 }

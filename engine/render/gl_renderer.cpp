@@ -301,7 +301,15 @@ private:
             } else {
                 glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ib, mesh.indices().data());
             }
-            gpu->indexCount = static_cast<GLsizei>(mesh.indices().size());
+            // An index past the vertices would have the driver read outside the buffer: such a mesh
+            // is reported once and not drawn.
+            const uint32_t count = static_cast<uint32_t>(mesh.vertices().size());
+            bool valid = true;
+            for (uint32_t i : mesh.indices()) valid &= i < count;
+            if (!valid)
+                Log::ErrorOnce("render.badmesh." + mesh.name,
+                               "render: mesh '{}' has indices past its vertices; not drawn", mesh.name);
+            gpu->indexCount = valid ? static_cast<GLsizei>(mesh.indices().size() / 3 * 3) : 0;
             gpu->version = mesh.version();
             ++stats_.uploads;
         }
@@ -483,6 +491,7 @@ private:
                 SetCameraUniforms(prog, cam, frame.light);
             }
             GpuMeshGL* gm = Upload(*b.mesh);
+            if (gm->indexCount == 0) continue;
             if (curMaterial_ != &mat) {
                 SetMaterial(prog, mat);
                 curMaterial_ = &mat;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/debug/log.h"
 #include "engine/render/glyph_mesh.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
@@ -135,6 +136,24 @@ TEST_F(GLRenderTest, FillRateSplitsTheSurfaceAtItsHeight) {
     frame.Add(box.get(), &plain, glm::mat4(1));
     DrawAndRead();
     EXPECT_TRUE(Is(At(0, 0.8f), {255, 0, 0}, 10));
+}
+
+TEST_F(GLRenderTest, BrokenMeshIsSkippedWithOneLogLine) {
+    Log::Capture capture;
+    Log::ResetOnceKeys();
+    auto bad = std::make_shared<Mesh>(*primitives::Box());
+    bad->name = "broken";
+    bad->EditIndices().push_back(9999);
+    bad->EditIndices().push_back(0);
+    bad->EditIndices().push_back(1);
+    bad->Changed();
+    Material red(ShaderKind::Unlit, {1, 0, 0, 1});
+    frame.cameras.push_back(Camera());
+    frame.Add(bad.get(), &red, glm::mat4(1));
+    DrawAndRead();
+    DrawAndRead();
+    EXPECT_TRUE(Is(At(0, 0), {0, 0, 255}));  // nothing drawn over the background
+    EXPECT_EQ(capture.Count("broken"), 1u);
 }
 
 TEST_F(GLRenderTest, TransparentItemsBlendBackToFront) {

@@ -1,39 +1,619 @@
 #include "game/ui/ui_manager.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/debug/log.h"
+#include "engine/object/scene.h"
+#include "engine/random/random.h"
+#include "engine/render/components.h"
+#include "engine/services/analytics.h"
+#include "engine/services/haptics.h"
 #include "engine/store/store.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
+#include "game/core/sdk.h"
+#include "game/core/sfx_manager.h"
+#include "game/main/enemy_number_controller.h"
+#include "game/main/finish_rules.h"
+#include "game/main/finish_system_controller.h"
+#include "game/main/player_controller.h"
+#include "game/main/run_links.h"
+#include "game/ui/level_end_rules.h"
+#include "game/ui/needle_swing.h"
 
 namespace Halvex::Scripts::Main {
 
-using Halvex::Core::CORE;
+using Core::CORE;
+using Core::GameData;
+namespace Keys = Core::Keys;
+
+namespace {
+
+// The game scene's build index: every level end loads it again.
+constexpr int kGameSceneIndex = 1;
+
+std::vector<std::string>& ShownLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+void Show(engine::GameObject* o) {
+    if (o) o->SetActive(true);
+}
+void Hide(engine::GameObject* o) {
+    if (o) o->SetActive(false);
+}
+engine::GameObject* ObjectOf(engine::Component* c) { return c ? c->gameObject() : nullptr; }
+
+// Scale 0, shown, then to 1 (or `to`) over `duration` after `delay`.
+engine::Tween ScaleIn(engine::GameObject* o, float duration, engine::Ease ease, float delay = 0, float to = 1) {
+    if (!o) return {};
+    engine::Tweens::Kill(o->transform());
+    o->transform()->SetLocalScale(engine::Vec3(0));
+    o->SetActive(true);
+    return engine::DoScale(o->transform(), to, duration).SetEase(ease).SetDelay(delay);
+}
+
+engine::Tween ScaleOut(engine::GameObject* o, float duration, float delay = 0) {
+    if (!o) return {};
+    engine::Tweens::Kill(o->transform());
+    return engine::DoScale(o->transform(), 0.0f, duration).SetEase(engine::Ease::Linear).SetDelay(delay);
+}
+
+void SetInteractable(engine::Button* b, bool on) {
+    if (b) b->interactable = on;
+}
+
+int LevelNumberForEvents() { return GameData::LastLevel() + 1; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void UIText::SetText(std::string_view value) {
+    if (text != value) text = value;
+    if (auto* t = target.Get()) t->SetText(value);
+}
 
 int UIManager::ExecutionOrder() const { return CORE::kOrderUIManager; }
 
-void UIManager::Awake() { CORE::UI = this; }
+const std::vector<std::string>& UIManager::ShownPanels() { return ShownLog(); }
+
+void UIManager::ResetRun(bool firstLoad) {
+    _isLoadingShown = !firstLoad;
+    ShownLog().clear();
+}
+
+void UIManager::Awake() {
+    CORE::UI = this;
+    LinkRun();
+    if (!_isLoadingShown) {
+        // The loading screen covers the first scene of a run only; reloads after a level skip it.
+        _isLoadingShown = true;
+        Show(panelLoading.Get());
+        if (auto* bar = loadingProgressImage.Get()) {
+            bar->SetFillAmount(0);
+            engine::DoFillAmount(bar, 1, 4).SetEase(engine::Ease::InCirc).OnComplete([self = engine::Ref<UIManager>(this)] {
+                if (auto* ui = self.Get()) ui->Invoke([self] { if (auto* u = self.Get()) Hide(u->panelLoading.Get()); }, 0.5f);
+            });
+        } else {
+            Invoke([this] { Hide(panelLoading.Get()); }, 4.5f);
+        }
+    } else {
+        Hide(panelLoading.Get());
+    }
+    RecordShownPanels();
+}
+
+void UIManager::OnDestroy() {
+    if (CORE::UI.Get() == this) CORE::UI = nullptr;
+}
+
+// The run asks the screens through these slots; each goes through CORE::UI, never a captured
+// UIManager, because the slots outlive the scene.
+void UIManager::LinkRun() {
+    RunLinks::openShopOfferPanel = [] {
+        auto* ui = CORE::UI.Get();
+        return ui && ui->OpenShopOfferPanel();
+    };
+}
 
 void UIManager::Start() {
+    engine::Store& store = engine::Store::Current();
+    SetToggleText(vibrationToggle.Get(), GameData::Vibration());
+    SetToggleText(soundToggle.Get(), GameData::Sound());
+    SetToggleText(fpsToggle.Get(), GameData::FPS());
+    if (auto* t = vibrationToggle.Get()) t->SetIsOnWithoutNotify(GameData::Vibration());
+    if (auto* t = soundToggle.Get()) t->SetIsOnWithoutNotify(GameData::Sound());
+    if (auto* t = fpsToggle.Get()) t->SetIsOnWithoutNotify(GameData::FPS());
+    if (auto* p = fpsPanel.Get()) p->SetActive(GameData::FPS());
+
     if (CORE::Data) moneyText.SetText(std::to_string(CORE::Data->Money()));
-    // A fight level accepted at the end of the last level is built over the regular one here,
-    // after LevelManager's first frame has built that one.
-    if (engine::Store::Current().GetInt(Core::Keys::FightLevelEnable, 0) == 1 && CORE::LevelManager) {
-        CORE::LevelManager->LoadFightLevel();
+    if (!GameData::Collectable_Pet_Status()) Hide(ObjectOf(buttonPetShop.Get()));
+
+    const bool fightLevel = store.GetInt(Keys::FightLevelEnable, 0) == 1;
+    if (GameData::LastLevel() == 0 || fightLevel) {
+        Hide(panelUpgradeContainer.Get());
+        Hide(ObjectOf(buttonShop.Get()));
+        Hide(ObjectOf(bonusLevelButton.Get()));
+        Hide(ObjectOf(buttonSpinner.Get()));
+        Hide(ObjectOf(buttonPetShop.Get()));
+    }
+    if (fightLevel) {
+        // A fight level accepted at the end of the last level is built over the regular one here,
+        // after LevelManager's first frame has built that one; only this scene start plays it.
+        if (CORE::LevelManager) CORE::LevelManager->LoadFightLevel();
+        Hide(panelUpgradeContainer.Get());
+        Hide(panelBonusOffer.Get());
+        Invoke([] { engine::Store::Current().SetInt(Keys::FightLevelEnable, 0); }, 1.0f);
+    }
+
+    const int keys = std::clamp(store.GetInt(Keys::ChestKeyCounter, 0), 0, 3);
+    if (auto* panel = chestKeyPanel.Get()) {
+        for (int i = 1; i <= keys; ++i) {
+            if (engine::Transform* slot = panel->transform()->GetChild(static_cast<size_t>(i))) {
+                if (auto* img = slot->gameObject()->GetComponent<engine::Image>()) img->color = glm::vec4(1);
+            }
+        }
     }
 }
 
-bool UIManager::GetLoadingPanelStatus() const { return false; }
-void UIManager::ShowOfferItem() {}
-void UIManager::ShowSingleOfferItem() {}
-void UIManager::ShowMultiShotItem() {}
-void UIManager::ShowBonusOfferItem() {}
-void UIManager::ShowStartOffer() {}
-void UIManager::SetPlayButtonRaycastTarget(bool on) { playButtonRaycastTarget_ = on; }
-void UIManager::LevelStart() {}
-engine::Routine UIManager::Win() { co_return; }
-engine::Routine UIManager::Fail() { co_return; }
+void UIManager::LateUpdate() { RecordShownPanels(); }
+
+std::vector<std::pair<std::string_view, engine::GameObject*>> UIManager::Panels() const {
+    return {
+        {"panelLoading", panelLoading.Get()},
+        {"panelMain", panelMain.Get()},
+        {"panelGame", panelGame.Get()},
+        {"panelRevive", panelRevive.Get()},
+        {"panelShopOffer", panelShopOffer.Get()},
+        {"chestRoomPanel", chestRoomPanel.Get()},
+        {"panelLevelEndPopup", panelLevelEndPopup.Get()},
+        {"panelFail", panelFail.Get()},
+        {"panelSuccess", panelSuccess.Get()},
+        {"panelDynamicClaim", panelDynamicClaim.Get()},
+        {"clubPanel", clubPanel.Get()},
+        {"chestKeyPanel", chestKeyPanel.Get()},
+        {"chestPrizePanel", chestPrizePanel.Get()},
+        {"fightPanel", fightPanel.Get()},
+        {"fightEndPanel", fightEndPanel.Get()},
+        {"startPackPanel", startPackPanel.Get()},
+        {"multiShotOfferPanel", multiShotOfferPanel.Get()},
+        {"panelBonusOffer", panelBonusOffer.Get()},
+        {"startOfferPanel", startOfferPanel.Get()},
+        {"rewardSpinObject", rewardSpinObject.Get()},
+        {"fpsPanel", fpsPanel.Get()},
+    };
+}
+
+void UIManager::RecordShownPanels() {
+    auto& log = ShownLog();
+    for (const auto& [name, panel] : Panels()) {
+        if (!panel || !panel->activeInHierarchy()) continue;
+        if (std::find(log.begin(), log.end(), name) == log.end()) log.emplace_back(name);
+    }
+}
+
+// ---- Start screen -------------------------------------------------------------------------------
+
+void UIManager::SetToggleText(engine::Toggle* toggle, bool on) {
+    if (!toggle) return;
+    if (engine::Text* t = toggle->text()) t->SetText(on ? "开" : "关");
+}
+
+void UIManager::ToggleSound(bool on) {
+    SetToggleText(soundToggle.Get(), on);
+    GameData::SetSound(on);
+}
+
+void UIManager::ToggleVibration(bool on) {
+    SetToggleText(vibrationToggle.Get(), on);
+    GameData::SetVibration(on);
+}
+
+void UIManager::ToggleFPS(bool on) {
+    SetToggleText(fpsToggle.Get(), on);
+    GameData::SetFPS(on);
+    if (auto* p = fpsPanel.Get()) p->SetActive(on);
+}
+
+void UIManager::ShowPrivacySettings() { engine::Analytics::ShowPrivacySettings(); }
+
+bool UIManager::GetLoadingPanelStatus() const {
+    auto* p = panelLoading.Get();
+    return p && p->activeInHierarchy();
+}
+
+void UIManager::SetPlayButtonRaycastTarget(bool on) {
+    playButtonRaycastTarget_ = on;
+    if (auto* b = buttonPlay.Get()) {
+        if (engine::Graphic* g = b->ResolveTargetGraphic()) g->raycastTarget = on;
+    }
+}
+
+void UIManager::LevelStart() {
+    Hide(panelMain.Get());
+    Show(panelGame.Get());
+}
+
+// ---- Offer screens: built with their own parts ----------------------------------------------------
+
+void UIManager::ShowLaterOffer(std::string_view which) {
+    engine::Log::WarnOnce(std::string("ui.offer.") + std::string(which), "{}: offer screens come later", which);
+}
+
+void UIManager::ShowOfferItem() { ShowLaterOffer("ShowOfferItem"); }
+void UIManager::ShowSingleOfferItem() { ShowLaterOffer("ShowSingleOfferItem"); }
+void UIManager::ShowMultiShotItem() { ShowLaterOffer("ShowMultiShotItem"); }
+void UIManager::ShowBonusOfferItem() { ShowLaterOffer("ShowBonusOfferItem"); }
+void UIManager::ShowStartOffer() { ShowLaterOffer("ShowStartOffer"); }
+void UIManager::ShowFightLevelOffer() { ShowLaterOffer("ShowFightLevelOffer"); }
+bool UIManager::OpenShopOfferPanel() {
+    ShowLaterOffer("OpenShopOfferPanel");
+    return false;
+}
+
+// ---- Win, fail and the level-end popup -----------------------------------------------------------
+
+engine::Routine UIManager::Win() {
+    Show(confettiCamera.Get());
+    Show(confettiObject.Get());
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Win);
+    co_await engine::WaitForSeconds{2};
+    _isFail = false;
+    Hide(panelGame.Get());
+    engine::Store& store = engine::Store::Current();
+    if (store.GetInt(Keys::isChestAvailable, 0) == 1 && chestRoomPanel) {
+        Show(chestRoomPanel.Get());
+        store.SetInt(Keys::isChestAvailable, 0);
+    } else {
+        OpenLevelEndPopup();
+    }
+}
+
+engine::Routine UIManager::Fail() {
+    co_await engine::WaitForSeconds{2};
+    Hide(panelGame.Get());
+    _isFail = true;
+    engine::Store& store = engine::Store::Current();
+    if (store.GetInt(Keys::isChestAvailable, 0) == 1 && chestRoomPanel) {
+        Show(chestRoomPanel.Get());
+        store.SetInt(Keys::isChestAvailable, 0);
+    } else {
+        OpenLevelEndPopup();
+    }
+}
+
+void UIManager::SetPanelsAfterChestRoom() { StartRoutine(_isFail ? Fail() : Win()); }
+
+void UIManager::OpenLevelEndPopup() {
+    if (_isFail) {
+        ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
+        if (auto* popup = panelLevelEndPopup.Get()) {
+            if (auto* bg = popup->GetComponent<engine::Image>()) bg->SetEnabled(false);
+        }
+    }
+    ScaleIn(panelLevelEndPopup.Get(), 0.2f, engine::Ease::Linear);
+    NoThanksButton(_isFail ? levelFailTryAgain.Get() : levelEndPopupNoThanks.Get(), 1, engine::Ease::Linear);
+    Show(effectCam.Get());
+    Show(popUpEffect.Get());
+}
+
+void UIManager::CloseLevelEndPopup() {
+    ScaleOut(panelLevelEndPopup.Get(), 0.2f);
+    engine::GameObject* result = _isFail ? panelFail.Get() : panelSuccess.Get();
+    engine::Tween grow = ScaleIn(result, 0.2f, engine::Ease::Linear, 0.5f);
+    if (!_isFail) {
+        grow.OnComplete([self = engine::Ref<UIManager>(this)] {
+            if (auto* ui = self.Get()) ui->StartClaimBar();
+        });
+    }
+}
+
+// ---- The claim bar -----------------------------------------------------------------------------
+
+int UIManager::LevelReward() const {
+    const PlayerController* p = PlayerController::Instance.Get();
+    return Main::LevelReward(p ? p->gainMoneyContainer : 0);
+}
+
+void UIManager::StartClaimBar() {
+    Show(panelDynamicClaim.Get());
+    if (auto* needle = dynamicBarIndicators.Get()) {
+        if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(true);
+    }
+    _levelEndCor = StartRoutine(ClaimBarRoutine());
+    levelEarnButtonText.SetText(std::to_string(LevelReward()));
+    NoThanksButton(buttonLevelEarnGet.Get(), 1, engine::Ease::OutBack);
+}
+
+engine::Routine UIManager::ClaimBarRoutine() {
+    _collectedGetMultiplier = 3;
+    while (true) {
+        float angle = 0;
+        if (auto* needle = dynamicBarIndicators.Get()) angle = needle->localEulerAngles().z;
+        _collectedGetMultiplier = ClaimMultiplierForAngle(angle);
+        if (auto* enc = levelEndEnc.Get()) {
+            enc->SetmyValue(ClaimAmount(_collectedGetMultiplier, LevelReward()));
+            enc->SetMeshNumber();
+        }
+        co_await engine::WaitForSeconds{0.001f};
+    }
+}
+
+void UIManager::DynamicClaimButton() {
+    engine::Button* claim = buttonDynamicClaim.Get();
+    if (auto* pack = moneyPack.Get(); pack && claim) pack->transform()->SetPosition(claim->transform()->position());
+    if (auto* needle = dynamicBarIndicators.Get()) {
+        if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(false);
+    }
+    if (auto* sdk = CORE::SDK.Get()) {
+        sdk->ShowAds([self = engine::Ref<UIManager>(this)](int result) {
+            if (auto* ui = self.Get()) ui->DynamicClaimCallback(result);
+        });
+    }
+    if (claim) {
+        claim->interactable = false;
+        PunchUIElement(claim->transform(), 0.25f, 0.15f, 1, 1);
+    }
+    engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier), LevelNumberForEvents());
+    // The multiplier stays what it was at the press.
+    if (_levelEndCor) StopRoutine(_levelEndCor);
+}
+
+void UIManager::DynamicClaimCallback(int result) {
+    engine::Button* claim = buttonDynamicClaim.Get();
+    engine::Button* plain = buttonLevelEarnGet.Get();
+    if (result == 1) {
+        if (auto* pack = moneyPack.Get(); pack && claim) pack->transform()->SetPosition(claim->transform()->position());
+        const int before = CORE::Data ? CORE::Data->Money() : 0;
+        const int amount = ClaimAmount(_collectedGetMultiplier, LevelReward());
+        StartRoutine(MoneyPackAnimationSystem(true));
+        SetInteractable(claim, false);
+        SetInteractable(plain, false);
+        if (plain) engine::Tweens::Kill(plain->transform());
+        engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed", LevelNumberForEvents());
+        engine::Analytics::Transaction("money", LevelNumberForEvents(), amount, before, "claim_x3_reward");
+        return;
+    }
+    // Refused: both claims come back; the needle stays frozen, so a second press claims the same.
+    for (engine::Button* b : {claim, plain}) {
+        if (!b) continue;
+        engine::Tweens::Kill(b->transform());
+        engine::Ref<engine::Button> ref(b);
+        engine::DoScale(b->transform(), 1.0f, 0.5f)
+            .SetEase(engine::Ease::OutBack)
+            .SetDelay(0.1f)
+            .OnComplete([ref] {
+                if (auto* btn = ref.Get()) btn->interactable = true;
+            });
+    }
+}
+
+void UIManager::GetLevelEndEarn() {
+    engine::Button* claim = buttonDynamicClaim.Get();
+    engine::Button* plain = buttonLevelEarnGet.Get();
+    SetInteractable(claim, false);
+    SetInteractable(plain, false);
+    if (auto* pack = moneyPack.Get(); pack && plain) pack->transform()->SetPosition(plain->transform()->position());
+    const int before = CORE::Data ? CORE::Data->Money() : 0;
+    StartRoutine(MoneyPackAnimationSystem(false));
+    if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::RigidImpact);
+    engine::Analytics::Transaction("money", LevelNumberForEvents(), LevelReward(), before, "claim_x1");
+}
+
+engine::Routine UIManager::MoneyPackAnimationSystem(bool isDynamic) {
+    const int reward = LevelReward();
+    const int amount = isDynamic ? ClaimAmount(_collectedGetMultiplier, reward) : reward;
+    const bool icons = GameData::MoneyPack_Animation();
+    if (icons) {
+        Show(moneyPack.Get());
+        for (const auto& icon : moneyPackMoneys) {
+            if (auto* t = icon.Get()) engine::DoLocalMove(t, engine::Random::onUnitSphere() * 120.0f, 0.2f);
+            co_await engine::WaitForSeconds{0.02f};
+        }
+    }
+    if (engine::Text* counter = moneyText.target.Get()) {
+        engine::Tweens::Kill(counter->transform());
+        counter->transform()->SetLocalScale(engine::Vec3(1));
+        engine::DoPunchScale(counter->transform(), engine::Vec3(0.75f), 1, 1, 1);
+    }
+    {
+        const int from = CORE::Data ? CORE::Data->Money() : 0;
+        auto done = [amount] {
+            if (auto* data = CORE::Data.Get()) {
+                data->SetMoney(data->Money() + amount);
+                data->SaveMoney();
+            }
+        };
+        if (engine::Text* counter = moneyText.target.Get()) {
+            engine::DoCounter(counter, from, from + amount, 1.25f).OnComplete(done);
+        } else {
+            engine::Tweens::DelayedCall(1.25f, done).SetTarget(this);
+        }
+    }
+    if (icons) {
+        for (const auto& icon : moneyPackMoneys) {
+            if (auto* t = icon.Get()) {
+                if (auto* place = moneyPlace.Get()) engine::DoMove(t, place->position(), 0.2f);
+                engine::Destroy(t->gameObject(), 0.2f);
+            }
+            co_await engine::WaitForSeconds{0.1f};
+        }
+    }
+    co_await engine::WaitForSeconds{1.5f};
+    const int rate = GameData::Fight_Offer_Rate();
+    const int last = GameData::LastLevel();
+    if (GameData::Fight_Offer_Status() && rate != 0 && last % rate == 0 && fightPanel) {
+        Hide(panelDynamicClaim.Get());
+        ShowFightLevelOffer();
+        co_return;
+    }
+    co_await engine::WaitForSeconds{0.2f};
+    ReloadGame();
+}
+
+void UIManager::ReloadGame() {
+    if (engine::Scene* scene = engine::Scene::active()) scene->LoadScene(kGameSceneIndex);
+}
+
+void UIManager::ResetGame() {
+    if (auto* data = CORE::Data.Get()) {
+        data->SetMoney(data->Money() + LevelReward());
+        data->SaveMoney();
+    }
+    ReloadGame();
+}
+
+void UIManager::NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) {
+    if (!button) return;
+    engine::GameObject* o = button->gameObject();
+    engine::Tweens::Kill(o->transform());
+    o->transform()->SetLocalScale(engine::Vec3(0));
+    o->SetActive(true);
+    engine::DoScale(o->transform(), scaleFactor, 0.2f)
+        .SetEase(ease)
+        .SetDelay(static_cast<float>(GameData::NoThanksWaitTime()));
+}
+
+void UIManager::PunchUIElement(engine::Transform* target, float power, float duration, int vibrato, float elasticity) {
+    if (!target) return;
+    engine::Tweens::Kill(target);
+    target->SetLocalScale(engine::Vec3(1));
+    engine::DoPunchScale(target, engine::Vec3(power), duration, vibrato, elasticity);
+}
+
+// ---- Revive ---------------------------------------------------------------------------------------
+
+void UIManager::OpenRevivePanel() {
+    ScaleIn(panelRevive.Get(), 0.2f, engine::Ease::Linear, 1.0f);
+    NoThanksButton(reviveNoThanksButton.Get(), 1.5f, engine::Ease::Linear);
+}
+
+void UIManager::GetReviveButton() {
+    if (auto* sdk = CORE::SDK.Get()) {
+        sdk->ShowAds([self = engine::Ref<UIManager>(this)](int result) {
+            if (auto* ui = self.Get()) ui->SetReviveState(result);
+        });
+    }
+}
+
+void UIManager::SetReviveState(int result) {
+    if (result != 1) {
+        CloseRevivePanel();
+        return;
+    }
+    ScaleOut(panelRevive.Get(), 0.2f, 0.2f).OnComplete([self = engine::Ref<UIManager>(this)] {
+        if (auto* ui = self.Get()) Hide(ui->panelRevive.Get());
+        if (auto* player = PlayerController::Instance.Get()) player->RevivePlayer();
+    });
+    engine::Analytics::Custom("RW_Revive_LevelEnd", LevelNumberForEvents());
+}
+
+void UIManager::CloseRevivePanel() {
+    Hide(panelRevive.Get());
+    if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
+}
+
+// ---- Key counter, club banner, chest prizes -------------------------------------------------------
+
+void UIManager::GiveKey() {
+    engine::GameObject* panel = chestKeyPanel.Get();
+    if (!panel) return;
+    const int c = engine::Store::Current().GetInt(Keys::ChestKeyCounter, 0) + 1;
+    Show(panel);
+    auto* group = panel->GetComponent<engine::CanvasGroup>();
+    auto afterFadeIn = [self = engine::Ref<UIManager>(this), c] {
+        UIManager* ui = self.Get();
+        engine::GameObject* keys = ui ? ui->chestKeyPanel.Get() : nullptr;
+        if (!keys) return;
+        for (int i = 1; i <= std::min(c, 3); ++i) {
+            engine::Transform* slot = keys->transform()->GetChild(static_cast<size_t>(i));
+            if (!slot) continue;
+            if (auto* img = slot->gameObject()->GetComponent<engine::Image>()) img->color = glm::vec4(1);
+            if (i == c) ui->PunchUIElement(slot, 0.5f, 0.5f, 1, 1);
+        }
+        ui->Invoke(
+            [self, c] {
+                UIManager* u = self.Get();
+                engine::GameObject* p = u ? u->chestKeyPanel.Get() : nullptr;
+                auto store = [c] {
+                    int count = c;
+                    if (count >= 3) {
+                        count = 0;
+                        engine::Store::Current().SetInt(Keys::isChestAvailable, 1);
+                    }
+                    engine::Store::Current().SetInt(Keys::ChestKeyCounter, count);
+                };
+                auto* g = p ? p->GetComponent<engine::CanvasGroup>() : nullptr;
+                if (g) engine::DoFade(g, 0, 1).OnComplete(store);
+                else store();
+            },
+            1.5f);
+    };
+    if (group) {
+        engine::DoFade(group, 1, 0.5f).OnComplete(afterFadeIn);
+    } else {
+        afterFadeIn();
+    }
+}
+
+engine::Routine UIManager::SetClubPanel(int value) {
+    Show(clubPanel.Get());
+    clubText.SetText(ClubText(value));
+    if (engine::Text* t = clubText.target.Get()) {
+        engine::Tweens::Kill(t->transform());
+        t->transform()->SetLocalScale(engine::Vec3(3));
+        engine::DoScale(t->transform(), 1.0f, 0.1f).SetEase(engine::Ease::Linear);
+    }
+    co_await engine::WaitForSeconds{1.5f};
+    Hide(clubPanel.Get());
+}
+
+void UIManager::ShowChestPrizes() {
+    engine::GameObject* panel = chestPrizePanel.Get();
+    if (!panel) return;
+    if (!panel->activeSelf()) panel->transform()->SetLocalScale(engine::Vec3(0));
+    engine::DoScale(panel->transform(), 1.0f, 0.5f);
+    panel->SetActive(true);
+}
+
+engine::Routine UIManager::TogglePrizeButtons() {
+    co_await engine::WaitForSeconds{1};
+    for (const auto& b : prizeButtons) {
+        if (auto* button = b.Get()) engine::DoScale(button->transform(), 0.8f, 0.25f);
+    }
+}
+
+void UIManager::CloseChestPrizesPanel() {
+    Hide(chestPrizePanel.Get());
+    std::vector<IFinishChest*> chests;
+    if (engine::Scene* scene = engine::Scene::active()) scene->FindObjectsOfType(chests);
+    for (IFinishChest* c : chests) c->ClosePrizes();
+    if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
+}
+
+glm::vec3 UIManager::GetMoneyPos() const {
+    glm::vec3 screen(0);
+    if (engine::Transform* place = moneyPlace.Get()) {
+        if (auto* rect = place->gameObject()->GetComponent<engine::RectTransform>()) {
+            screen = glm::vec3(rect->screenPosition(), 0);
+        } else if (engine::Camera* cam = uiCam.Get()) {
+            screen = cam->WorldToScreenPoint(place->position());
+        }
+    }
+    engine::Camera* main = engine::Camera::main();
+    if (!main) return glm::vec3(0);
+    // The screen point, pushed five units along the view, read back as a world point.
+    screen += 5.0f * main->transform()->forward();
+    return main->ScreenToWorldPoint(screen);
+}
 
 }  // namespace Halvex::Scripts::Main

@@ -1,14 +1,26 @@
-// UIManager: the screens of the game scene (loading, start, in-game, win, fail, offers) and the
-// one place the rest of the game asks to show something.
+// UIManager: the screens of the game scene and the flow between them — the loading screen, the
+// start screen with its settings toggles and money counter, the in-game screen, the win and fail
+// sequences, the revive offer, the level-end popup, the claim bar that multiplies the level's
+// money through a rewarded ad, the money payout, the key counter, the club banner and the
+// finish-chest prize panel. It is also the one place the rest of the game asks to show something.
 //
-// This is the part the game core needs: the level and money texts, the play button's touch
-// switch, the opponent badge's flags and names, the fight camera, the offer entry points, the
-// level-start call and the win / fail routines. The level-flow screens fill in the rest. The
-// entry points the core calls are virtual so a test can stand a probe in for the screens.
+// The screens are scene objects built by the scene layer (scene/ui); their buttons are named
+// after the fields here and bound to the operations below there. Panels are shown, hidden,
+// scaled and faded with tweens. The scene reloads after every level, so a UIManager lives for one
+// level; only _isLoadingShown lasts for the run.
+//
+// The level reward R is the player's gainMoneyContainer + 75; every payout and label here is R
+// or a multiple of it (level_end_rules.h).
+//
+// Offer screens of their own (the start, pack, bonus, fight and shop offers, the reward wheel and
+// the chest room) come with their parts: their entry points exist so the level flow can call
+// them; until they are built each logs once and the flow goes on as if the offer was declined.
+// The fight offer that may follow a payout is taken only when its panel is in the scene.
 //
 // UIManager registers itself as CORE::UI when created. Its first frame (ExecutionOrder
-// Halvex::Core::CORE::kOrderUIManager) runs after GameData's and LevelManager's: it shows the money
-// and, when a fight level was accepted on the last level, loads it over the regular one.
+// Halvex::Core::CORE::kOrderUIManager) runs after GameData's and LevelManager's: it sets the
+// toggles, shows the money and, when a fight level was accepted on the last level, loads it over
+// the regular one. The entry points the core calls are virtual so a test can stand a probe in.
 #pragma once
 
 #include <memory>
@@ -16,43 +28,154 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
 #include "engine/render/texture.h"
 #include "engine/routine/routine.h"
+#include "engine/tween/ease.h"
+
+namespace engine {
+class Text;
+class RichText;
+class Button;
+class Toggle;
+class Image;
+class Camera;
+}  // namespace engine
 
 namespace Halvex::Scripts::Main {
 
-// A text element as the core writes it: the string shown. The screens draw it.
+class EnemyNumberController;
+
+// A text element as the game writes it: the string shown, passed on to the UI text it is bound to
+// (if any), so the core can write the level and money labels without knowing the toolkit.
 struct UIText {
     std::string text;
-    void SetText(std::string_view value) { text = value; }
+    engine::Ref<engine::Text> target;
+    void SetText(std::string_view value);
 };
 
 class UIManager : public engine::Component {
 public:
-    int ExecutionOrder() const override;
-    void Awake() override;
-    void Start() override;
+    // The loading screen has been shown in this run of the application.
+    static inline bool _isLoadingShown = false;
 
+    // ---- Plain UI texts ----
     UIText levelText;
     UIText moneyText;
-    // The camera object of the fight level, inactive until that level is loaded.
-    engine::Ref<engine::GameObject> fightCam;
+    UIText levelEarnButtonText;
+    UIText packOfferTitleText;
+    UIText shopOfferTitleText;
+    UIText clubText;
+    UIText startOfferTitleText;
+    UIText startOfferNameText;
+    // ---- Rich texts ----
+    engine::Ref<engine::RichText> offerPanelCloseText;
+    engine::Ref<engine::RichText> shopOfferGetButtonText;
+    engine::Ref<engine::RichText> startOfferOldLevelText;
+    engine::Ref<engine::RichText> startOfferNewLevelText;
+    // ---- Panels ----
+    engine::Ref<engine::GameObject> mainCanvas;
+    engine::Ref<engine::GameObject> panelMain;
+    engine::Ref<engine::GameObject> panelGame;
+    engine::Ref<engine::GameObject> panelSuccess;
+    engine::Ref<engine::GameObject> panelFail;
+    engine::Ref<engine::GameObject> fpsPanel;
+    engine::Ref<engine::GameObject> panelLevelEndPopup;  // carries a background image
+    engine::Ref<engine::GameObject> panelDynamicClaim;
+    engine::Ref<engine::GameObject> panelUpgradeContainer;
+    engine::Ref<engine::GameObject> panelLoading;
+    engine::Ref<engine::GameObject> panelRevive;
+    engine::Ref<engine::GameObject> panelShopOffer;
+    engine::Ref<engine::GameObject> chestKeyPanel;  // a fade group; children 1 to 3 are the key slots
+    engine::Ref<engine::GameObject> clubPanel;
+    engine::Ref<engine::GameObject> fightPanel;
+    engine::Ref<engine::GameObject> chestPrizePanel;
+    engine::Ref<engine::GameObject> fightEndPanel;  // children 1 and 2: a fight or bonus level's result
+    engine::Ref<engine::GameObject> startPackPanel;
+    engine::Ref<engine::GameObject> chestRoomPanel;
+    engine::Ref<engine::GameObject> panelBonusOffer;
+    engine::Ref<engine::GameObject> rewardSpinObject;
+    engine::Ref<engine::GameObject> startOfferPanel;
+    engine::Ref<engine::GameObject> multiShotOfferPanel;
+    // ---- Buttons ----
+    engine::Ref<engine::Button> bonusLevelButton;
+    engine::Ref<engine::Button> buttonPlay;
+    engine::Ref<engine::Button> levelEndPopupNoThanks;
+    engine::Ref<engine::Button> buttonDynamicClaim;
+    engine::Ref<engine::Button> buttonLevelEarnGet;
+    engine::Ref<engine::Button> buttonShop;
+    engine::Ref<engine::Button> buttonSpinner;
+    engine::Ref<engine::Button> buttonPetShop;
+    engine::Ref<engine::Button> megaPackNoThanksButton;
+    engine::Ref<engine::Button> multiShotNoThanksButton;
+    engine::Ref<engine::Button> reviveNoThanksButton;
+    engine::Ref<engine::Button> shopOfferNoThanksButton;
+    engine::Ref<engine::Button> levelFailTryAgain;
+    engine::Ref<engine::Button> panelBonusNoThanks;
+    engine::Ref<engine::Button> rewardSpinNoThanks;
+    engine::Ref<engine::Button> fightNoThanks;
+    engine::Ref<engine::Button> startOfferNoThanksButton;
+    std::vector<engine::Ref<engine::Button>> prizeButtons;
+    // ---- Toggles (each with a child text that reads 开 or 关) ----
+    engine::Ref<engine::Toggle> soundToggle;
+    engine::Ref<engine::Toggle> vibrationToggle;
+    engine::Ref<engine::Toggle> fpsToggle;
+    // ---- Others ----
+    std::vector<engine::Ref<engine::GameObject>> startOfferIcons;
+    engine::Ref<engine::GameObject> moneyPack;
+    std::vector<engine::Ref<engine::Transform>> moneyPackMoneys;
+    // The spot of the money counter, where flying money ends.
+    engine::Ref<engine::Transform> moneyPlace;
     // The fake opponent's flag pictures and names, indexed by the stored "selectedFlag" and
     // "selectedName".
     std::vector<std::shared_ptr<const engine::Texture>> flagSprites;
     std::vector<std::string> fakeNames;
+    // Shows the claim amount as digit meshes.
+    engine::Ref<EnemyNumberController> levelEndEnc;
+    // The fight offer's opponent badge (a FakePlayerNameHandler).
+    engine::Ref<engine::Component> fightUIEnc;
+    // The camera that draws the UI; with none, the UI is the screen overlay.
+    engine::Ref<engine::Camera> uiCam;
+    // The camera object of the fight level, inactive until that level is loaded.
+    engine::Ref<engine::GameObject> fightCam;
+    engine::Ref<engine::GameObject> confettiCamera;
+    engine::Ref<engine::GameObject> confettiObject;
+    engine::Ref<engine::GameObject> effectCam;
+    engine::Ref<engine::GameObject> popUpEffect;
+    engine::Ref<engine::GameObject> megaPackEffect;
+    engine::Ref<engine::GameObject> singlePackEffect;
+    // The claim bar's needle (it swings by its NeedleSwing).
+    engine::Ref<engine::Transform> dynamicBarIndicators;
+    engine::Ref<engine::Image> loadingProgressImage;
 
+    // ---- State of the current scene ----
+    float _collectedGetMultiplier = 0;
+    engine::RoutineHandle _levelEndCor;
+    int offerItemClickCount = 0;
+    int lastOpenedStartOfferIndex = 0;
+    int lastOpenedStartOfferRealIndex = 0;
+    bool _isFail = false;
+    std::string _bonusOfferEntryType;
+    int collectedItemID = 0;
+    int collectedItemType = 0;  // a shop item type: 0 skin, 1 trail, 2 money, 3 pet
+    bool isCollectablePanel = false;
+    std::shared_ptr<const engine::Texture> selectedFlag;
+    std::string selectedName;
+
+    // ---- Engine calls ----
+    int ExecutionOrder() const override;
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    // ---- What other parts call ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
     virtual bool GetLoadingPanelStatus() const;
-    // Start-screen offers, one of which LevelManager::ShowOffer may pick.
-    virtual void ShowOfferItem();
-    virtual void ShowSingleOfferItem();
-    virtual void ShowMultiShotItem();
-    virtual void ShowBonusOfferItem();
-    virtual void ShowStartOffer();
     // Whether the play button's image takes touches (off while the start offers are being chosen).
     virtual void SetPlayButtonRaycastTarget(bool on);
     bool playButtonRaycastTarget() const { return playButtonRaycastTarget_; }
@@ -61,8 +184,70 @@ public:
     // The level-end sequences, run as routines of this component.
     virtual engine::Routine Win();
     virtual engine::Routine Fail();
+    // The chest room closed: the sequence that opened it runs again.
+    void SetPanelsAfterChestRoom();
+    // The revive offer at the level end (the finish area, before the win).
+    void OpenRevivePanel();
+    // A chest key was picked up: the key counter.
+    void GiveKey();
+    // The club banner: "<value>s Club".
+    engine::Routine SetClubPanel(int value);
+    // The finish chest's prizes.
+    void ShowChestPrizes();
+    engine::Routine TogglePrizeButtons();
+    // World point where flying money ends: in front of the main camera at the money counter.
+    glm::vec3 GetMoneyPos() const;
+    // Shows `button` at scale 0 and grows it to `scaleFactor` after "NoThanksWaitTime" seconds.
+    void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease);
+
+    // ---- Bound to buttons and toggles ----
+    void ToggleSound(bool on);
+    void ToggleVibration(bool on);
+    void ToggleFPS(bool on);
+    void GetReviveButton();
+    void CloseRevivePanel();
+    void CloseLevelEndPopup();
+    void DynamicClaimButton();
+    void GetLevelEndEarn();
+    void ResetGame();
+    void CloseChestPrizesPanel();
+    void ShowPrivacySettings();
+
+    // ---- Offer screens (their parts build them) ----
+    virtual void ShowOfferItem();
+    virtual void ShowSingleOfferItem();
+    virtual void ShowMultiShotItem();
+    virtual void ShowBonusOfferItem();
+    virtual void ShowStartOffer();
+    virtual void ShowFightLevelOffer();
+    virtual bool OpenShopOfferPanel();
+
+    // ---- The flow's own steps ----
+    void DynamicClaimCallback(int result);
+    void SetReviveState(int result);
+    engine::Routine MoneyPackAnimationSystem(bool isDynamic);
+    void PunchUIElement(engine::Transform* target, float power, float duration, int vibrato, float elasticity);
+    // The level reward R.
+    int LevelReward() const;
+    // The panels of the screens by name, in the order the shown-panel record checks them.
+    std::vector<std::pair<std::string_view, engine::GameObject*>> Panels() const;
+
+    // Names of the panels shown in this run, in the order they were first shown (automation).
+    static const std::vector<std::string>& ShownPanels();
+    // A new run: the loading screen shows again on the next first scene (or not, `firstLoad`), and
+    // the shown-panel record starts empty.
+    static void ResetRun(bool firstLoad);
 
 private:
+    void OpenLevelEndPopup();
+    void StartClaimBar();
+    engine::Routine ClaimBarRoutine();
+    void ReloadGame();
+    void RecordShownPanels();
+    void SetToggleText(engine::Toggle* toggle, bool on);
+    void ShowLaterOffer(std::string_view which);
+    void LinkRun();
+
     bool playButtonRaycastTarget_ = true;
 };
 

@@ -1,0 +1,822 @@
+#include "app/levels/level_generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/levels/level_rng.h"
+
+namespace dd::levels {
+
+// ---- TemplateCatalog ----
+
+void TemplateCatalog::Add(std::string name, std::optional<Placement> child) {
+    templates_[std::move(name)] = child;
+}
+
+bool TemplateCatalog::Has(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+
+Placement TemplateCatalog::ChildOf(std::string_view name) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end() || !it->second) return Placement{};
+    return *it->second;
+}
+
+std::vector<std::string> TemplateCatalog::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, child] : templates_) out.push_back(name);
+    return out;
+}
+
+std::string LevelPath(int asset) { return "Levels/Level " + std::to_string(asset); }
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<float, 3> kLanes3{-2.0f, 0.0f, 2.0f};
+constexpr std::array<float, 2> kLanes2{-1.5f, 1.5f};
+constexpr float kFirstSegmentZ = 14;
+constexpr float kFinishRunUp = 8;  // free road between the last segment and the finish
+constexpr float kLaneChangeLead = 0.6f;
+
+// The PowerType numbers of the gate record.
+enum GatePower { FIRERATE = 0, RANGE = 1, FINISHGATE = 2, JUMPERGATE = 3, STAIRGATE = 4, ROLLGATE = 5, MERGEGATE = 6 };
+
+enum class Seg { Positives, Negatives, Gates, MovingGate, Money, Runners, Armored, Multipliers, Block, Merge, Roll, Stair };
+
+// Which kinds the registered templates allow.
+struct Kinds {
+    bool road, enemy, gate, money, mux, small, block, key, collectable, finish, finishBonus, fightFinish, fakePlayer,
+        stair, roll;
+
+    explicit Kinds(const TemplateCatalog& c)
+        : road(c.Has(Templates::Road)),
+          enemy(c.Has(Templates::EnemyNumber)),
+          gate(c.Has(Templates::Gate)),
+          money(c.Has(Templates::Money)),
+          mux(c.Has(Templates::EnemyMux)),
+          small(c.Has(Templates::SmallEnemyNumber)),
+          block(c.Has(Templates::InGameBlock)),
+          key(c.Has(Templates::ChestKey)),
+          collectable(c.Has(Templates::CollectableShopItem)),
+          finish(c.Has(Templates::Finish)),
+          finishBonus(c.Has(Templates::FinishBonus)),
+          fightFinish(c.Has(Templates::FightFinish)),
+          fakePlayer(c.Has(Templates::FakePlayer)),
+          stair(c.Has(Templates::Gate) && c.Has(Templates::Stair)),
+          roll(c.Has(Templates::Gate) && c.Has(Templates::RollFinisher)) {}
+};
+
+// The play position from which a segment kind may appear; the first level at that position
+// always shows it, so kinds are met one at a time.
+int UnlockPosition(Seg s) {
+    switch (s) {
+        case Seg::Positives:
+        case Seg::Negatives: return 0;
+        case Seg::Gates: return 1;
+        case Seg::Money: return 2;
+        case Seg::MovingGate: return 8;
+        case Seg::Runners: return 12;
+        case Seg::Stair: return 15;
+        case Seg::Armored: return 18;
+        case Seg::Merge: return 22;
+        case Seg::Multipliers: return 26;
+        case Seg::Block: return 32;
+        case Seg::Roll: return 40;
+    }
+    return 0;
+}
+
+// How far past its start a segment may reach (its longest layout).
+float Depth(Seg s, const RunTuning& t) {
+    switch (s) {
+        case Seg::Positives: return 7.5f;
+        case Seg::Negatives: return 5.0f;  // a column, or the reward behind the row
+        case Seg::Money: return 9.6f;
+        case Seg::Merge: return 10.5f;
+        case Seg::Roll: return t.rollLength + 1;
+        default: return 0.5f;
+    }
+}
+
+bool IsPressure(Seg s) {
+    return s == Seg::Negatives || s == Seg::Runners || s == Seg::Armored || s == Seg::Multipliers || s == Seg::Block;
+}
+
+struct Builder {
+    const GeneratorConfig& cfg;
+    const Kinds& kinds;
+    LevelRng& rng;
+    RunStart start;
+    float d = 0;
+    int position = 0;
+    std::vector<TrackObject> objects;
+    std::vector<Waypoint> path;
+    float lane = 0;
+    int groups = 0;
+
+    Builder(const GeneratorConfig& c, const Kinds& k, LevelRng& r) : cfg(c), kinds(k), rng(r) {}
+
+    RunResult Simulate(float endZ) const { return SimulateRun(cfg.tuning, start, objects, path, endZ); }
+    int ValueAt(float z) const { return Simulate(z).finalValue; }
+
+    int Add(const TrackObject& o) {
+        objects.push_back(o);
+        return static_cast<int>(objects.size()) - 1;
+    }
+    void HeadFor(float fromZ, float x) {
+        if (!path.empty() && path.back().x == x) return;
+        path.push_back({fromZ, x});
+        lane = x;
+    }
+
+    // A positive value worth collecting for a player at `value`: a few points early, about a tenth
+    // of the value later, more for a stronger bullet.
+    int Positive(int value, float scale = 1.0f) {
+        const float base = (2.0f + 5.0f * d) * std::sqrt(static_cast<float>(std::max(1, start.bulletValue))) +
+                           0.10f * static_cast<float>(std::max(0, value));
+        return std::max(1, static_cast<int>(std::lround(base * scale * rng.Float(0.6f, 1.4f))));
+    }
+    // The value of the enemy the intended path meets: most of what the shots it takes add, plus a
+    // share of the player's value that grows with difficulty.
+    int IntendedNegative(float shots, int value) {
+        const float damage = shots * static_cast<float>(start.bulletValue);
+        const float risk = (0.06f + 0.34f * d) * rng.Float(0.7f, 1.3f);
+        const float v = damage * rng.Float(0.55f, 1.05f) + static_cast<float>(std::max(0, value)) * risk;
+        return -std::max(1, static_cast<int>(std::lround(v)));
+    }
+    // A worse choice beside it.
+    int WorseNegative(float shots, int value, int intended) {
+        const float damage = shots * static_cast<float>(start.bulletValue);
+        const float v = (damage + static_cast<float>(std::max(1, value)) * rng.Float(0.5f, 1.1f)) * rng.Float(1.1f, 1.6f);
+        return std::min(intended - 2, -std::max(2, static_cast<int>(std::lround(v))));
+    }
+
+    float Gap() { return std::max(6.5f, rng.Float(7.5f, 10.5f) * (1.0f - 0.15f * d)); }
+
+    // ---- Segments: each lays its objects from z0 on and returns where it ends. ----
+
+    float Positives(float z0, float prevEnd) {
+        const int v = ValueAt(z0 - 1);
+        if (rng.Chance(0.6f)) {
+            const float x = kLanes3[rng.Int(0, 2)];
+            HeadFor(prevEnd + kLaneChangeLead, x);
+            const int n = rng.Int(2, d > 0.5f ? 4 : 3);
+            float z = z0;
+            for (int i = 0; i < n; ++i, z += 2.5f) Add({.kind = ObjKind::Enemy, .x = x, .z = z, .value = Positive(v)});
+            return z - 2.5f;
+        }
+        // Two lanes: a column of two beside one bigger number; the bigger total is the pick.
+        const int side = rng.Int(0, 1);
+        const float xa = kLanes2[side], xb = kLanes2[1 - side];
+        const int a1 = Positive(v), a2 = Positive(v);
+        const int b = std::max(1, static_cast<int>(std::lround((a1 + a2) * rng.Float(0.45f, 0.8f))));
+        HeadFor(prevEnd + kLaneChangeLead, xa);
+        Add({.kind = ObjKind::Enemy, .x = xa, .z = z0, .value = a1});
+        Add({.kind = ObjKind::Enemy, .x = xa, .z = z0 + 2.5f, .value = a2});
+        Add({.kind = ObjKind::Enemy, .x = xb, .z = z0 + 1.25f, .value = b});
+        return z0 + 2.5f;
+    }
+
+    // A row of negatives across the track; `runners` makes them run at the player.
+    float Negatives(float z0, float prevEnd, bool runners) {
+        const bool three = d > 0.25f ? rng.Chance(0.65f) : rng.Chance(0.3f);
+        const int lanes = three ? 3 : 2;
+        const int pick = rng.Int(0, lanes - 1);
+        const auto laneX = [&](int i) { return three ? kLanes3[i] : kLanes2[i]; };
+        // A runner meets the player at z0: it starts further on, by its own run over that time.
+        const float startFactor = runners ? (cfg.tuning.runSpeed + cfg.tuning.runnerSpeed) / cfg.tuning.runSpeed : 1.0f;
+        HeadFor(prevEnd + kLaneChangeLead, laneX(pick));
+        std::vector<int> row;
+        for (int i = 0; i < lanes; ++i) {
+            row.push_back(
+                Add({.kind = ObjKind::Enemy, .x = laneX(i), .z = z0 * startFactor, .value = -1, .runner = runners}));
+        }
+        int second = -1;
+        if (!runners && d > 0.2f && rng.Chance(0.25f + 0.3f * d)) {
+            second = Add({.kind = ObjKind::Enemy, .x = laneX(pick), .z = z0 + 3.0f, .value = -1});
+        }
+        RunResult r = Simulate(z0 + 5);
+        const ObjectOutcome& front = r.outcomes[row[pick]];
+        objects[row[pick]].value = IntendedNegative(front.shots, front.valueBefore);
+        for (int i = 0; i < lanes; ++i) {
+            if (i == pick) continue;
+            objects[row[i]].value = WorseNegative(front.shots, front.valueBefore, objects[row[pick]].value);
+        }
+        if (second >= 0) {
+            r = Simulate(z0 + 5);
+            const ObjectOutcome& o = r.outcomes[second];
+            objects[second].value = IntendedNegative(o.shots, o.valueBefore);
+            return z0 + 3.0f;
+        }
+        if (!runners && kinds.money && rng.Chance(0.5f)) {
+            // Coins behind the right choice.
+            for (float dz : {2.0f, 3.5f, 5.0f}) Add({.kind = ObjKind::Money, .x = laneX(pick), .z = z0 + dz});
+            return z0 + 5.0f;
+        }
+        return z0;
+    }
+
+    TrackObject GateObject(int power, float amount, float x, float z) {
+        TrackObject g{.kind = power == FIRERATE ? ObjKind::FireRateGate : ObjKind::RangeGate, .x = x, .z = z};
+        g.amount = amount;
+        return g;
+    }
+    float GoodAmount(int power) {
+        return power == FIRERATE ? static_cast<float>(rng.Int(3, 8) + static_cast<int>(std::lround(4 * d)))
+                                 : static_cast<float>(rng.Int(6, 15) + static_cast<int>(std::lround(10 * d)));
+    }
+    float BadAmount(int power) {
+        return power == FIRERATE ? -static_cast<float>(rng.Int(3, 8) + static_cast<int>(std::lround(6 * d)))
+                                 : -static_cast<float>(rng.Int(5, 12) + static_cast<int>(std::lround(10 * d)));
+    }
+
+    float Gates(float z0, float prevEnd) {
+        const float gx = cfg.tuning.gateHalfWidth + 0.05f;
+        const int goodSide = rng.Int(0, 1);
+        const float xs[2] = {-gx, gx};
+        const int group = groups++;
+        int goodPower = rng.Chance(0.55f) ? FIRERATE : RANGE;
+        float goodAmount = GoodAmount(goodPower);
+        int otherPower = goodPower;
+        float otherAmount = BadAmount(goodPower);
+        if (rng.Chance(0.25f)) {
+            // Both good: fire rate against range, the pick is the fire rate.
+            goodPower = FIRERATE;
+            goodAmount = GoodAmount(FIRERATE);
+            otherPower = RANGE;
+            otherAmount = GoodAmount(RANGE);
+        }
+        HeadFor(prevEnd + kLaneChangeLead, xs[goodSide]);
+        TrackObject good = GateObject(goodPower, goodAmount, xs[goodSide], z0);
+        TrackObject other = GateObject(otherPower, otherAmount, xs[1 - goodSide], z0);
+        good.group = other.group = group;
+        Add(good);
+        Add(other);
+        return z0;
+    }
+
+    float MovingGate(float z0) {
+        const int power = rng.Chance(0.6f) ? FIRERATE : RANGE;
+        TrackObject g = GateObject(power, GoodAmount(power), 0, z0);
+        g.moving = true;
+        g.moveClamp = rng.Float(1.2f, 1.8f);
+        Add(g);
+        return z0;
+    }
+
+    float Money(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        const int n = rng.Int(4, 7);
+        float z = z0;
+        for (int i = 0; i < n; ++i, z += 1.6f) Add({.kind = ObjKind::Money, .x = x, .z = z});
+        return z - 1.6f;
+    }
+
+    // A shielded positive beside a negative: shoot the shield away and the big number is yours.
+    float Armored(float z0, float prevEnd) {
+        const int side = rng.Int(0, 1);
+        const float xa = kLanes2[side], xb = kLanes2[1 - side];
+        const size_t pathBefore = path.size();
+        const float laneBefore = lane;
+        HeadFor(prevEnd + kLaneChangeLead, xa);
+        const int a = Add({.kind = ObjKind::Enemy, .x = xa, .z = z0, .value = 1, .armored = true, .shieldHits = 999});
+        const int b = Add({.kind = ObjKind::Enemy, .x = xb, .z = z0, .value = -1});
+        RunResult r = Simulate(z0 + 2);
+        const ObjectOutcome& oa = r.outcomes[a];
+        const int pieces = std::max(1, cfg.tuning.shieldPieces);
+        const int removable = std::max(1, pieces - cfg.tuning.shieldBreakAt);
+        if (oa.shots >= 3) {
+            const int bullets = std::max(1, static_cast<int>(std::floor(0.5f * oa.shots)));
+            objects[a].shieldHits = std::max(1, bullets * pieces / removable);
+            objects[a].value = Positive(oa.valueBefore, 2.5f);
+            objects[b].value = WorseNegative(oa.shots, oa.valueBefore, IntendedNegative(oa.shots, oa.valueBefore));
+            return z0;
+        }
+        // Too close to shoot through: the negative is the way, the shield stays up.
+        path.resize(pathBefore);
+        lane = laneBefore;
+        HeadFor(prevEnd + kLaneChangeLead, xb);
+        objects[a].shieldHits = 40;
+        objects[a].value = Positive(oa.valueBefore, 2.5f);
+        r = Simulate(z0 + 2);
+        objects[b].value = IntendedNegative(r.outcomes[b].shots, r.outcomes[b].valueBefore);
+        return z0;
+    }
+
+    float Multipliers(float z0, float prevEnd) {
+        const int side = rng.Int(0, 1);
+        const float xa = kLanes2[side], xb = kLanes2[1 - side];
+        HeadFor(prevEnd + kLaneChangeLead, xa);
+        TrackObject good{.kind = ObjKind::Multiplier, .x = xa, .z = z0};
+        good.amount = static_cast<float>(5 * rng.Int(5, 20));  // x1.25 … x2
+        TrackObject bad{.kind = ObjKind::Multiplier, .x = xb, .z = z0};
+        bad.amount = rng.Chance(0.7f) ? -static_cast<float>(10 * rng.Int(5, 15))  // /1.5 … /2.5
+                                      : static_cast<float>(5 * rng.Int(1, 3));    // a weak multiplier
+        if (bad.amount > 0 && bad.amount >= good.amount) bad.amount = good.amount - 10;
+        Add(good);
+        Add(bad);
+        return z0;
+    }
+
+    // A block to shoot open with a reward inside, beside negatives.
+    float Block(float z0, float prevEnd) {
+        const int pick = rng.Int(0, 2);
+        HeadFor(prevEnd + kLaneChangeLead, kLanes3[pick]);
+        std::vector<int> row;
+        for (int i = 0; i < 3; ++i) {
+            if (i == pick) {
+                row.push_back(Add({.kind = ObjKind::Block, .x = kLanes3[i], .z = z0, .value = 1 << 20}));
+            } else {
+                row.push_back(Add({.kind = ObjKind::Enemy, .x = kLanes3[i], .z = z0, .value = -1}));
+            }
+        }
+        RunResult r = Simulate(z0 + 2);
+        const ObjectOutcome& o = r.outcomes[row[pick]];
+        const float damage = o.shots * static_cast<float>(start.bulletValue);
+        objects[row[pick]].value = std::max(1, static_cast<int>(std::floor(0.55f * damage)));
+        objects[row[pick]].innerValue = Positive(o.valueBefore, 1.5f);
+        for (int i = 0; i < 3; ++i) {
+            if (i != pick) objects[row[i]].value = WorseNegative(o.shots, o.valueBefore, -1);
+        }
+        return z0;
+    }
+
+    float Merge(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        const int n = rng.Int(3, 5);
+        const int v = ValueAt(z0 - 1);
+        float z = z0;
+        for (int i = 0; i < n; ++i, z += 1.8f) {
+            Add({.kind = ObjKind::SmallEnemy, .x = x, .z = z, .value = std::max(1, Positive(v, 0.4f))});
+        }
+        Add({.kind = ObjKind::MergeGate, .x = x, .z = z + 1.5f});
+        return z + 1.5f;
+    }
+
+    // A roll gate; the rolling stretch behind it holds numbers to roll over (no shooting there).
+    float Roll(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        Add({.kind = ObjKind::RollGate, .x = x, .z = z0});
+        const int v = ValueAt(z0 - 1);
+        for (float dz : {6.0f, 11.0f, 16.0f}) Add({.kind = ObjKind::Enemy, .x = x, .z = z0 + dz, .value = Positive(v)});
+        return z0 + cfg.tuning.rollLength + 1;
+    }
+
+    // A stair gate off the intended path: shooting it builds a staircase.
+    float Stair(float z0) {
+        float x = kLanes3[rng.Int(0, 2)];
+        if (std::fabs(x - lane) < 1.0f) x = lane > 0 ? kLanes3[0] : kLanes3[2];
+        Add({.kind = ObjKind::StairGate, .x = x, .z = z0, .value = rng.Int(4, 8)});
+        return z0;
+    }
+};
+
+// ---- Level files ----
+
+Json EnemyRecord(const TrackObject& o) {
+    Json j;
+    j["myValue"] = o.value;
+    j["canMove"] = o.runner;
+    j["isMoving"] = false;
+    j["isLastInLevel"] = false;
+    j["isFinishlineNumber"] = o.finishLineNumber;
+    j["isArmored"] = o.armored;
+    j["isSmallNumber"] = false;
+    j["hitRequiredToBreakShield"] = o.armored ? std::max(1, o.shieldHits) : 0;
+    return j;
+}
+
+Json GateRecord(int power, const TrackObject& o) {
+    Json j;
+    j["myPowerType"] = power;
+    j["fireRateGateValue"] = power == FIRERATE ? o.amount : 0.0f;
+    j["rangeGateValue"] = power == RANGE ? o.amount : 0.0f;
+    j["finishGateValue"] = 0.0f;
+    j["jumperGateValue"] = power == JUMPERGATE ? o.amount : 0.0f;
+    j["stairGateValue"] = power == STAIRGATE ? o.value : 0;
+    j["moveClamp"] = o.moving ? std::round(o.moveClamp * 100.0f) / 100.0f : 0.0f;
+    j["IsMoveable"] = o.moving;
+    j["isUpperGate"] = false;
+    return j;
+}
+
+struct Writer {
+    const GeneratorConfig& cfg;
+    const TemplateCatalog& catalog;
+    LevelFile file;
+
+    void Put(std::string_view name, const glm::vec3& pos, std::string params = {}, bool active = true,
+             const glm::quat& rot = glm::quat(1, 0, 0, 0)) {
+        if (!catalog.Has(name)) return;
+        LevelEntry e;
+        e.templateName = std::string(name);
+        e.active = active;
+        e.parameters = std::move(params);
+        e.root.position = pos;
+        e.root.rotation = rot;
+        e.child = catalog.ChildOf(name);
+        file.objects.push_back(std::move(e));
+    }
+
+    void Road(float fromZ, float toZ) {
+        const float len = cfg.roadPieceLength > 0 ? cfg.roadPieceLength : 10.0f;
+        for (float z = fromZ; z < toZ; z += len) Put(Templates::Road, {0, 0, cfg.roadOriginAtStart ? z : z + len / 2});
+    }
+
+    void Object(const TrackObject& o) {
+        const glm::vec3 pos(o.x, 0, o.z);
+        switch (o.kind) {
+            case ObjKind::Enemy:
+                Put(Templates::EnemyNumber, pos, EnemyRecord(o).dump(), o.active,
+                    o.runner ? cfg.runnerFacing.rotation : glm::quat(1, 0, 0, 0));
+                break;
+            case ObjKind::Multiplier: {
+                Json j;
+                j["myValue"] = o.amount;
+                j["canMove"] = o.runner;
+                j["isMoving"] = false;
+                j["isLastInLevel"] = false;
+                j["isFinishlineNumber"] = o.finishLineNumber;
+                Put(Templates::EnemyMux, pos, j.dump(), o.active);
+                break;
+            }
+            case ObjKind::SmallEnemy: Put(Templates::SmallEnemyNumber, pos, Json{{"myValue", o.value}}.dump()); break;
+            case ObjKind::FireRateGate: Put(Templates::Gate, pos, GateRecord(FIRERATE, o).dump()); break;
+            case ObjKind::RangeGate: Put(Templates::Gate, pos, GateRecord(RANGE, o).dump()); break;
+            case ObjKind::StairGate: Put(Templates::Gate, pos, GateRecord(STAIRGATE, o).dump()); break;
+            case ObjKind::RollGate: Put(Templates::Gate, pos, GateRecord(ROLLGATE, o).dump()); break;
+            case ObjKind::MergeGate: Put(Templates::Gate, pos, GateRecord(MERGEGATE, o).dump()); break;
+            case ObjKind::JumperGate: Put(Templates::Gate, pos, GateRecord(JUMPERGATE, o).dump()); break;
+            case ObjKind::Money: Put(Templates::Money, pos); break;
+            case ObjKind::Wall: Put(Templates::Wall, pos); break;
+            case ObjKind::Block:
+                Put(Templates::InGameBlock, pos, Json{{"myValue", o.value}, {"myNumberValue", o.innerValue}}.dump());
+                break;
+            case ObjKind::ChestKey: Put(Templates::ChestKey, pos, {}, false); break;
+            case ObjKind::Collectable: Put(Templates::CollectableShopItem, pos, {}, false); break;
+            case ObjKind::Finish: Put(Templates::Finish, pos); break;
+            case ObjKind::FinishBonus: Put(Templates::FinishBonus, pos); break;
+            case ObjKind::FightFinish: Put(Templates::FightFinish, pos); break;
+            case ObjKind::FakePlayer: Put(Templates::FakePlayer, pos); break;
+        }
+    }
+};
+
+// ---- Checking and softening ----
+
+int MarginFor(const RunStart& start) { return 1 + start.value / 10; }
+
+bool Won(const RunResult& r, int margin) { return r.reachedEnd && !r.blocked && r.minAfterLoss >= margin; }
+
+// Makes the first contact that breaks the margin (or blocks the path) easier. False when there was
+// nothing left to soften.
+bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int margin) {
+    int culprit = -1;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ObjectOutcome& o = r.outcomes[i];
+        if (!o.touched) continue;
+        const bool fault = o.blocked || (o.valueAfter < o.valueBefore && o.valueAfter < margin);
+        if (fault && (culprit < 0 || o.atZ < r.outcomes[culprit].atZ)) culprit = static_cast<int>(i);
+    }
+    if (culprit < 0) return false;
+    TrackObject& o = objects[culprit];
+    switch (o.kind) {
+        case ObjKind::Enemy:
+            if (r.outcomes[culprit].blocked) {
+                if (o.shieldHits > 1) {
+                    o.shieldHits /= 2;
+                } else {
+                    o.armored = false;
+                }
+            } else if (o.value < -1) {
+                o.value /= 2;
+            } else {
+                o.value = 1;
+            }
+            return true;
+        case ObjKind::Multiplier:
+            o.amount = o.amount < -10 ? std::trunc(o.amount / 2) : 10.0f;
+            return true;
+        case ObjKind::Block:
+            if (o.value > 1) {
+                o.value /= 2;
+            } else {
+                o.kind = ObjKind::Enemy;
+                o.value = std::max(1, o.innerValue);
+            }
+            return true;
+        case ObjKind::JumperGate: o.amount = 0; return true;
+        default: o.active = false; return true;
+    }
+}
+
+struct Laid {
+    std::vector<TrackObject> objects;
+    RunResult result;
+    int softenings = 0;
+    int margin = 0;
+};
+
+Laid Check(const GeneratorConfig& cfg, const RunStart& start, std::vector<TrackObject> objects,
+           const std::vector<Waypoint>& path, float endZ) {
+    Laid laid;
+    laid.margin = MarginFor(start);
+    for (int i = 0; i < 400; ++i) {
+        laid.result = SimulateRun(cfg.tuning, start, objects, path, endZ);
+        if (Won(laid.result, laid.margin)) break;
+        if (!SoftenFirstFault(objects, laid.result, laid.margin)) break;
+        ++laid.softenings;
+    }
+    laid.objects = std::move(objects);
+    return laid;
+}
+
+GeneratedLevel Assemble(const GeneratorConfig& cfg, const TemplateCatalog& catalog, Laid laid,
+                      const std::vector<TrackObject>& extras, float roadFrom, float roadTo) {
+    GeneratedLevel out;
+    Writer w{cfg, catalog, {}};
+    w.Road(roadFrom, roadTo);
+    std::vector<TrackObject> all = laid.objects;
+    all.insert(all.end(), extras.begin(), extras.end());
+    // The file lists objects along the track, as a designer would read it.
+    std::stable_sort(all.begin(), all.end(), [](const TrackObject& a, const TrackObject& b) { return a.z < b.z; });
+    for (const TrackObject& o : all) {
+        w.Object(o);
+        if ((o.kind == ObjKind::Enemy || o.kind == ObjKind::Block) && o.value < 0 && o.active) {
+            out.report.negativeTotal += o.value;
+        }
+    }
+    out.file = std::move(w.file);
+    out.report.margin = laid.margin;
+    out.report.minAfterLoss = laid.result.minAfterLoss;
+    out.report.finalValue = laid.result.finalValue;
+    out.report.moneyPickups = laid.result.moneyPickups;
+    out.report.softenings = laid.softenings;
+    out.report.won = Won(laid.result, laid.margin);
+    out.report.objects = static_cast<int>(out.file.objects.size());
+    return out;
+}
+
+Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg lastRelief, bool needGates,
+                bool needMoney, const std::vector<Seg>& mustShow) {
+    const auto allowed = [&](Seg s) {
+        if (position < UnlockPosition(s)) return false;
+        switch (s) {
+            case Seg::Positives:
+            case Seg::Negatives:
+            case Seg::Runners:
+            case Seg::Armored: return k.enemy;
+            case Seg::Gates:
+            case Seg::MovingGate: return k.gate;
+            case Seg::Money: return k.money;
+            case Seg::Multipliers: return k.mux;
+            case Seg::Block: return k.block;
+            case Seg::Merge: return k.small && k.gate;
+            case Seg::Roll: return k.roll && k.enemy;
+            case Seg::Stair: return k.stair;
+        }
+        return false;
+    };
+    for (Seg s : mustShow) {
+        if (IsPressure(s) == pressure && allowed(s)) return s;
+    }
+    if (!pressure) {
+        if (needGates && allowed(Seg::Gates)) return Seg::Gates;
+        if (needMoney && allowed(Seg::Money)) return Seg::Money;
+        const std::array<Seg, 7> kinds{Seg::Positives, Seg::Gates, Seg::Money,  Seg::MovingGate,
+                                       Seg::Merge,     Seg::Roll,  Seg::Stair};
+        std::array<float, 7> w{3.0f, 2.5f, 2.0f, 1.0f, 1.0f, 0.6f, 0.6f};
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            if (!allowed(kinds[i]) || (kinds[i] == lastRelief && kinds[i] != Seg::Positives)) w[i] = 0;
+        }
+        return kinds[rng.Pick(w)];
+    }
+    const std::array<Seg, 5> kinds{Seg::Negatives, Seg::Runners, Seg::Armored, Seg::Multipliers, Seg::Block};
+    std::array<float, 5> w{4.0f, 1.2f, 1.2f, 1.0f, 1.0f};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (!allowed(kinds[i])) w[i] = 0;
+    }
+    return kinds[rng.Pick(w)];
+}
+
+GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
+                               int asset, int position, int count, const RunStart& start) {
+    LevelRng rng = LevelRng::Stream(cfg.seed, static_cast<uint64_t>(asset) + 1);
+    Builder b(cfg, kinds, rng);
+    b.start = start;
+    b.position = position;
+    b.d = DifficultyAt(position, count);
+    const float length = TrackLengthAt(position, count, cfg.roadPieceLength);
+
+    std::vector<Seg> mustShow;
+    for (Seg s : {Seg::Gates, Seg::Money, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored, Seg::Merge,
+                  Seg::Multipliers, Seg::Block, Seg::Roll}) {
+        if (UnlockPosition(s) == position) mustShow.push_back(s);
+    }
+
+    std::vector<TrackObject> extras;
+    bool keyPlaced = !kinds.key, collectablePlaced = !kinds.collectable;
+    float prevEnd = 4;
+    float z = kFirstSegmentZ;
+    bool pressureNext = false;
+    bool first = true;
+    bool haveGates = false, haveMoney = false;
+    Seg lastRelief = Seg::Positives;
+    while (true) {
+        // The key and the collectable (inactive until the level manager places them) lie on the
+        // intended path between segments, where nothing else is.
+        if (!keyPlaced && z > 0.4f * length) {
+            extras.push_back({.kind = ObjKind::ChestKey, .x = b.lane, .z = prevEnd + 2.0f, .active = false});
+            keyPlaced = true;
+        }
+        if (!collectablePlaced && z > 0.7f * length) {
+            extras.push_back({.kind = ObjKind::Collectable, .x = b.lane, .z = prevEnd + 2.0f, .active = false});
+            collectablePlaced = true;
+        }
+        Seg s;
+        if (first && kinds.enemy) {
+            s = Seg::Positives;  // every level opens with something to collect
+        } else {
+            s = PickSegment(rng, kinds, position, pressureNext && kinds.enemy, lastRelief,
+                            !haveGates && position >= 1 && z > 0.3f * length, !haveMoney && z > 0.5f * length,
+                            mustShow);
+        }
+        // Nothing starts that would not end before the finish's run-up; a long segment that does
+        // not fit gives way to a short one.
+        const float room = length - kFinishRunUp - z;
+        if (room < 3.5f) break;
+        if (Depth(s, cfg.tuning) > room) {
+            if (!kinds.enemy) break;
+            s = Seg::Negatives;
+        }
+        std::erase(mustShow, s);
+        first = false;
+        float end = z;
+        switch (s) {
+            case Seg::Positives: end = b.Positives(z, prevEnd); break;
+            case Seg::Negatives: end = b.Negatives(z, prevEnd, false); break;
+            case Seg::Runners: end = b.Negatives(z, prevEnd, true); break;
+            case Seg::Gates: end = b.Gates(z, prevEnd); break;
+            case Seg::MovingGate: end = b.MovingGate(z); break;
+            case Seg::Money: end = b.Money(z, prevEnd); break;
+            case Seg::Armored: end = b.Armored(z, prevEnd); break;
+            case Seg::Multipliers: end = b.Multipliers(z, prevEnd); break;
+            case Seg::Block: end = b.Block(z, prevEnd); break;
+            case Seg::Merge: end = b.Merge(z, prevEnd); break;
+            case Seg::Roll: end = b.Roll(z, prevEnd); break;
+            case Seg::Stair: end = b.Stair(z); break;
+        }
+        haveGates = haveGates || s == Seg::Gates;
+        haveMoney = haveMoney || s == Seg::Money;
+        if (!IsPressure(s)) lastRelief = s;
+        // Mostly one after the other; harder levels sometimes put two pressures in a row.
+        pressureNext = IsPressure(s) ? rng.Chance(0.35f * b.d) : true;
+        prevEnd = end;
+        z = end + b.Gap();
+    }
+    // The model always ends at a finish (it merges the stack there); the file has one when the
+    // template exists.
+    b.Add({.kind = ObjKind::Finish, .x = 0, .z = length});
+
+    Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
+    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
+                                  length + cfg.roadPieceLength);
+    level.report.path = LevelPath(asset);
+    level.report.asset = asset;
+    level.report.position = position;
+    level.report.difficulty = b.d;
+    level.report.length = length;
+    level.report.start = start;
+    return level;
+}
+
+// The bonus level: a fast-firing run (the bonus level sets fire interval 0.08 and range 3) over
+// money and positive numbers, good gates only, ending at the money shower.
+GeneratedLevel GenerateBonus(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
+                             RunStart start) {
+    LevelRng rng = LevelRng::Stream(cfg.seed, 100001);
+    start.fireRate = 0.08f;
+    start.range = 3.0f;
+    Builder b(cfg, kinds, rng);
+    b.start = start;
+    b.d = 0.3f;
+    const float length = 120;
+    float prevEnd = 4, z = kFirstSegmentZ;
+    for (int i = 0; z + 8 < length - kFinishRunUp; ++i) {
+        float end = z;
+        const int kind = i % 3;
+        if (kind == 1 && kinds.gate) {
+            const float gx = cfg.tuning.gateHalfWidth + 0.05f;
+            const int side = rng.Int(0, 1);
+            TrackObject fr = b.GateObject(FIRERATE, b.GoodAmount(FIRERATE), side ? gx : -gx, z);
+            TrackObject rg = b.GateObject(RANGE, b.GoodAmount(RANGE), side ? -gx : gx, z);
+            fr.group = rg.group = b.groups++;
+            b.HeadFor(prevEnd + kLaneChangeLead, fr.x);
+            b.Add(fr);
+            b.Add(rg);
+        } else if (kind == 2 && kinds.money) {
+            // Money across all three lanes: wherever the finger goes, it pays.
+            const int n = rng.Int(4, 6);
+            for (float x : kLanes3) {
+                for (int k = 0; k < n; ++k) b.Add({.kind = ObjKind::Money, .x = x, .z = z + 1.6f * k});
+            }
+            end = z + 1.6f * (n - 1);
+        } else if (kinds.enemy) {
+            end = b.Positives(z, prevEnd);
+        }
+        prevEnd = end;
+        z = end + 7;
+    }
+    std::vector<TrackObject> extras;
+    b.Add({.kind = kinds.finishBonus || !kinds.finish ? ObjKind::FinishBonus : ObjKind::Finish, .x = 0, .z = length});
+    Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
+    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
+                                  length + cfg.roadPieceLength);
+    level.report.path = std::string(kBonusLevelPath);
+    level.report.length = length;
+    level.report.start = start;
+    return level;
+}
+
+// The fight level: a short duel. The player (value 0 in a fight, steering within ±0.8) and the
+// opponent run side by side over the same numbers; whoever has more at the finish wins.
+GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
+                             RunStart start) {
+    LevelRng rng = LevelRng::Stream(cfg.seed, 100002);
+    start.value = 0;
+    constexpr float kOpponentX = -2.5f;
+    constexpr float kFinishZ = 70;
+    constexpr float kSubLane = 0.45f;
+    Builder b(cfg, kinds, rng);
+    b.start = start;
+    b.d = 0.35f;
+    b.HeadFor(0, -kSubLane);
+    if (kinds.enemy) {
+        int i = 0;
+        for (float z = 12; z < kFinishZ - 10; z += 9, ++i) {
+            const int v = b.ValueAt(z - 1);
+            if (i % 2 == 0) {
+                b.Add({.kind = ObjKind::Enemy, .x = -kSubLane, .z = z, .value = b.Positive(v)});
+                b.Add({.kind = ObjKind::Enemy, .x = kSubLane, .z = z, .value = b.Positive(v, 0.5f)});
+                continue;
+            }
+            const int ia = b.Add({.kind = ObjKind::Enemy, .x = -kSubLane, .z = z, .value = -1});
+            const int ic = b.Add({.kind = ObjKind::Enemy, .x = kSubLane, .z = z, .value = -1});
+            RunResult r = b.Simulate(z + 1);
+            b.objects[ia].value = b.IntendedNegative(r.outcomes[ia].shots, r.outcomes[ia].valueBefore);
+            b.objects[ic].value =
+                b.WorseNegative(r.outcomes[ia].shots, r.outcomes[ia].valueBefore, b.objects[ia].value);
+        }
+    }
+    b.Add({.kind = ObjKind::FightFinish, .x = 0, .z = kFinishZ});
+    Laid laid = Check(cfg, start, std::move(b.objects), b.path, kFinishZ + 1);
+    // The opponent runs over a copy of the checked numbers.
+    std::vector<TrackObject> extras;
+    if (kinds.fakePlayer) {
+        extras.push_back({.kind = ObjKind::FakePlayer, .x = kOpponentX, .z = 0});
+        for (const TrackObject& o : laid.objects) {
+            if (o.kind != ObjKind::Enemy) continue;
+            TrackObject copy = o;
+            copy.x += kOpponentX;
+            extras.push_back(copy);
+        }
+    }
+    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
+                                    kFinishZ + cfg.roadPieceLength);
+    level.report.path = std::string(kFightLevelPath);
+    level.report.length = kFinishZ;
+    level.report.start = start;
+    return level;
+}
+
+}  // namespace
+
+GeneratedSet GenerateAll(const GeneratorConfig& config, const TemplateCatalog& catalog) {
+    const Kinds kinds(catalog);
+    const PlayOrder order = PlayOrder::FromLevelSort(config.levelSort, config.assetCount);
+    EconomyModel economy(config.prices);
+    std::vector<GeneratedLevel> byAsset(config.assetCount);
+    for (int p = 0; p < order.count(); ++p) {
+        const int asset = order.assetAt(p);
+        GeneratedLevel level =
+            GenerateRegular(config, catalog, kinds, asset, p, order.count(), economy.Start(config.tuning));
+        economy.FinishLevel(level.report.moneyPickups, level.report.finalValue);
+        byAsset[asset] = std::move(level);
+    }
+    GeneratedSet set;
+    set.levels = std::move(byAsset);
+    // The special levels are offered from the first levels on: laid out for an early player.
+    EconomyModel early(config.prices);
+    set.levels.push_back(GenerateBonus(config, catalog, kinds, early.Start(config.tuning)));
+    set.levels.push_back(GenerateFight(config, catalog, kinds, early.Start(config.tuning)));
+    return set;
+}
+
+}  // namespace dd::levels

@@ -1,0 +1,109 @@
+#include "app/levels/progression.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/debug/log.h"
+
+namespace dd::levels {
+
+PlayOrder PlayOrder::FromLevelSort(const std::vector<std::string>& levelSort, int assetCount) {
+    PlayOrder order;
+    order.positionOf_.assign(std::max(0, assetCount), -1);
+    for (size_t i = 0; i < levelSort.size(); ++i) {
+        const std::string& piece = levelSort[i];
+        int number = 0;
+        const char* end = piece.data() + piece.size();
+        auto [ptr, ec] = std::from_chars(piece.data(), end, number);
+        if (ec != std::errc() || ptr != end || number < 1 || number > assetCount) {
+            engine::Log::Warn("levels: Level_Sort entry {} (\"{}\") names no level asset 1 … {}; skipped", i, piece,
+                              assetCount);
+            continue;
+        }
+        const int asset = number - 1;
+        if (order.positionOf_[asset] >= 0) {
+            engine::Log::Warn("levels: Level_Sort entry {} repeats asset {}; skipped", i, number);
+            continue;
+        }
+        order.positionOf_[asset] = static_cast<int>(order.assetAt_.size());
+        order.assetAt_.push_back(asset);
+    }
+    for (int asset = 0; asset < assetCount; ++asset) {
+        if (order.positionOf_[asset] >= 0) continue;
+        order.positionOf_[asset] = static_cast<int>(order.assetAt_.size());
+        order.assetAt_.push_back(asset);
+    }
+    return order;
+}
+
+float DifficultyAt(int position, int count) {
+    if (count <= 1) return 0;
+    const float t = std::clamp(static_cast<float>(position) / static_cast<float>(count - 1), 0.0f, 1.0f);
+    float d = 0.05f + 0.95f * std::pow(t, 0.85f);
+    // Every tenth level is a little harder; the one after it lets the player breathe.
+    if ((position + 1) % 10 == 0) d += 0.04f;
+    if (position > 0 && position % 10 == 0) d -= 0.04f;
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+float TrackLengthAt(int position, int count, float roadPieceLength) {
+    const float t = count <= 1 ? 0.0f
+                               : std::clamp(static_cast<float>(position) / static_cast<float>(count - 1), 0.0f, 1.0f);
+    const float length = 80.0f + 140.0f * std::pow(t, 1.15f);
+    if (roadPieceLength <= 0) return std::round(length);
+    return std::max(roadPieceLength, std::round(length / roadPieceLength) * roadPieceLength);
+}
+
+EconomyModel::EconomyModel(UpgradePrices prices, float moneyShare)
+    : prices_(std::move(prices)), moneyShare_(moneyShare) {}
+
+RunStart EconomyModel::Start(const RunTuning& tuning) const {
+    RunStart s;
+    s.value = strength_.startValue;
+    s.bulletValue = strength_.bulletValue;
+    s.fireRate = tuning.baseFireRate;
+    s.range = tuning.baseRange;
+    return s;
+}
+
+int EconomyModel::LevelMoney(int moneyPickups, int finalValue) const {
+    // The lowest draw of a money piece plus the smallest income bonus (income level 1, times 1).
+    const int piece = (prices_.moneyValue.empty() ? 15 : prices_.moneyValue.front()) + 1;
+    int stages = 0;
+    for (int32_t v : prices_.levelEndBlocks) {
+        if (finalValue < v) break;
+        ++stages;
+    }
+    const int track = static_cast<int>(std::floor(moneyShare_ * static_cast<float>(moneyPickups))) * piece;
+    return prices_.levelReward + track + stages * piece;
+}
+
+void EconomyModel::FinishLevel(int moneyPickups, int finalValue) {
+    strength_.money += LevelMoney(moneyPickups, finalValue);
+    const auto price = [](const std::vector<int32_t>& list, int buttonLevel) -> int64_t {
+        // Button level L buys with entry L − 1; level 20 is the top.
+        if (buttonLevel >= 20 || buttonLevel < 1 || buttonLevel - 1 >= static_cast<int>(list.size())) return -1;
+        return list[buttonLevel - 1];
+    };
+    while (true) {
+        const int64_t start = price(prices_.startCount, strength_.startCountLevel);
+        const int64_t bullet = price(prices_.bulletCount, strength_.bulletCountLevel);
+        const bool startOk = start >= 0;
+        const bool bulletOk = bullet >= 0;
+        if (!startOk && !bulletOk) break;
+        const bool pickStart = startOk && (!bulletOk || start <= bullet);
+        const int64_t cost = pickStart ? start : bullet;
+        if (strength_.money < cost) break;
+        strength_.money -= cost;
+        if (pickStart) {
+            ++strength_.startCountLevel;
+            strength_.startValue += prices_.startCountIncrease;
+        } else {
+            ++strength_.bulletCountLevel;
+            strength_.bulletValue += prices_.bulletIncrease;
+        }
+    }
+}
+
+}  // namespace dd::levels

@@ -1,0 +1,292 @@
+#include "app/levels/run_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dd::levels {
+
+namespace {
+
+constexpr float kDt = 0.01f;
+constexpr float kBulletHalfWidth = 0.1f;
+constexpr float kContactDepth = 0.2f;
+
+struct LiveObject {
+    float value = 0;        // enemy / small / block value, stair count, gate or multiplier amount
+    float shieldLeft = 0;   // counted bullets until an armoured enemy's shield drops
+    bool gone = false;      // collected, passed, switched off or hidden
+    bool brokenBlock = false;
+    bool met = false;
+};
+
+bool TakesBullets(const TrackObject& o, const LiveObject& s) {
+    switch (o.kind) {
+        case ObjKind::Enemy:
+        case ObjKind::Multiplier:
+        case ObjKind::SmallEnemy:
+        case ObjKind::FireRateGate:
+        case ObjKind::RangeGate:
+        case ObjKind::StairGate:
+        case ObjKind::Block: return true;
+        default: (void)s; return false;
+    }
+}
+
+float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
+    switch (o.kind) {
+        case ObjKind::Enemy: return o.armored && s.shieldLeft > 0 ? t.enemyHalfWidth + 0.2f : t.enemyHalfWidth;
+        case ObjKind::Multiplier: return t.enemyHalfWidth;
+        case ObjKind::SmallEnemy: return t.enemyHalfWidth * 0.75f;
+        case ObjKind::FireRateGate:
+        case ObjKind::RangeGate:
+        case ObjKind::StairGate:
+        case ObjKind::RollGate:
+        case ObjKind::MergeGate:
+        case ObjKind::JumperGate: return t.gateHalfWidth;
+        case ObjKind::Money: return t.moneyHalfWidth;
+        case ObjKind::Block: return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
+        case ObjKind::Wall: return t.wallHalfWidth;
+        default: return 0.5f;
+    }
+}
+
+float CurrentZ(const RunTuning& t, const TrackObject& o, float time) {
+    if (!o.runner) return o.z;
+    return o.z - t.runnerSpeed * std::min(time, t.runnerTime);
+}
+
+// Where a moving gate may be: anywhere in its travel, so it is treated as covering all of it.
+float LaneDistance(const TrackObject& o, float px) {
+    if (o.moving) return std::max(0.0f, std::fabs(px - o.x) - o.moveClamp);
+    return std::fabs(px - o.x);
+}
+
+}  // namespace
+
+float ApplyFireRateGate(float fireRate, float amount) { return std::clamp(fireRate - amount / 80.0f, 0.05f, 2.0f); }
+
+float ApplyRangeGate(float range, float amount) { return std::clamp(range + amount / 100.0f, 0.4f, 5.0f); }
+
+int ApplyMultiplier(int value, float percent) {
+    percent = std::clamp(percent, -201.0f, 201.0f);
+    float v = static_cast<float>(value);
+    float r = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
+    return static_cast<int>(std::trunc(r));
+}
+
+float PathX(const std::vector<Waypoint>& path, float z, float transit) {
+    float x = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (z < path[i].z) break;
+        const float from = x;
+        const float k = transit > 0 ? std::min(1.0f, (z - path[i].z) / transit) : 1.0f;
+        x = from + (path[i].x - from) * k;
+    }
+    return x;
+}
+
+RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std::vector<TrackObject>& objects,
+                      const std::vector<Waypoint>& path, float endZ) {
+    RunResult r;
+    r.outcomes.resize(objects.size());
+    std::vector<LiveObject> live(objects.size());
+    float finishZ = endZ;
+    bool hasFinish = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const TrackObject& o = objects[i];
+        LiveObject& s = live[i];
+        s.value = (o.kind == ObjKind::FireRateGate || o.kind == ObjKind::RangeGate ||
+                   o.kind == ObjKind::Multiplier || o.kind == ObjKind::JumperGate)
+                      ? o.amount
+                      : static_cast<float>(o.value);
+        if (o.armored) {
+            // Bullets until at most shieldBreakAt pieces remain: each bullet takes pieces / hits.
+            const int pieces = std::max(1, tuning.shieldPieces);
+            const float perPiece = static_cast<float>(std::max(1, o.shieldHits)) / pieces;
+            s.shieldLeft = std::ceil(std::max(0, pieces - tuning.shieldBreakAt) * perPiece - 1e-4f);
+            if (s.shieldLeft < 1) s.shieldLeft = 1;
+        }
+        if (!o.active || o.kind == ObjKind::ChestKey || o.kind == ObjKind::Collectable ||
+            o.kind == ObjKind::FakePlayer) {
+            s.gone = true;
+        }
+        if (o.kind == ObjKind::Finish || o.kind == ObjKind::FinishBonus || o.kind == ObjKind::FightFinish) {
+            if (o.z <= finishZ) {
+                finishZ = o.z;
+                hasFinish = true;
+            }
+            s.gone = true;
+        }
+    }
+
+    int value = start.value;
+    float fireRate = start.fireRate;
+    float range = start.range;
+    int stack = 0;
+    float rollingUntil = -1;
+    float nextShot = 0;
+    r.minValue = value;
+    int minAfterLoss = std::numeric_limits<int>::max();
+
+    const auto lose = [&] {
+        r.finalValue = value;
+        r.minAfterLoss = value;
+        r.fireRate = fireRate;
+        r.range = range;
+        r.reachedEnd = false;
+        return r;
+    };
+
+    for (float time = 0;; time += kDt) {
+        const float pz = tuning.runSpeed * time;
+        const float px = PathX(path, pz);
+        if (pz >= finishZ) break;
+
+        // Shots.
+        if (time + 1e-6f >= nextShot) {
+            nextShot = time + fireRate;
+            if (pz >= rollingUntil) {
+                const float reach = tuning.bulletSpeed * range;
+                int target = -1;
+                float best = std::numeric_limits<float>::max();
+                for (size_t i = 0; i < objects.size(); ++i) {
+                    const TrackObject& o = objects[i];
+                    LiveObject& s = live[i];
+                    if (s.gone || !TakesBullets(o, s)) continue;
+                    const float dz = CurrentZ(tuning, o, time) - pz;
+                    if (dz < tuning.minShotDistance || dz > reach || dz >= best) continue;
+                    if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + kBulletHalfWidth) continue;
+                    best = dz;
+                    target = static_cast<int>(i);
+                }
+                if (target >= 0) {
+                    const TrackObject& o = objects[target];
+                    LiveObject& s = live[target];
+                    const float w = tuning.shotEfficiency;
+                    r.outcomes[target].shots += w;
+                    const float damage = w * static_cast<float>(start.bulletValue);
+                    switch (o.kind) {
+                        case ObjKind::Enemy:
+                            if (s.shieldLeft > 0) {
+                                s.shieldLeft -= w;
+                                // The bullet that drops the shield already counts.
+                                if (s.shieldLeft <= 0) s.value += damage;
+                            } else {
+                                s.value += damage;
+                            }
+                            if (o.finishLineNumber && s.value >= 0) s.gone = true;
+                            break;
+                        case ObjKind::Multiplier:
+                            s.value = std::min(201.0f, s.value + damage);
+                            if (o.finishLineNumber && s.value >= 0) s.gone = true;
+                            break;
+                        case ObjKind::SmallEnemy:
+                        case ObjKind::FireRateGate:
+                        case ObjKind::RangeGate: s.value += damage; break;
+                        case ObjKind::StairGate: s.value = std::max(0.0f, s.value - w); break;
+                        case ObjKind::Block:
+                            if (s.brokenBlock) {
+                                // The number that dropped out is an enemy number now.
+                                s.value += damage;
+                            } else {
+                                s.value -= damage;
+                                if (s.value <= 0) {
+                                    s.brokenBlock = true;
+                                    s.value = static_cast<float>(o.innerValue);
+                                }
+                            }
+                            break;
+                        default: break;
+                    }
+                }
+            }
+        }
+
+        // Contacts.
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const TrackObject& o = objects[i];
+            LiveObject& s = live[i];
+            if (s.gone || s.met) continue;
+            if (o.runner && time >= tuning.runnerTime) {
+                s.gone = true;
+                continue;
+            }
+            const float oz = CurrentZ(tuning, o, time);
+            if (pz < oz - kContactDepth) continue;
+            s.met = true;
+            ObjectOutcome& out = r.outcomes[i];
+            out.valueBefore = value;
+            out.valueAfter = value;
+            out.atZ = pz;
+            if (o.moving) continue;  // never assumed caught
+            if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth) continue;
+            out.touched = true;
+            switch (o.kind) {
+                case ObjKind::Enemy:
+                    if (s.shieldLeft > 0) {
+                        out.blocked = true;
+                        r.blocked = true;
+                        break;
+                    }
+                    value += static_cast<int>(std::floor(s.value));
+                    break;
+                case ObjKind::Multiplier: value = ApplyMultiplier(value, s.value); break;
+                case ObjKind::SmallEnemy: stack += static_cast<int>(std::floor(s.value)); break;
+                case ObjKind::FireRateGate:
+                case ObjKind::RangeGate:
+                case ObjKind::StairGate:
+                case ObjKind::RollGate:
+                case ObjKind::MergeGate:
+                case ObjKind::JumperGate:
+                    if (o.kind == ObjKind::FireRateGate) fireRate = ApplyFireRateGate(fireRate, s.value);
+                    if (o.kind == ObjKind::RangeGate) range = ApplyRangeGate(range, s.value);
+                    if (o.kind == ObjKind::RollGate) rollingUntil = o.z + tuning.rollLength;
+                    if (o.kind == ObjKind::MergeGate) {
+                        value += stack;
+                        stack = 0;
+                    }
+                    if (o.kind == ObjKind::JumperGate && static_cast<float>(value) < s.value) {
+                        out.blocked = true;
+                        r.blocked = true;
+                    }
+                    if (o.group >= 0) {
+                        for (size_t j = 0; j < objects.size(); ++j) {
+                            if (objects[j].group == o.group) live[j].gone = true;
+                        }
+                    }
+                    break;
+                case ObjKind::Money: ++r.moneyPickups; break;
+                case ObjKind::Block:
+                    if (!s.brokenBlock) {
+                        out.blocked = true;
+                        r.blocked = true;
+                        break;
+                    }
+                    value += static_cast<int>(std::floor(s.value));
+                    break;
+                default: break;
+            }
+            s.gone = true;
+            out.valueAfter = value;
+            if (value < out.valueBefore) minAfterLoss = std::min(minAfterLoss, value);
+            r.minValue = std::min(r.minValue, value);
+            if (value < 0) return lose();
+        }
+    }
+
+    // The finish merges the stack.
+    if (hasFinish) {
+        value += stack;
+        stack = 0;
+    }
+    r.stack = stack;
+    r.finalValue = value;
+    r.minAfterLoss = std::min(minAfterLoss, value);
+    r.fireRate = fireRate;
+    r.range = range;
+    r.reachedEnd = value >= 0;
+    return r;
+}
+
+}  // namespace dd::levels

@@ -1,0 +1,144 @@
+// run_model: a small model of one run along a track, used by the level generator to choose enemy
+// values and to prove that a level can be won by the player it is meant for.
+//
+// The model plays the "intended path": the player runs along +z at a fixed speed, holds the lane
+// of each stretch of the track (a list of waypoints) and fires straight ahead at its fire
+// interval. A shot hits the nearest object ahead in its lane that takes bullets (enemy numbers,
+// multipliers, small numbers, fire-rate / range / stair gates, blocks, shields) if it lies within
+// the bullet's reach (bullet speed × range). Running into an object applies the game's contact
+// rule for its kind: enemy values add, multipliers multiply or divide (truncated), gates change
+// the fire interval and range with the game's clamps, money adds to the level's money, a roll
+// gate stops the firing for the rolling stretch, a merge gate (or the finish) adds the stacked
+// small numbers. An armoured enemy whose shield still stands, or a block with value left, throws
+// the player back: the model counts that as the path being blocked.
+//
+// It errs on the player's side of caution where real play is uncertain:
+//  - only `shotEfficiency` of the shots are counted (the finger drifts, bullets meet something
+//    else first), and shots at objects closer than `minShotDistance` are dropped (the bullet would
+//    arrive after the contact);
+//  - a moving gate is never assumed caught, but is assumed to soak up shots in its lane;
+//  - runners are met where their run takes them, moving at their real speed.
+// Everything is deterministic and numbers only: no scene is needed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dd::levels {
+
+// The numbers of the run that levels are laid out for: the run templates' scene values.
+struct RunTuning {
+    float runSpeed = 10;          // player's forward speed, units per second
+    float bulletSpeed = 20;       // units per second
+    float baseFireRate = 0.3f;    // seconds between shots before upgrades and gates
+    float baseRange = 0.5f;       // bullet lifetime in seconds before upgrades and gates
+    float clamp = 3;              // the body's sideways limit
+    float bodyHalfWidth = 0.4f;   // the player's contact half width
+    float enemyHalfWidth = 0.5f;  // an enemy number's contact half width (its digits)
+    float gateHalfWidth = 1.45f;  // one gate of a pair
+    float moneyHalfWidth = 0.35f;
+    float blockHalfWidth = 0.75f;
+    float wallHalfWidth = 0.25f;
+    float runnerSpeed = 1.5f;     // a running enemy covers 60 units in 40 s
+    float runnerTime = 40;        // then it is hidden
+    float rollLength = 22;        // the roll finisher stands this far past a roll gate
+    int shieldPieces = 20;        // pieces of an armoured enemy's shield
+    int shieldBreakAt = 15;       // the shield drops when at most this many remain
+
+    // Model caution (see the header comment).
+    float shotEfficiency = 0.75f;
+    float minShotDistance = 1.0f;
+};
+
+enum class ObjKind {
+    Enemy,         // EnemyNumber: value adds on contact, bullets add their damage
+    Multiplier,    // EnemyMux: `amount` percent
+    SmallEnemy,    // joins the stack; merged by a merge gate or at the finish
+    FireRateGate,  // `amount` fire-rate points
+    RangeGate,     // `amount` range points
+    StairGate,     // `value` stairs, one per bullet
+    RollGate,      // rolling form: no firing for rollLength units
+    MergeGate,     // adds the stack to the value
+    JumperGate,    // passable from `amount` on; otherwise throws the player back
+    Money,
+    Wall,
+    Block,         // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
+    ChestKey,
+    Collectable,
+    Finish,
+    FinishBonus,
+    FightFinish,
+    FakePlayer,
+};
+
+// Objects that stand on the road at the player's height and are met by contact.
+struct TrackObject {
+    ObjKind kind = ObjKind::Enemy;
+    float x = 0;
+    float z = 0;
+    int value = 0;       // enemy, small number, block, stair count
+    float amount = 0;    // gate points, multiplier percent, jumper threshold
+    int innerValue = 0;  // a block's enemy number
+    bool armored = false;
+    int shieldHits = 0;  // hitRequiredToBreakShield
+    bool runner = false;          // runs toward the player once play starts
+    bool moving = false;          // a gate that moves side to side
+    float moveClamp = 0;
+    bool finishLineNumber = false;
+    bool active = true;
+    int group = -1;  // gates standing side by side: passing one switches the others off
+};
+
+struct Waypoint {
+    float z = 0;  // from here the player moves over to x, which it reaches `transit` units later
+    float x = 0;
+};
+
+// The player's strength at the start of a run.
+struct RunStart {
+    int value = 0;
+    int bulletValue = 1;
+    float fireRate = 0.3f;
+    float range = 0.5f;
+};
+
+struct ObjectOutcome {
+    float shots = 0;        // counted bullets it took (fractions: see shotEfficiency)
+    bool touched = false;   // the player ran into it
+    int valueBefore = 0;    // the player's value just before the contact (or when passed by)
+    int valueAfter = 0;     // and just after it
+    float atZ = -1;         // where the player was when it met the object (-1: never)
+    bool blocked = false;   // it threw the player back
+};
+
+struct RunResult {
+    bool blocked = false;     // the path ran into something that throws the player back
+    bool reachedEnd = false;  // the run reached `endZ` (or a finish) with a value of 0 or more
+    int minValue = 0;         // lowest value after any contact (the start value before any)
+    int minAfterLoss = 0;     // lowest value right after a contact that lowered it (the final
+                              // value when nothing did)
+    int finalValue = 0;       // with the stacked small numbers merged when a finish was reached
+    int stack = 0;            // small numbers still stacked (not merged) at the end
+    float fireRate = 0;       // at the end
+    float range = 0;
+    int moneyPickups = 0;     // money pieces collected
+    std::vector<ObjectOutcome> outcomes;  // one per object, same order
+};
+
+// Runs the intended path over `objects` from z = 0 up to `endZ` (or the first finish object,
+// whichever comes first). `path` must be ordered by z; before its first waypoint the player is at
+// x = 0.
+RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std::vector<TrackObject>& objects,
+                      const std::vector<Waypoint>& path, float endZ);
+
+// The player's x at track position z on `path`: it holds each lane until the next waypoint, then
+// moves over to the next lane in `transit` units.
+float PathX(const std::vector<Waypoint>& path, float z, float transit = 3.0f);
+
+// The game's fire-rate and range gate rules (the player's SetStatus).
+float ApplyFireRateGate(float fireRate, float amount);
+float ApplyRangeGate(float range, float amount);
+// The multiplier contact rule: single precision, truncated toward zero.
+int ApplyMultiplier(int value, float percent);
+
+}  // namespace dd::levels

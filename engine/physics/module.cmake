@@ -1,1 +1,1 @@
-target_link_libraries(${DD_MODULE} PUBLIC glm::glm PRIVATE engine_debug PkgConfig::BULLET)
+target_link_libraries(${DD_MODULE} PUBLIC engine_object glm::glm PRIVATE engine_debug PkgConfig::BULLET)

@@ -278,4 +278,90 @@ bool Overlaps(const Volume& a, glm::vec3 sweep, const Volume& b) {
     return aBox ? RoundBoxOverlap(b, -sweep, a) : RoundBoxOverlap(a, sweep, b);
 }
 
+namespace {
+
+// The ray's entry into a sphere of radius r at c, if it starts outside.
+bool RaySphere(glm::vec3 o, glm::vec3 d, glm::vec3 c, float r, float& t) {
+    const glm::vec3 m = o - c;
+    const float b = glm::dot(m, d), cc = glm::dot(m, m) - r * r;
+    if (cc <= 0.0f || b > 0.0f) return false;  // inside, or pointing away
+    const float disc = b * b - cc;
+    if (disc < 0.0f) return false;
+    t = -b - std::sqrt(disc);
+    return true;
+}
+
+}  // namespace
+
+bool Raycast(const Volume& v, glm::vec3 origin, glm::vec3 dir, float maxDistance, float& distance,
+             glm::vec3& normal) {
+    if (v.type == ShapeType::Box) {
+        // Slabs in the box's frame; the last slab entered gives the face.
+        float enter = -1e30f, leave = 1e30f;
+        int face = -1;
+        float faceSign = 0.0f;
+        const glm::vec3 m = origin - v.center;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            const float p = glm::dot(m, v.axes[i]), q = glm::dot(dir, v.axes[i]), h = v.halfExtents[i];
+            if (std::fabs(p) > h) inside = false;
+            if (std::fabs(q) < 1e-12f) {
+                if (std::fabs(p) > h) return false;
+                continue;
+            }
+            float t0 = (-h - p) / q, t1 = (h - p) / q;
+            float sign = -1.0f;  // entering through the -h face
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                sign = 1.0f;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                face = i;
+                faceSign = sign;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (inside || face < 0 || enter < 0.0f || enter > maxDistance) return false;
+        distance = enter;
+        normal = v.axes[face] * faceSign;
+        return true;
+    }
+    glm::vec3 p, q;
+    CoreSegment(v, p, q);
+    float best = 1e30f;
+    glm::vec3 bestNormal(0.0f);
+    // A point inside the capsule (or sphere) means no hit.
+    if (PointSegmentDistanceSq(origin, p, q) <= v.radius * v.radius) return false;
+    float t;
+    for (const glm::vec3& end : {p, q}) {
+        if (RaySphere(origin, dir, end, v.radius, t) && t < best) {
+            best = t;
+            bestNormal = glm::normalize(origin + dir * t - end);
+        }
+    }
+    if (v.type == ShapeType::Capsule && v.halfHeight > 0.0f) {
+        // The side: a cylinder around the core, hit between its ends.
+        const glm::vec3 axis = (q - p) / (2.0f * v.halfHeight);
+        const glm::vec3 m = origin - p;
+        const glm::vec3 dPerp = dir - axis * glm::dot(dir, axis), mPerp = m - axis * glm::dot(m, axis);
+        const float a = glm::dot(dPerp, dPerp), b = glm::dot(mPerp, dPerp);
+        const float c = glm::dot(mPerp, mPerp) - v.radius * v.radius;
+        const float disc = b * b - a * c;
+        if (a > 1e-12f && disc >= 0.0f) {
+            t = (-b - std::sqrt(disc)) / a;
+            const float along = glm::dot(m + dir * t, axis);
+            if (t >= 0.0f && along >= 0.0f && along <= 2.0f * v.halfHeight && t < best) {
+                best = t;
+                bestNormal = glm::normalize(mPerp + dPerp * t);
+            }
+        }
+    }
+    if (best > maxDistance) return false;
+    distance = best;
+    normal = bestNormal;
+    return true;
+}
+
 }  // namespace engine::overlap

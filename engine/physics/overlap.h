@@ -1,4 +1,5 @@
-// overlap: the exact trigger test between two of the world's convex volumes, one of them swept.
+// overlap: exact tests on the world's convex volumes: the trigger test between two of them (one
+// swept), and rays.
 //
 // Bullet's broadphase hands the world its candidate pairs; this decides whether a pair really
 // touches during the step. A moving body is tested as the volume it sweeps over the step (its
@@ -37,5 +38,10 @@ bool Overlaps(const Volume& a, glm::vec3 sweep, const Volume& b);
 
 // The box-box case on its own.
 bool BoxesOverlap(const Volume& a, glm::vec3 sweep, const Volume& b);
+
+// Where a ray from `origin` along the unit vector `dir` first enters `v`, within maxDistance:
+// distance and surface normal. A ray that starts inside a volume does not hit it.
+bool Raycast(const Volume& v, glm::vec3 origin, glm::vec3 dir, float maxDistance, float& distance,
+             glm::vec3& normal);
 
 }  // namespace engine::overlap

@@ -45,6 +45,9 @@ constexpr float kMinSize = 1e-4f;
 // Bullet keeps contacts of solid bodies alive a little beyond touching; their bounds need the room.
 constexpr float kContactBreakingMargin = 0.02f;
 constexpr float kMaxRayDistance = 1e6f;
+// Broadphase bounds of a moving body reach this many steps of its motion ahead.
+constexpr int kLookAheadSteps = 4;
+constexpr float kFatMargin = 0.01f;
 
 btVector3 Bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
@@ -112,9 +115,9 @@ glm::quat Integrate(glm::quat q, glm::vec3 angularVelocity, float dt) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 
-uint32_t IndexOf(const btBroadphaseProxy* proxy) {
-    return uint32_t(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
-}
+// Our pair filter replaces Bullet's group/mask test, so a proxy's filter group is free to carry the
+// body's slot: one pointer fewer to follow per pair than through the collision object.
+uint32_t IndexOf(const btBroadphaseProxy* proxy) { return uint32_t(proxy->m_collisionFilterGroup); }
 
 }  // namespace
 
@@ -127,6 +130,7 @@ struct PhysicsWorld::Impl {
         BodyType type = BodyType::Static;
         bool trigger = false;
         bool enabled = true;
+        bool detect = true;
         bool useGravity = true;
         bool hasTargetPosition = false;
         bool hasTargetRotation = false;
@@ -149,6 +153,9 @@ struct PhysicsWorld::Impl {
         overlap::Volume volume;  // where the shape is now
         glm::vec3 sweep{0.0f};   // how far its centre moved in the last step
         glm::vec3 preCenter{0.0f}, preMin{0.0f}, preMax{0.0f};
+        glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // exact bounds of what it covered in the last step
+        bool hasFatBounds = false;
+        glm::vec3 fatMin{0.0f}, fatMax{0.0f};  // what the broadphase has
         std::unique_ptr<btCollisionShape> btShape;
         std::unique_ptr<btRigidBody> rb;
     };
@@ -248,7 +255,7 @@ struct PhysicsWorld::Impl {
     bool LayersMeet(int a, int b) const { return (layerMasks[a] >> b) & 1u; }
 
     bool PairWanted(const Body& a, const Body& b) const {
-        if (!a.enabled || !b.enabled || !LayersMeet(a.layer, b.layer)) return false;
+        if (!a.enabled || !b.enabled || !a.detect || !b.detect || !LayersMeet(a.layer, b.layer)) return false;
         if (a.trigger || b.trigger) return a.type != BodyType::Static || b.type != BodyType::Static;
         return a.type == BodyType::Dynamic || b.type == BodyType::Dynamic;
     }
@@ -266,12 +273,25 @@ struct PhysicsWorld::Impl {
         return btTransform(Bt(b.rotation), Bt(b.position + b.rotation * b.shape.center));
     }
 
-    void SetBroadphaseBounds(Body& b, glm::vec3 min, glm::vec3 max) {
+    // The broadphase keeps fat bounds: the exact ones stretched along the motion of the next few
+    // steps. While a body's exact bounds stay inside them its pairs (a superset) stay valid and the
+    // tree is not searched again, which is most of what a moving body would otherwise cost.
+    void SetBroadphaseBounds(Body& b, glm::vec3 min, glm::vec3 max, glm::vec3 motion = glm::vec3(0.0f)) {
         if (!b.trigger) {
             min -= glm::vec3(kContactBreakingMargin);
             max += glm::vec3(kContactBreakingMargin);
         }
-        broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(min), Bt(max), &dispatcher);
+        btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+        if (!(b.hasFatBounds && glm::all(glm::greaterThanEqual(min, b.fatMin)) &&
+              glm::all(glm::lessThanEqual(max, b.fatMax)))) {
+            const glm::vec3 ahead = motion * float(kLookAheadSteps);
+            b.fatMin = min + glm::min(ahead, glm::vec3(0.0f)) - glm::vec3(kFatMargin);
+            b.fatMax = max + glm::max(ahead, glm::vec3(0.0f)) + glm::vec3(kFatMargin);
+            b.hasFatBounds = true;
+        }
+        // Also when nothing changed: a proxy left alone for two steps moves to Bullet's tree of
+        // resting proxies, and moving it back allocates.
+        broadphase.setAabb(proxy, Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
     }
 
     // After a pose or shape change: the overlap volume, Bullet's transform and the bounds.
@@ -280,11 +300,8 @@ struct PhysicsWorld::Impl {
         const btTransform t = CentreTransform(b);
         b.rb->setWorldTransform(t);
         b.rb->setInterpolationWorldTransform(t);
-        if (b.inWorld) {
-            glm::vec3 min, max;
-            overlap::Bounds(b.volume, min, max);
-            SetBroadphaseBounds(b, min, max);
-        }
+        overlap::Bounds(b.volume, b.boundsMin, b.boundsMax);
+        if (b.inWorld) SetBroadphaseBounds(b, b.boundsMin, b.boundsMax);
     }
 
     void UpdateMoving(uint32_t index) {
@@ -432,8 +449,8 @@ struct PhysicsWorld::Impl {
     void AddToWorld(uint32_t index) {
         Body& b = bodies[index];
         // Our pair filter replaces Bullet's group/mask test, whose defaults keep static and
-        // kinematic bodies from meeting.
-        world.addRigidBody(b.rb.get(), -1, -1);
+        // kinematic bodies from meeting; the group carries the slot (see IndexOf).
+        world.addRigidBody(b.rb.get(), int(index), -1);
         b.inWorld = true;
         ApplyActivation(b);
         Placed(b);
@@ -473,6 +490,7 @@ struct PhysicsWorld::Impl {
         b.type = def.type;
         b.trigger = def.isTrigger;
         b.enabled = def.enabled;
+        b.detect = def.detectCollisions;
         b.shape = Sanitized(def.shape);
         b.userPointer = def.userPointer;
         b.userId = def.userId;
@@ -537,7 +555,9 @@ struct PhysicsWorld::Impl {
                 b.rb->setWorldTransform(CentreTransform(b));
                 glm::vec3 min, max;
                 overlap::Bounds(b.volume, min, max);
-                SetBroadphaseBounds(b, glm::min(min, b.preMin), glm::max(max, b.preMax));
+                b.boundsMin = glm::min(min, b.preMin);
+                b.boundsMax = glm::max(max, b.preMax);
+                SetBroadphaseBounds(b, b.boundsMin, b.boundsMax, b.volume.center - b.preCenter);
             } else {
                 btRigidBody& rb = *b.rb;
                 b.moved = rb.isActive();
@@ -561,7 +581,7 @@ struct PhysicsWorld::Impl {
             v.axes = glm::mat3_cast(Glm(predicted.getRotation()));
             glm::vec3 min, max;
             overlap::Bounds(v, min, max);
-            SetBroadphaseBounds(b, glm::min(min, b.preMin), glm::max(max, b.preMax));
+            SetBroadphaseBounds(b, glm::min(min, b.preMin), glm::max(max, b.preMax), v.center - b.preCenter);
         }
     }
 
@@ -582,12 +602,23 @@ struct PhysicsWorld::Impl {
                     // The solver may have sent the body elsewhere than predicted: bound the real sweep.
                     glm::vec3 min, max;
                     overlap::Bounds(b.volume, min, max);
-                    SetBroadphaseBounds(b, glm::min(min, b.preMin), glm::max(max, b.preMax));
+                    b.boundsMin = glm::min(min, b.preMin);
+                    b.boundsMax = glm::max(max, b.preMax);
+                    SetBroadphaseBounds(b, b.boundsMin, b.boundsMax, centre - b.preCenter);
+                } else {
+                    b.boundsMin = b.preMin;
+                    b.boundsMax = b.preMax;
                 }
                 b.sweep = b.volume.center - b.preCenter;
                 continue;
             }
-            b.sweep = b.moved ? b.volume.center - b.preCenter : glm::vec3(0.0f);
+            if (b.moved) {
+                b.sweep = b.volume.center - b.preCenter;
+            } else {
+                b.sweep = glm::vec3(0.0f);
+                b.boundsMin = b.preMin;
+                b.boundsMax = b.preMax;
+            }
         }
     }
 
@@ -600,6 +631,9 @@ struct PhysicsWorld::Impl {
             const Body& a = bodies[ia];
             const Body& b = bodies[ib];
             if (!TriggerPair(a, b)) continue;
+            // Bodies that touch during the step are both inside what they covered at that moment.
+            if (glm::any(glm::lessThan(a.boundsMax, b.boundsMin)) || glm::any(glm::lessThan(b.boundsMax, a.boundsMin)))
+                continue;
             // a's motion relative to b, tested from where a started.
             const glm::vec3 relative = a.sweep - b.sweep;
             overlap::Volume start = a.volume;
@@ -828,7 +862,7 @@ void PhysicsWorld::SetBodyType(BodyHandle h, BodyType type) {
     b->rb->setLinearVelocity(dynamic ? Bt(b->velocity) * b->rb->getLinearFactor() : btVector3(0, 0, 0));
     b->rb->setAngularVelocity(dynamic ? Bt(b->angularVelocity) * b->rb->getAngularFactor() : btVector3(0, 0, 0));
     if (b->inWorld) {
-        impl_->world.addRigidBody(b->rb.get(), -1, -1);
+        impl_->world.addRigidBody(b->rb.get(), int(h.index), -1);
         impl_->ApplyActivation(*b);
         impl_->Placed(*b);
     }
@@ -871,6 +905,19 @@ void PhysicsWorld::SetEnabled(BodyHandle h, bool enabled) {
 bool PhysicsWorld::IsEnabled(BodyHandle h) const {
     const Impl::Body* b = impl_->Get(h);
     return b && b->enabled;
+}
+
+void PhysicsWorld::SetDetectCollisions(BodyHandle h, bool detect) {
+    Impl::Body* b = impl_->Get(h);
+    if (!b || b->detect == detect) return;
+    b->detect = detect;
+    if (!detect) impl_->EndOverlaps(h.index);
+    impl_->RepairPairs(*b);
+}
+
+bool PhysicsWorld::GetDetectCollisions(BodyHandle h) const {
+    const Impl::Body* b = impl_->Get(h);
+    return b && b->detect;
 }
 
 void PhysicsWorld::SetLayer(BodyHandle h, int layer) {
@@ -1112,7 +1159,7 @@ size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t laye
         bool process(const btBroadphaseProxy* proxy) override {
             const uint32_t index = IndexOf(proxy);
             const Impl::Body& b = impl->bodies[index];
-            if (b.alive && b.enabled && ((mask >> b.layer) & 1u) && (triggers || !b.trigger) &&
+            if (b.alive && b.enabled && b.detect && ((mask >> b.layer) & 1u) && (triggers || !b.trigger) &&
                 overlap::Overlaps(*sphere, glm::vec3(0.0f), b.volume))
                 out->push_back(impl->HandleOf(index));
             return true;
@@ -1129,40 +1176,55 @@ size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t laye
 }
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
-                           bool includeTriggers, RaycastHit* hit) const {
+                           bool includeTriggers, RayHit* hit) const {
     const float len = glm::length(direction);
     if (!Finite(origin) || !Finite(direction) || !(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
     const float distance = std::min(std::isfinite(maxDistance) ? maxDistance : kMaxRayDistance, kMaxRayDistance);
-    const glm::vec3 to = origin + direction / len * distance;
-    struct Closest final : btCollisionWorld::RayResultCallback {
+    const glm::vec3 dir = direction / len;
+    // Bullet's tree culls by bounds; the exact test is ours.
+    struct Nearest final : btBroadphaseRayCallback {
         const Impl* impl;
+        glm::vec3 origin, dir;
         uint32_t mask;
         bool triggers;
-        btVector3 normal{0, 0, 0};
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Impl::Body& b = impl->bodies[IndexOf(proxy)];
-            return b.alive && b.enabled && ((mask >> b.layer) & 1u) && (triggers || !b.trigger);
+        float best;
+        uint32_t index = 0;
+        glm::vec3 normal{0.0f};
+        bool process(const btBroadphaseProxy* proxy) override {
+            const uint32_t i = IndexOf(proxy);
+            const Impl::Body& b = impl->bodies[i];
+            if (!b.alive || !b.enabled || !b.detect || !((mask >> b.layer) & 1u) || (!triggers && b.trigger))
+                return true;
+            float t;
+            glm::vec3 n;
+            if (overlap::Raycast(b.volume, origin, dir, best, t, n) && (index == 0 || t < best)) {
+                best = t;
+                index = i;
+                normal = n;
+            }
+            return true;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                        : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            return r.m_hitFraction;
-        }
-    } closest;
-    closest.impl = impl_.get();
-    closest.mask = layerMask;
-    closest.triggers = includeTriggers;
-    impl_->world.rayTest(Bt(origin), Bt(to), closest);
-    if (!closest.hasHit()) return false;
+    } nearest;
+    nearest.impl = impl_.get();
+    nearest.origin = origin;
+    nearest.dir = dir;
+    nearest.mask = layerMask;
+    nearest.triggers = includeTriggers;
+    nearest.best = distance;
+    const btVector3 from = Bt(origin), to = Bt(origin + dir * distance), rayDir = Bt(dir);
+    for (int k = 0; k < 3; ++k) {
+        nearest.m_rayDirectionInverse[k] = rayDir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[k];
+        nearest.m_signs[k] = nearest.m_rayDirectionInverse[k] < 0.0f;
+    }
+    nearest.m_lambda_max = rayDir.dot(to - from);
+    impl_->broadphase.rayTest(from, to, nearest);
+    if (nearest.index == 0) return false;
     if (hit) {
-        const uint32_t index = uint32_t(closest.m_collisionObject->getUserIndex());
-        const Impl::Body& b = impl_->bodies[index];
-        hit->body = impl_->HandleOf(index);
-        hit->distance = closest.m_closestHitFraction * distance;
-        hit->point = origin + direction / len * hit->distance;
-        hit->normal = glm::normalize(Glm(closest.normal));
+        const Impl::Body& b = impl_->bodies[nearest.index];
+        hit->body = impl_->HandleOf(nearest.index);
+        hit->distance = nearest.best;
+        hit->point = origin + dir * nearest.best;
+        hit->normal = nearest.normal;
         hit->userPointer = b.userPointer;
         hit->userId = b.userId;
     }

@@ -85,6 +85,8 @@ struct BodyDef {
     ShapeDef shape;
     bool isTrigger = false;
     bool enabled = true;
+    // Off: the body moves (and falls) but meets nothing and no query finds it.
+    bool detectCollisions = true;
     int layer = 0;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -109,7 +111,7 @@ struct TriggerEvent {
     uint64_t idA = 0, idB = 0;
 };
 
-struct RaycastHit {
+struct RayHit {
     BodyHandle body;
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
@@ -159,6 +161,8 @@ public:
     // A disabled body takes part in nothing (no contacts, events, queries, motion).
     void SetEnabled(BodyHandle body, bool enabled);
     bool IsEnabled(BodyHandle body) const;
+    void SetDetectCollisions(BodyHandle body, bool detect);
+    bool GetDetectCollisions(BodyHandle body) const;
     void SetLayer(BodyHandle body, int layer);
     int GetLayer(BodyHandle body) const;
     void SetShape(BodyHandle body, const ShapeDef& shape);
@@ -205,7 +209,7 @@ public:
                          std::vector<BodyHandle>& out) const;
     // The nearest enabled body on `layerMask` along the ray within maxDistance.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
-                 bool includeTriggers, RaycastHit* hit) const;
+                 bool includeTriggers, RayHit* hit) const;
 
     // Pairs overlapping after the last step (trigger pairs only).
     size_t triggerOverlapCount() const;

@@ -251,7 +251,7 @@ TEST_F(Dynamics, RaycastHitsTheNearestBodyOnTheMask) {
     const BodyHandle near = Box(BodyType::Static, false, {0, 0, 5}, glm::vec3(0.5f), 1);
     const BodyHandle far = Box(BodyType::Static, false, {0, 0, 10}, glm::vec3(0.5f), 3);
     const BodyHandle veil = Box(BodyType::Static, true, {0, 0, 2}, glm::vec3(0.5f), 3);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, false, &hit));
     EXPECT_EQ(hit.body, near);
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
@@ -261,6 +261,18 @@ TEST_F(Dynamics, RaycastHitsTheNearestBodyOnTheMask) {
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3, false, &hit));
     EXPECT_EQ(hit.body, far);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 4.0f, Physics::kAllLayers, false, &hit));
+    // A ray that starts inside a body passes out of it.
+    ASSERT_TRUE(world.Raycast({0, 0, 5}, {0, 0, 1}, 100, Physics::kAllLayers, false, &hit));
+    EXPECT_EQ(hit.body, far);
+    BodyDef ballDef;
+    ballDef.shape = ShapeDef::Sphere(1.0f);
+    ballDef.position = {3, 0, 0};
+    const BodyHandle ball = world.CreateBody(ballDef);
+    ASSERT_TRUE(world.Raycast({3, 5, 0.6f}, {0, -1, 0}, 100, Physics::kAllLayers, false, &hit));
+    EXPECT_EQ(hit.body, ball);
+    EXPECT_NEAR(hit.distance, 5.0f - 0.8f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 0.8f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, 0.6f, 1e-4f);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 1, 0}, 100, Physics::kAllLayers, true, &hit));
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, 100, Physics::kAllLayers, true, &hit));
 }

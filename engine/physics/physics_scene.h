@@ -1,0 +1,48 @@
+// physics_scene: inside the physics module — the one world of the scene's colliders and rigid bodies,
+// the registry of those components, and the step that ties them to their Transforms.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsScene {
+public:
+    static PhysicsScene& Get();
+
+    PhysicsWorld& world() { return *world_; }
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Rigidbody* r);
+    void Remove(Rigidbody* r);
+    // Makes `c` move along with the rigid body `r` of a parent object.
+    void Follow(Collider* c, Rigidbody* r);
+    // Colliders attached to `r` go back to being static shapes.
+    void Detach(Rigidbody* r);
+
+    void Simulate(float seconds);
+    void Reset();
+
+    // The collider a body's user id names, if it is still alive.
+    static Collider* ColliderOf(uint64_t userId);
+    static uint64_t UserIdOf(const Collider* c);
+
+private:
+    PhysicsScene();
+    void PushTransforms();
+    void PullTransforms();
+    void DeliverTriggers();
+
+    std::unique_ptr<PhysicsWorld> world_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> rigidbodies_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+target_link_libraries(${DD_TEST} PRIVATE engine_runtime)

@@ -40,6 +40,7 @@ protected:
         h.tweens = [](float dt, float udt) { engine::Tweens::Update(dt, udt); };
         h.endOfFrame = [] { engine::Store::CommitCurrent(); };
         h.services = [](float udt) { engine::Services::Update(udt); };
+        rt->scene().RegisterScene(0, [](engine::Scene&) {});
     }
     void TearDown() override {
         rt.reset();
@@ -53,6 +54,9 @@ protected:
     }
     // Frames of 1/60 s until `seconds` of game time have passed.
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    // Removes every object (but those kept across loads), as a scene load does.
+    void ClearScene() { rt->scene().LoadSceneNow(0); }
 
     engine::Scene& scene() { return rt->scene(); }
     engine::Store& store() { return engine::Store::Current(); }

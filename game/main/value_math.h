@@ -1,0 +1,36 @@
+// value_math: the arithmetic of the player's value. The value is a 32-bit int that is score and
+// life at once; a sum or product that would leave the int's range stops at the limit instead of
+// wrapping round to the other sign (a wrapped value would end a winning run or revive a lost one).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Halvex::Scripts::Main {
+
+// a + b, held at INT32_MIN / INT32_MAX.
+constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+// A single-precision result truncated toward zero, held at the int's limits (NaN reads 0).
+inline int32_t SaturatingTruncate(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// The value after a multiplier enemy of `percent`: value * (1 + v / 100) for v >= 0 and
+// value / (1 - v / 100) for v < 0, in single precision, truncated toward zero.
+inline int32_t MultiplyByPercent(int32_t value, float percent) {
+    const float v = static_cast<float>(value);
+    const float result = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
+    return SaturatingTruncate(result);
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -131,13 +131,39 @@ FontMetrics Font::Metrics(int pixels, FontStyle style) {
     return m;
 }
 
+void Font::AddPage() {
+    auto tex = std::make_shared<Texture>(kPageSize, kPageSize, glm::u8vec4(255, 255, 255, 0),
+                                         "glyph atlas " + std::to_string(pages_.size()));
+    tex->wrap = WrapMode::Clamp;
+    tex->filter = FilterMode::Bilinear;
+    pages_.push_back(std::move(tex));
+    packing_.emplace_back();
+    ResetPage(pages_.size() - 1);
+}
+
+void Font::ResetPage(size_t index) {
+    Texture& tex = *pages_[index];
+    std::fill(tex.EditPixels().begin(), tex.EditPixels().end(), glm::u8vec4(255, 255, 255, 0));
+    packing_[index] = Page{};
+    if (index == 0) {
+        // The white block: 4 x 4 pixels in the corner, sampled at its centre so filtering never
+        // reaches past it. Glyph shelves start below it.
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) tex.SetPixel(x, y, glm::u8vec4(255));
+        packing_[index].nextY = 4;
+    }
+    tex.Changed();
+}
+
+const TexturePtr& Font::whitePage() {
+    if (pages_.empty()) AddPage();
+    return pages_[0];
+}
+
 void Font::ClearAtlas() {
     glyphs_.clear();
-    for (auto& page : pages_) {
-        std::fill(page->EditPixels().begin(), page->EditPixels().end(), glm::u8vec4(255, 255, 255, 0));
-        page->Changed();
-    }
-    for (auto& p : packing_) p = Page{};
+    // The same textures are wiped rather than replaced: materials and batches hold on to them.
+    for (size_t i = 0; i < pages_.size(); ++i) ResetPage(i);
     ++generation_;
     Log::WarnOnce("ui.font.atlas_full",
                   "ui: the glyph atlas of \"{}\" filled up and was cleared; texts lay out again", path_);
@@ -148,12 +174,7 @@ bool Font::Pack(int w, int h, int& x, int& y, int& page) {
     for (size_t p = 0; p <= pages_.size(); ++p) {
         if (p == pages_.size()) {
             if (pages_.size() >= static_cast<size_t>(kMaxPages)) return false;
-            auto tex = std::make_shared<Texture>(kPageSize, kPageSize, glm::u8vec4(255, 255, 255, 0),
-                                                 "glyph atlas " + std::to_string(p));
-            tex->wrap = WrapMode::Clamp;
-            tex->filter = FilterMode::Bilinear;
-            pages_.push_back(std::move(tex));
-            packing_.emplace_back();
+            AddPage();
         }
         Page& pg = packing_[p];
         // A shelf of about the glyph's height keeps the waste of mixed sizes small.

@@ -68,6 +68,11 @@ public:
     const Glyph* GetGlyph(uint32_t codepoint, int pixels, FontStyle style = FontStyle::Normal);
 
     const std::vector<TexturePtr>& pages() const { return pages_; }
+    // The first page, which keeps a small white block: flat-coloured images sample it, so they
+    // batch with the text around them instead of breaking the pass into a draw per element.
+    const TexturePtr& whitePage();
+    // The centre of the white block, in the first page's uv.
+    static glm::vec2 whiteUV() { return glm::vec2(2.0f / kPageSize, 1.0f - 2.0f / kPageSize); }
     // Rises whenever the atlas is cleared: glyphs fetched before are gone.
     uint32_t generation() const { return generation_; }
     // Glyphs rasterised so far (over the font's life).
@@ -77,6 +82,8 @@ private:
     Font() = default;
     bool Select(int pixels, FontStyle style);
     bool Pack(int w, int h, int& x, int& y, int& page);
+    void AddPage();
+    void ResetPage(size_t index);
     void ClearAtlas();
 
     struct Shelf {

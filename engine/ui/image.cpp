@@ -1,5 +1,7 @@
 #include "engine/ui/image.h"
 
+#include "engine/ui/font.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,8 +29,12 @@ void Image::SetFillAmount(float amount) {
 void Image::Populate(UIGeometry& out, const UIDrawContext& ctx) {
     const glm::u8vec4 c = ToVertexColor(color * ctx.tint);
     if (c.a == 0) return;
-    out.SetTexture(sprite ? sprite->texture : TexturePtr());
-    const glm::vec4 uv = sprite ? sprite->uv : glm::vec4(0, 0, 1, 1);
+    // Without a sprite the image samples the white block of the font's first page, which lets it
+    // share a batch with the texts drawn before and after it.
+    const bool flat = !sprite || !sprite->texture;
+    out.SetTexture(flat ? Font::Default()->whitePage() : sprite->texture);
+    const glm::vec2 white = Font::whiteUV();
+    const glm::vec4 uv = flat ? glm::vec4(white, white) : sprite->uv;
     Rect r = ctx.rect;
     if (preserveAspect && sprite && type != ImageType::Sliced) {
         const glm::vec2 px = sprite->pixelSize();

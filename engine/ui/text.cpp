@@ -55,6 +55,11 @@ struct Item {
     Glyph glyph;
 };
 
+struct Line {
+    size_t begin, end;
+    int width;
+};
+
 }  // namespace
 
 Text::Text() {
@@ -110,21 +115,26 @@ void Text::Layout(const Key& key) {
     Font& f = *font;
     if (!f.valid() || text_.empty()) return;
 
-    std::vector<TextRun> runs;
-    if (key.richText) {
-        runs = ParseRichText(text_);
-    } else {
-        runs.push_back(TextRun{text_});
-    }
+    // Scratch kept between layouts (main thread only), so a counter that changes every frame lays
+    // out without touching the heap; only rich text allocates, for its runs.
+    static std::vector<TextRun> runs;
+    static std::vector<Item> items;
+    static std::vector<Line> lines;
+    runs.clear();
+    items.clear();
+    lines.clear();
+    static const TextRun kPlain{};
+    if (key.richText) runs = ParseRichText(text_);
+    const size_t runCount = key.richText ? runs.size() : 1;
+    auto runAt = [&](size_t r) -> const TextRun& { return key.richText ? runs[r] : kPlain; };
     const float k =
         static_cast<float>(key.fontSize) / static_cast<float>(key.pixels);  // canvas units per pixel
-    std::vector<Item> items;
-    items.reserve(text_.size());
-    for (size_t r = 0; r < runs.size(); ++r) {
+    for (size_t r = 0; r < runCount; ++r) {
+        const TextRun& run = runAt(r);
         int style = static_cast<int>(key.style);
-        if (runs[r].bold) style |= static_cast<int>(FontStyle::Bold);
-        if (runs[r].italic) style |= static_cast<int>(FontStyle::Italic);
-        const std::string& s = runs[r].text;
+        if (run.bold) style |= static_cast<int>(FontStyle::Bold);
+        if (run.italic) style |= static_cast<int>(FontStyle::Italic);
+        const std::string_view s = key.richText ? std::string_view(run.text) : std::string_view(text_);
         for (size_t i = 0; i < s.size();) {
             const uint32_t cp = DecodeUtf8(s, i);
             if (cp == '\r') continue;
@@ -138,11 +148,6 @@ void Text::Layout(const Key& key) {
     }
 
     // Lines as item ranges, broken greedily at the last opportunity before the wrap width.
-    struct Line {
-        size_t begin, end;
-        int width;
-    };
-    std::vector<Line> lines;
     const float wrapPixels = key.wrapWidth > 0 ? key.wrapWidth / k : 0;
     auto widthOf = [&](size_t b, size_t e) {
         int w = 0;
@@ -202,7 +207,7 @@ void Text::Layout(const Key& key) {
             if (!g.empty) {
                 const glm::vec2 min(x + g.bearing.x, baseline + g.bearing.y - g.size.y);
                 const glm::vec2 max = min + glm::vec2(g.size);
-                const TextRun& run = runs[it.run];
+                const TextRun& run = runAt(it.run);
                 quads_.push_back(Quad{
                     min * k, max * k, {g.uv.x, g.uv.y}, {g.uv.z, g.uv.w}, g.page, run.hasColor, run.color});
             }

@@ -249,22 +249,33 @@ TEST_F(Graphics, RichTextDrawsRunsInTheirColours) {
 TEST_F(Graphics, PassBatchesByTextureInDrawingOrder) {
     auto sheet = std::make_shared<Texture>(8, 8);
     UI::Create<Image>("bg", root(), {0, 0}, {1080, 1920});
+    UI::Create<Text>("label", root(), {0, 200}, {400, 100})->SetText("开始");
     Image* icon1 = UI::Create<Image>("icon1", root(), {0, 0}, {50, 50});
     Image* icon2 = UI::Create<Image>("icon2", root(), {60, 0}, {50, 50});
     icon1->sprite = icon2->sprite = Sprite::Of(sheet);
-    UI::Create<Text>("label", root(), {0, 200}, {400, 100})->SetText("开始");
+    UI::Create<Image>("frame", root(), {0, -300}, {300, 50});
     Image* hidden = UI::Create<Image>("clear", root(), {0, 0}, {50, 50});
     hidden->color.a = 0;  // draws nothing, still catches taps
 
     UIRenderer r;
     r.Build(1080, 1920);
     const auto& batches = r.geometry().batches();
-    ASSERT_EQ(batches.size(), 3u);  // flat colour, the sheet (both icons), the glyph page
-    EXPECT_EQ(batches[0].texture, nullptr);
+    // Flat colours sample the glyph page's white block, so the background and the label share a
+    // batch; the icons' sheet breaks it; the frame after them starts the page again.
+    const Texture* page = Font::Default()->whitePage().get();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].texture, page);
+    EXPECT_EQ(batches[0].indexCount, 6u * 3);  // the background and two glyphs
     EXPECT_EQ(batches[1].texture, sheet.get());
     EXPECT_EQ(batches[1].indexCount, 12u);
-    EXPECT_NE(batches[2].texture, nullptr);
+    EXPECT_EQ(batches[2].texture, page);
+    EXPECT_EQ(batches[2].indexCount, 6u);
     EXPECT_EQ(UI::HitTest(At({0, 0})).graphic, hidden);
+    // The white block is white and opaque where flat images sample it.
+    const glm::vec2 uv = Font::whiteUV();
+    EXPECT_EQ(
+        page->GetPixel(static_cast<int>(uv.x * page->width()), static_cast<int>((1 - uv.y) * page->height())),
+        glm::u8vec4(255));
 
     RenderFrame frame;
     r.Append(frame, 1080, 1920);

@@ -155,6 +155,8 @@ struct PhysicsWorld::Impl {
         glm::vec3 preCenter{0.0f}, preMin{0.0f}, preMax{0.0f};
         glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // exact bounds of what it covered in the last step
         bool hasFatBounds = false;
+        bool bulletShapeStale = false;
+        ShapeDef bulletShapeMatches;  // the shape btShape was made for
         glm::vec3 fatMin{0.0f}, fatMax{0.0f};  // what the broadphase has
         std::unique_ptr<btCollisionShape> btShape;
         std::unique_ptr<btRigidBody> rb;
@@ -289,9 +291,15 @@ struct PhysicsWorld::Impl {
             b.fatMax = max + glm::max(ahead, glm::vec3(0.0f)) + glm::vec3(kFatMargin);
             b.hasFatBounds = true;
         }
-        // Also when nothing changed: a proxy left alone for two steps moves to Bullet's tree of
-        // resting proxies, and moving it back allocates.
+        // Also when nothing changed: see KeepInMovingTree.
         broadphase.setAabb(proxy, Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
+    }
+
+    // A body that can move but did not this step tells the broadphase it is still there. Left alone
+    // for two steps Bullet would move it to its tree of resting proxies, and moving it back when it
+    // moves again allocates: kinematic and dynamic bodies stay in the moving tree.
+    void KeepInMovingTree(Body& b) {
+        if (b.hasFatBounds) broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
     }
 
     // After a pose or shape change: the overlap volume, Bullet's transform and the bounds.
@@ -412,6 +420,26 @@ struct PhysicsWorld::Impl {
         rb.updateInertiaTensor();
     }
 
+    // Bullet needs a body's shape only for contacts between solids and for a dynamic body's
+    // inertia; trigger tests, queries and rays are ours. A kinematic or static trigger's shape can
+    // change every frame (a bullet's scale tween) without a new Bullet shape: it is made when
+    // needed. True when a new one was made.
+    bool RefreshBulletShape(Body& b) {
+        if (b.trigger && b.type != BodyType::Dynamic) {
+            b.bulletShapeStale = true;
+            return false;
+        }
+        if (!b.bulletShapeStale && b.bulletShapeMatches == b.shape) return false;
+        std::unique_ptr<btCollisionShape> fresh(MakeShape(b.shape));
+        b.rb->setCollisionShape(fresh.get());
+        b.btShape = std::move(fresh);
+        b.bulletShapeStale = false;
+        b.bulletShapeMatches = b.shape;
+        ApplyMass(b);
+        ApplyGravity(b);
+        return true;
+    }
+
     void ApplyType(Body& b) {
         ApplyMass(b);  // before the flags: Bullet's mass setter touches the static flag
         btRigidBody& rb = *b.rb;
@@ -516,6 +544,7 @@ struct PhysicsWorld::Impl {
         b.angularVelocity = Finite(def.angularVelocity) ? def.angularVelocity : glm::vec3(0.0f);
 
         b.btShape.reset(MakeShape(b.shape));
+        b.bulletShapeMatches = b.shape;
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.btShape.get());
         info.m_startWorldTransform = CentreTransform(b);
         info.m_linearDamping = 0;  // drag is applied here, with the engine's own formula
@@ -548,7 +577,10 @@ struct PhysicsWorld::Impl {
                 // Bullet derives a kinematic body's velocity (what it pushes dynamic bodies with)
                 // from its interpolation transform to its transform.
                 b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-                if (!b.moved) continue;
+                if (!b.moved) {
+                    KeepInMovingTree(b);
+                    continue;
+                }
                 b.position = p;
                 b.rotation = q;
                 b.volume = overlap::Place(b.shape, p, glm::mat3_cast(q));
@@ -561,7 +593,10 @@ struct PhysicsWorld::Impl {
             } else {
                 btRigidBody& rb = *b.rb;
                 b.moved = rb.isActive();
-                if (!b.moved) continue;
+                if (!b.moved) {
+                    KeepInMovingTree(b);
+                    continue;
+                }
                 // Drag as a fraction of velocity lost per second, stable for any step length.
                 if (b.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
                 if (b.angularDrag > 0)
@@ -856,6 +891,7 @@ void PhysicsWorld::SetBodyType(BodyHandle h, BodyType type) {
     // Bullet sorts bodies into static and moving when they join its world: leave and rejoin.
     if (b->inWorld) impl_->world.removeRigidBody(b->rb.get());
     b->type = type;
+    impl_->RefreshBulletShape(*b);
     b->hasTargetPosition = b->hasTargetRotation = false;
     impl_->ApplyType(*b);
     const bool dynamic = type == BodyType::Dynamic;
@@ -882,6 +918,7 @@ void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
     flags = isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                       : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b->rb->setCollisionFlags(flags);
+    impl_->RefreshBulletShape(*b);
     impl_->RepairPairs(*b);
 }
 
@@ -943,15 +980,9 @@ void PhysicsWorld::SetShape(BodyHandle h, const ShapeDef& shape) {
     const ShapeDef s = Sanitized(shape);
     if (s == b->shape) return;
     b->shape = s;
-    // A new Bullet shape each time: changes of shape are rare (a bullet's box after a tube), and
-    // Bullet's cached pair algorithms depend on the shape kind.
-    std::unique_ptr<btCollisionShape> fresh(MakeShape(s));
-    b->rb->setCollisionShape(fresh.get());
-    b->btShape = std::move(fresh);
-    impl_->ApplyMass(*b);
-    impl_->ApplyGravity(*b);
     impl_->Placed(*b);
-    impl_->RepairPairs(*b);
+    // Bullet's cached pair algorithms follow the shape kind: pairs of a new shape start afresh.
+    if (impl_->RefreshBulletShape(*b)) impl_->RepairPairs(*b);
 }
 
 ShapeDef PhysicsWorld::GetShape(BodyHandle h) const {

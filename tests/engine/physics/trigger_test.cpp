@@ -296,6 +296,37 @@ TEST_F(Trigger, TeleportsAreNotSweptButMovePositionIs) {
     EXPECT_EQ(world.GetPosition(body), glm::vec3(0, 0, -3));
 }
 
+// A bullet's box grows after a tube and its scale is tweened frame by frame: the new size counts at
+// once, and resizing a trigger costs Bullet no new shape. A solid's new shape reaches Bullet.
+TEST_F(Trigger, ShapeChangesTakeEffectAndResizingTriggersAllocatesNothing) {
+    const BodyHandle gate = Box(BodyType::Static, true, {0, 0, 0}, {1, 1, 0.05f});
+    const BodyHandle bullet = Box(BodyType::Kinematic, true, {0, 0, 0.3f}, {0.1f, 0.1f, 0.025f});
+    EXPECT_EQ(Trace(gate, bullet, 1), ".");
+    world.SetShape(bullet, ShapeDef::Box({0.3f, 0.2f, 0.025f}, {0, 0, -0.25f}));
+    EXPECT_EQ(Trace(gate, bullet, 2), "ES");
+    const uint64_t before = PhysicsWorld::BackendAllocationCount();
+    for (int i = 0; i < 10; ++i) {
+        world.SetShape(bullet, ShapeDef::Box(glm::vec3(0.1f + 0.02f * i, 0.1f, 0.025f), {0, 0, -0.25f}));
+        world.Step(0.02f);
+    }
+    EXPECT_EQ(PhysicsWorld::BackendAllocationCount(), before);
+
+    BodyDef groundDef;
+    groundDef.shape = ShapeDef::Box({5, 0.5f, 5});
+    groundDef.position = {0, -0.5f, 0};
+    const BodyHandle ground = world.CreateBody(groundDef);
+    BodyDef ballDef;
+    ballDef.type = BodyType::Dynamic;
+    ballDef.shape = ShapeDef::Sphere(0.25f);
+    ballDef.position = {3, 0.25f, 0};
+    const BodyHandle ball = world.CreateBody(ballDef);
+    for (int i = 0; i < 25; ++i) world.Step(0.02f);
+    EXPECT_NEAR(world.GetPosition(ball).y, 0.25f, 0.02f);
+    world.SetShape(ground, ShapeDef::Box({2, 0.5f, 5}));  // the ball is now past its edge
+    for (int i = 0; i < 25; ++i) world.Step(0.02f);
+    EXPECT_LT(world.GetPosition(ball).y, -0.5f);
+}
+
 TEST_F(Trigger, ListenerRunsAfterTheStepWithTheWorldLocked) {
     const BodyHandle zone = Box(BodyType::Static, true, {0, 0, 0}, glm::vec3(2));
     const BodyHandle a = Box(BodyType::Kinematic, true, {0, 0, 0}, glm::vec3(0.2f));

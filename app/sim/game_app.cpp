@@ -4,6 +4,7 @@
 
 #include "engine/debug/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/routine/routine.h"
 #include "engine/services/services.h"
@@ -25,6 +26,7 @@ GameApp::GameApp(const GameAppDef& def) : def_(def) {
     runtime_ = std::make_unique<engine::Runtime>();
     auto& h = runtime_->hooks();
     h.input = [] { engine::Input::Dispatch(); };
+    h.physicsStep = [](float step) { engine::Physics::Simulate(step); };
     h.tweens = [](float dt, float udt) { engine::Tweens::Update(dt, udt); };
     h.endOfFrame = [] { engine::Store::CommitCurrent(); };
     h.services = [](float udt) { engine::Services::Update(udt); };

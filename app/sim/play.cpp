@@ -10,6 +10,7 @@
 #include "engine/debug/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "engine/render/components.h"
 #include "engine/render/frame.h"
 #include "engine/time/time.h"
 #include "engine/window/window.h"
@@ -45,8 +46,9 @@ private:
 
 // What the window shows this frame: every camera and renderer of the scene.
 void CollectFrame(GameApp& app, engine::RenderFrame& frame) {
-    (void)app;
-    frame.cameras.push_back(engine::CameraDef{});
+    static engine::SceneRenderer walker;
+    walker.Collect(frame, &app.runtime().scene(), static_cast<float>(engine::Time::unscaledTime()));
+    if (frame.cameras.empty()) frame.cameras.push_back(engine::CameraDef{});
 }
 
 std::string OptionValue(int argc, const char* const* argv, const char* name) {

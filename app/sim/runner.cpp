@@ -12,6 +12,7 @@
 #include "app/sim/game_report.h"
 #include "engine/config/remote_config.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/random/random.h"
 #include "engine/resources/resources.h"
@@ -29,6 +30,7 @@ using json = nlohmann::ordered_json;
 // A fresh, isolated game for one scenario: nothing of the player's own data is touched.
 void Prepare(const Scenario& sc) {
     engine::Services::Reset();
+    engine::Physics::ResetWorld();
     engine::Input::Reset();
     engine::Input::SetScreenSize(1080, 1920);
     engine::Random::InitState(sc.seed);

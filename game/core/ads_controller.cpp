@@ -1,5 +1,6 @@
 #include "game/core/ads_controller.h"
 
+#include "engine/audio/audio.h"
 #include "engine/object/scene.h"
 #include "engine/services/rewarded_ads.h"
 #include "engine/time/time.h"
@@ -25,12 +26,12 @@ void AdsController::OnDestroy() {
 
 void AdsController::OnAdOpened() {
     engine::Time::SetTimeScale(0);
-    if (pauseAudio) pauseAudio(true);
+    engine::Audio::PauseAll();
 }
 
 void AdsController::OnAdClosed() {
     engine::Time::SetTimeScale(1);
-    if (pauseAudio) pauseAudio(false);
+    engine::Audio::ResumeAll();
 }
 
 }  // namespace Halvex::Core

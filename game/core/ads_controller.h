@@ -3,8 +3,6 @@
 // run: it keeps itself across scene loads, and a second one (in a reloaded scene) removes itself.
 #pragma once
 
-#include <functional>
-
 #include "engine/object/component.h"
 #include "engine/ref/ref.h"
 #include "engine/signal/signal.h"
@@ -14,8 +12,6 @@ namespace Halvex::Core {
 class AdsController : public engine::Component {
 public:
     static inline engine::Ref<AdsController> instance;
-    // Pauses (true) or resumes (false) all audio; the app wires it to the audio module.
-    static inline std::function<void(bool paused)> pauseAudio;
 
     void Awake() override;
     void OnDestroy() override;

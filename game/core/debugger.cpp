@@ -1,5 +1,6 @@
 #include "game/core/debugger.h"
 
+#include "engine/console/console.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 
@@ -7,10 +8,15 @@ namespace Halvex::Core {
 
 void Debugger::Awake() {
     if (!CORE::Debug) CORE::Debug = this;
-    if (GameData::Debugger()) {
-        consoleInitialized = true;
-        if (initializeConsole) initializeConsole();
-    }
+    if (!GameData::Debugger() || engine::Console::initialised()) return;
+    if (engine::Console::Init()) engine::Console::SetStateProvider(&Debugger::StateLine);
+}
+
+std::string Debugger::StateLine() {
+    GameData* data = CORE::Data.Get();
+    if (!data) return "no game";
+    return std::string(GameStateName(data->GameState())) + ", level " + std::to_string(GameData::LastLevel() + 1) +
+           ", money " + std::to_string(data->Money());
 }
 
 }  // namespace Halvex::Core

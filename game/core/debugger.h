@@ -1,8 +1,10 @@
-// Debugger: brings up the in-game debug console when the remote parameter "Debugger" is on.
-// Registers as CORE::Debug when created, only while no other Debugger holds that field.
+// Debugger: brings up the in-game debug console (the backquote key opens it) when the remote
+// parameter "Debugger" is on, with a state line of the game. Registers as CORE::Debug when
+// created, only while no other Debugger holds that field. Headless runs have no window for the
+// console: the console says so in one log line and the game goes on.
 #pragma once
 
-#include <functional>
+#include <string>
 
 #include "engine/object/component.h"
 
@@ -10,12 +12,10 @@ namespace Halvex::Core {
 
 class Debugger : public engine::Component {
 public:
-    // Opens the in-game console; the app wires it to the console module (none: nothing to open).
-    static inline std::function<void()> initializeConsole;
-    // Whether this Debugger brought the console up.
-    bool consoleInitialized = false;
-
     void Awake() override;
+
+    // The console's state line: "OnGame, level 12, money 340".
+    static std::string StateLine();
 };
 
 }  // namespace Halvex::Core

@@ -1,6 +1,6 @@
 #include "game/core/sfx_manager.h"
 
-#include "engine/services/service_log.h"
+#include "engine/render/components.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 
@@ -18,23 +18,23 @@ const char* SoundName(Sounds sound) {
     return "Unknown";
 }
 
-void SFXManager::Awake() { CORE::SFX = this; }
+void SFXManager::Awake() {
+    CORE::SFX = this;
+    source_ = gameObject()->GetComponent<engine::AudioSource>();
+    if (!source_) source_ = gameObject()->AddComponent<engine::AudioSource>();
+}
 
 void SFXManager::PlaySound(Sounds sound) {
     if (!GameData::Sound()) return;
-    const auto index = static_cast<size_t>(sound);
-    if (static_cast<int32_t>(sound) < 0 || index >= SoundList.size() || !SoundList[index]) return;
-    Play(*SoundList[index]);
+    const auto index = static_cast<int32_t>(sound);
+    if (index < 0 || static_cast<size_t>(index) >= SoundList.size() || !SoundList[index]) return;
+    if (source_) source_->PlayOneShot(SoundList[index]);
 }
 
-void SFXManager::PlaySound(const std::shared_ptr<const SoundClip>& clip) {
+void SFXManager::PlaySound(const engine::AudioClipPtr& clip) {
     if (!GameData::Sound() || !clip) return;
-    Play(*clip);
-}
-
-void SFXManager::Play(const SoundClip& clip) {
-    // The services log is the record of a sound played; the mixer plays the samples.
-    engine::ServiceLog::RecordSound(clip.name);
+    engine::Camera* camera = engine::Camera::main();
+    engine::AudioSource::PlayClipAtPoint(clip, camera ? camera->transform()->position() : glm::vec3(0));
 }
 
 }  // namespace Halvex::Core

@@ -1,43 +1,38 @@
 // SFXManager: the game's sound effects, off when the player switched "Sound" off in the settings.
-// Registers as CORE::SFX when created. Several effects may play over each other.
-//
-// Every effect that plays is recorded in the services log ({"service":"sound","sound":NAME}), the
-// record automation and tests read.
+// Registers as CORE::SFX when created. Effects play on the manager's own emitter (an AudioSource
+// on its object, added when the scene did not place one), several at once if need be. The audio
+// module records every play in the services log ({"service":"sound","sound":NAME}).
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/object/component.h"
+#include "engine/ref/ref.h"
 
 namespace Halvex::Core {
 
 enum class Sounds : int32_t { Win = 0, Pop = 1, Trampoline = 2, KeyCollect = 3, Crash = 4, Shooting = 5 };
 
-// "Win", "Pop", "Trampoline", "KeyCollect", "Crash", "Shooting".
+// "Win", "Pop", "Trampoline", "KeyCollect", "Crash", "Shooting": the clips' names.
 const char* SoundName(Sounds sound);
-
-// A sound clip as the scene hands it out (a shared asset): its name, which the services log shows.
-struct SoundClip {
-    std::string name;
-};
 
 class SFXManager : public engine::Component {
 public:
     // Clips indexed by Sounds (entry 0 is the win sound); set on the scene object.
-    std::vector<std::shared_ptr<const SoundClip>> SoundList;
+    std::vector<engine::AudioClipPtr> SoundList;
 
     void Awake() override;
 
     // Plays SoundList[sound] once when GameData::Sound() is on; a value without a clip plays nothing.
     void PlaySound(Sounds sound);
     // Plays a clip once at the main camera's position when GameData::Sound() is on.
-    void PlaySound(const std::shared_ptr<const SoundClip>& clip);
+    void PlaySound(const engine::AudioClipPtr& clip);
 
 private:
-    void Play(const SoundClip& clip);
+    engine::Ref<engine::AudioSource> source_;
 };
 
 }  // namespace Halvex::Core

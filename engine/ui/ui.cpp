@@ -108,8 +108,7 @@ void Visit(const WalkCanvas& wc, GameObject* o, Frame f, bool isCanvas) {
         for (const TintEntry& t : s.tints)
             if (t.graphic == g) tint = t.tint;
         tint.a *= f.alpha;
-        s.elements.push_back(
-            UIElement{o, g, wc.canvas, wc.toScreen * drawn, rect, tint, wc.scale, f.blocks, true});
+        s.elements.push_back(UIElement{o, g, wc.canvas, wc.toScreen * drawn, rect, tint, wc.scale, f.blocks});
     }
     Frame child = f;
     child.size = rect.size();

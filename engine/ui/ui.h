@@ -49,7 +49,6 @@ struct UIElement {
     glm::vec4 tint{1, 1, 1, 1};  // button tint times group alpha
     float scaleFactor = 1;
     bool blocksRaycasts = true;
-    bool visible = true;  // no zero scale on the way down
 };
 
 // What a screen point hits.

@@ -294,6 +294,9 @@ engine::Routine UIManager::Fail() {
 void UIManager::SetPanelsAfterChestRoom() { StartRoutine(_isFail ? Fail() : Win()); }
 
 void UIManager::OpenLevelEndPopup() {
+    levelEndPopupTitle.SetText(_isFail ? "失败了" : "太棒了！");
+    levelEndPopupSubtitle.SetText(levelText.text + (_isFail ? " 失败" : " 完成"));
+    if (_isFail) failRewardText.SetText("+" + std::to_string(LevelReward()));
     if (_isFail) {
         ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
         if (auto* popup = panelLevelEndPopup.Get()) {
@@ -326,6 +329,7 @@ int UIManager::LevelReward() const {
 
 void UIManager::StartClaimBar() {
     Show(panelDynamicClaim.Get());
+    Show(claimDigitsView.Get());
     if (auto* needle = dynamicBarIndicators.Get()) {
         if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(true);
     }
@@ -457,10 +461,10 @@ engine::Routine UIManager::MoneyPackAnimationSystem(bool isDynamic) {
         co_return;
     }
     co_await engine::WaitForSeconds{0.2f};
-    ReloadGame();
+    ReloadGameScene();
 }
 
-void UIManager::ReloadGame() {
+void UIManager::ReloadGameScene() {
     if (engine::Scene* scene = engine::Scene::active()) scene->LoadScene(kGameSceneIndex);
 }
 
@@ -469,7 +473,7 @@ void UIManager::ResetGame() {
         data->SetMoney(data->Money() + LevelReward());
         data->SaveMoney();
     }
-    ReloadGame();
+    ReloadGameScene();
 }
 
 void UIManager::NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) {

@@ -151,6 +151,12 @@ public:
     // The claim bar's needle (it swings by its NeedleSwing).
     engine::Ref<engine::Transform> dynamicBarIndicators;
     engine::Ref<engine::Image> loadingProgressImage;
+    // Set by the layout beyond the fields above: the popup's title and line (win or fail), the
+    // fail panel's payout line, and the 3D view of the claim amount (shown with the claim bar).
+    UIText levelEndPopupTitle;
+    UIText levelEndPopupSubtitle;
+    UIText failRewardText;
+    engine::Ref<engine::GameObject> claimDigitsView;
 
     // ---- State of the current scene ----
     float _collectedGetMultiplier = 0;
@@ -212,6 +218,8 @@ public:
     void ResetGame();
     void CloseChestPrizesPanel();
     void ShowPrivacySettings();
+    // Loads the game scene again (the buttons of a fight or bonus level's result lead on so).
+    void ReloadGameScene();
 
     // ---- Offer screens (their parts build them) ----
     virtual void ShowOfferItem();
@@ -242,7 +250,6 @@ private:
     void OpenLevelEndPopup();
     void StartClaimBar();
     engine::Routine ClaimBarRoutine();
-    void ReloadGame();
     void RecordShownPanels();
     void SetToggleText(engine::Toggle* toggle, bool on);
     void ShowLaterOffer(std::string_view which);

@@ -1,0 +1,406 @@
+#include "scene/templates/finish_templates.h"
+
+#include <array>
+#include <string>
+
+#include "engine/physics/collider.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/primitives.h"
+#include "engine/render/text.h"
+#include "engine/resources/resources.h"
+#include "game/main/block_handler.h"
+#include "game/main/combo_block_handler.h"
+#include "game/main/finish_gate_handler.h"
+#include "game/main/finish_multiplier_trigger.h"
+#include "game/main/finish_system_controller.h"
+#include "game/main/gate_handler.h"
+#include "game/main/gate_level_end_handler.h"
+#include "game/main/multiplier_gate_controller.h"
+#include "scene/art/art.h"
+
+namespace dd {
+
+namespace {
+
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::MeshPtr;
+using engine::Transform;
+using engine::Vec3;
+namespace M = Halvex::Scripts::Main;
+
+constexpr float kTrackHalfWidth = 3.6f;  // the stages reach past the steering clamp of ±3
+constexpr float kStageLength = 5.0f;
+constexpr float kStripZ = -2.2f;  // the stage strip, at the stage's start
+constexpr float kBlockZ = 1.0f;   // blocks, finish gates and doors
+constexpr float kMoneyZ = 1.9f;   // money stacks behind a finish gate or door
+
+// The eight colour keys the row cycles through: warm to cool and back, bright on the pale road.
+const std::array<glm::vec4, 8> kStageColors{{
+    {1.00f, 0.36f, 0.32f, 1},
+    {1.00f, 0.62f, 0.20f, 1},
+    {1.00f, 0.86f, 0.22f, 1},
+    {0.44f, 0.86f, 0.32f, 1},
+    {0.20f, 0.80f, 0.74f, 1},
+    {0.28f, 0.58f, 1.00f, 1},
+    {0.60f, 0.42f, 1.00f, 1},
+    {1.00f, 0.44f, 0.78f, 1},
+}};
+
+M::ColorGradient StageGradient() {
+    M::ColorGradient g;
+    g.colorKeys.assign(kStageColors.begin(), kStageColors.end());
+    return g;
+}
+
+// Shared assets of the level-end templates, made once.
+struct FinishArt {
+    MeshPtr box, roundedBox, plane, cylinder, quad;
+    MaterialPtr floor, block, blockFace, edge, moneyBill, moneyBand, door, frame, area, strip, pole, board;
+    MaterialPtr checker, arch, podium;
+    engine::TexturePtr checkerTexture;
+    std::vector<engine::TexturePtr> rankSprites;
+    std::vector<MaterialPtr> rankMats;
+};
+
+engine::TexturePtr MakeCheckerTexture() {
+    auto t = std::make_shared<engine::Texture>(64, 16, glm::u8vec4(255), "FinishChecker");
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+            t->SetPixel(x, y, dark ? glm::u8vec4(30, 30, 40, 255) : glm::u8vec4(250, 250, 250, 255));
+        }
+    }
+    t->filter = engine::FilterMode::Point;
+    t->Changed();
+    return t;
+}
+
+// A round rank badge: a coloured disc with a lighter ring and a star-like cross in the middle.
+engine::TexturePtr MakeRankBadge(glm::vec3 color, int rank) {
+    constexpr int n = 64;
+    auto t = std::make_shared<engine::Texture>(n, n, glm::u8vec4(0), "ClubRank" + std::to_string(rank));
+    const glm::vec2 c(n / 2.0f - 0.5f);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const glm::vec2 p = glm::vec2(x, y) - c;
+            const float r = glm::length(p) / (n / 2.0f);
+            if (r > 1) continue;
+            glm::vec3 col = color;
+            if (r > 0.82f) col = glm::mix(color, glm::vec3(1), 0.55f);
+            const float arm = std::min(std::abs(p.x), std::abs(p.y));
+            if (r < 0.55f && arm < 3.0f + rank * 0.6f) col = glm::vec3(1, 1, 0.9f);
+            const auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255); };
+            t->SetPixel(x, y, glm::u8vec4(to8(col.r), to8(col.g), to8(col.b), 255));
+        }
+    }
+    t->Changed();
+    return t;
+}
+
+const FinishArt& Art() {
+    static FinishArt a = [] {
+        FinishArt f;
+        const auto& prim = art::Art().primitives;
+        f.box = prim.box;
+        f.roundedBox = prim.roundedBox;
+        f.plane = prim.plane;
+        f.cylinder = prim.cylinder;
+        f.quad = prim.quad;
+        f.floor = art::MakeLitMaterial({0.93f, 0.95f, 1.0f, 1}, "FinishFloor");
+        f.block = art::MakeLitMaterial({0.52f, 0.80f, 0.98f, 1}, "FinishBlock");
+        f.blockFace = art::MakeLitMaterial({0.96f, 0.98f, 1.0f, 1}, "FinishBlockFace");
+        f.edge = art::MakeLitMaterial(kStageColors[0], "FinishEdge");
+        f.moneyBill = art::MakeLitMaterial({0.30f, 0.76f, 0.36f, 1}, "MoneyBill");
+        f.moneyBand = art::MakeLitMaterial({0.98f, 0.86f, 0.30f, 1}, "MoneyBand");
+        f.door = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
+                                                    glm::vec4(0.75f, 0.9f, 1.0f, 0.55f), "GateDoor");
+        f.frame = art::MakeLitMaterial(kStageColors[0], "GateFrame");
+        f.area = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
+                                                    glm::vec4(1, 1, 1, 0.4f), "GateArea");
+        f.strip = art::MakeLitMaterial({1.0f, 0.95f, 0.55f, 1}, "StageStrip");
+        f.pole = art::MakeLitMaterial({0.35f, 0.35f, 0.42f, 1}, "Pole");
+        f.board = art::MakeLitMaterial({1.0f, 0.80f, 0.20f, 1}, "BestBoard");
+        f.checkerTexture = MakeCheckerTexture();
+        f.checker = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1), "FinishChecker");
+        f.checker->mainTexture = f.checkerTexture;
+        f.arch = art::MakeLitMaterial({1.0f, 0.38f, 0.45f, 1}, "FinishArch");
+        f.podium = art::MakeLitMaterial({0.98f, 0.92f, 0.70f, 1}, "ClubPodium");
+        // Bronze, silver, gold, emerald, sapphire, ruby.
+        const std::array<glm::vec3, 6> ranks{{{0.80f, 0.50f, 0.25f},
+                                              {0.75f, 0.78f, 0.82f},
+                                              {1.00f, 0.80f, 0.20f},
+                                              {0.20f, 0.80f, 0.45f},
+                                              {0.25f, 0.45f, 1.00f},
+                                              {0.90f, 0.15f, 0.30f}}};
+        for (int i = 0; i < 6; ++i) f.rankSprites.push_back(MakeRankBadge(ranks[static_cast<size_t>(i)], i));
+        // One glow per gate value of the default list (13), cycling through the stage colours.
+        for (int i = 0; i < 13; ++i) {
+            auto m = std::make_shared<engine::Material>(engine::ShaderKind::Additive, kStageColors[static_cast<size_t>(i % 8)],
+                                                        "ClubGlow" + std::to_string(i));
+            m->mainTexture = art::Art().textures.sparkle;
+            f.rankMats.push_back(m);
+        }
+        return f;
+    }();
+    return a;
+}
+
+GameObject* Obj(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos = Vec3(0)) {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform()->SetLocalPosition(pos);
+    return o;
+}
+
+engine::MeshRenderer* Mesh(GameObject* o, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
+    o->AddComponent<engine::MeshFilter>(mesh);
+    o->transform()->SetLocalScale(scale);
+    return o->AddComponent<engine::MeshRenderer>(mat);
+}
+
+engine::BoxCollider* Trigger(GameObject* o, Vec3 size, Vec3 center = Vec3(0)) {
+    auto* c = o->AddComponent<engine::BoxCollider>();
+    c->SetSize(size);
+    c->SetCenter(center);
+    c->SetIsTrigger(true);
+    return c;
+}
+
+engine::TextMesh* Text(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, float height,
+                       glm::vec4 color, std::string_view text = {}) {
+    GameObject* o = Obj(scene, name, parent, pos);
+    auto* t = o->AddComponent<engine::TextMesh>();
+    t->SetLineHeight(height);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+// A floor text lying on the road, read from behind the player.
+void LayFlat(GameObject* o) { o->transform()->SetLocalEulerAngles(Vec3(90, 0, 0)); }
+
+void Floor(engine::Scene& scene, Transform* parent, float length, float centerZ) {
+    GameObject* floor = Obj(scene, "Floor", parent, Vec3(0, -0.1f, centerZ));
+    Mesh(floor, Art().box, Art().floor, Vec3(2 * kTrackHalfWidth, 0.2f, length));
+}
+
+engine::Transform* MoneyContainer(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos) {
+    return Obj(scene, name, parent, pos)->transform();
+}
+
+// A stage's strip: the trigger at its start that marks it entered; its text is the stage number.
+engine::TextMesh* StageStrip(engine::Scene& scene, Transform* stage) {
+    GameObject* strip = Obj(scene, "StageStrip", stage, Vec3(0, 0.02f, kStripZ));
+    Trigger(strip, Vec3(2 * kTrackHalfWidth, 2.5f, 0.4f), Vec3(0, 1.2f, 0));
+    strip->AddComponent<M::FinishMultiplierTrigger>();
+    GameObject* plate = Obj(scene, "Plate", strip->transform(), Vec3(0, 0, 0));
+    Mesh(plate, Art().roundedBox, Art().strip, Vec3(1.3f, 0.04f, 0.6f));
+    engine::TextMesh* text = Text(scene, "Number", strip->transform(), Vec3(0, 0.05f, 0), 0.45f,
+                                  glm::vec4(0.25f, 0.2f, 0.35f, 1));
+    LayFlat(text->gameObject());
+    return text;
+}
+
+// The best-stage marker: a signpost reading 最佳 at the right of the stage.
+GameObject* BestMarker(engine::Scene& scene, Transform* stage) {
+    GameObject* marker = Obj(scene, "HighScoreTable", stage, Vec3(kTrackHalfWidth + 0.4f, 0, kStripZ + 0.6f));
+    marker->SetTag("HighScoreTable");
+    GameObject* pole = Obj(scene, "Pole", marker->transform(), Vec3(0, 0.9f, 0));
+    Mesh(pole, Art().cylinder, Art().pole, Vec3(0.1f, 1.8f, 0.1f));
+    GameObject* board = Obj(scene, "Board", marker->transform(), Vec3(0, 1.9f, 0));
+    Mesh(board, Art().roundedBox, Art().board, Vec3(1.3f, 0.6f, 0.1f));
+    Text(scene, "Label", marker->transform(), Vec3(0, 1.9f, -0.07f), 0.4f, glm::vec4(0.3f, 0.15f, 0.05f, 1), "最佳");
+    marker->SetActive(false);
+    return marker;
+}
+
+GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
+    GameObject* money = Obj(scene, "FinishMoney", parent);
+    money->SetTag("Money");
+    Trigger(money, Vec3(0.6f, 0.3f, 0.4f), Vec3(0, 0.05f, 0));
+    GameObject* bill = Obj(scene, "Bill", money->transform(), Vec3(0, 0.05f, 0));
+    Mesh(bill, Art().box, Art().moneyBill, Vec3(0.56f, 0.1f, 0.32f));
+    GameObject* band = Obj(scene, "Band", money->transform(), Vec3(0, 0.05f, 0));
+    Mesh(band, Art().box, Art().moneyBand, Vec3(0.12f, 0.105f, 0.325f));
+    return money;
+}
+
+M::BlockHandler* BuildBlock(engine::Scene& scene, const char* name, Transform* stage, float x) {
+    GameObject* block = Obj(scene, name, stage, Vec3(x, 0, kBlockZ));
+    block->SetTag("FinishBlock");
+    Trigger(block, Vec3(1.9f, 1.4f, 0.9f), Vec3(0, 0.7f, 0));
+    auto* handler = block->AddComponent<M::BlockHandler>();
+    // Children 0 and 1: the body and its face with the value; 2: the money waiting inside.
+    GameObject* body = Obj(scene, "Body", block->transform(), Vec3(0, 0.7f, 0));
+    Mesh(body, Art().roundedBox, Art().block, Vec3(1.9f, 1.4f, 0.9f));
+    GameObject* face = Obj(scene, "Face", block->transform(), Vec3(0, 0.75f, -0.47f));
+    Mesh(face, Art().roundedBox, Art().blockFace, Vec3(1.4f, 0.7f, 0.04f));
+    handler->myText = Text(scene, "Value", face->transform(), Vec3(0, 0, -0.03f), 0.5f,
+                           glm::vec4(0.15f, 0.2f, 0.35f, 1));
+    // The text is a child of the scaled face: undo the face's scale so the glyphs keep their shape.
+    handler->myText->transform()->SetLocalScale(Vec3(1 / 1.4f, 1 / 0.7f, 1));
+    handler->myMoneyContainer = MoneyContainer(scene, "Money", block->transform(), Vec3(0, 0.35f, 0));
+    return handler;
+}
+
+GameObject* Confetti(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos) {
+    GameObject* o = Obj(scene, name, parent, pos);
+    engine::ParticleSystemDef def = engine::ParticlePresets::Confetti();
+    def.texture = art::Art().textures.confetti;
+    o->AddComponent<engine::ParticleSystem>(def);
+    o->SetActive(false);
+    return o;
+}
+
+GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
+    GameObject* stage = Obj(scene, "BlockComboStage", parent);
+    auto* combo = stage->AddComponent<M::ComboBlockHandler>();
+    combo->edgeColorGradient = StageGradient();
+    // 0, 1, 2: the blocks.
+    combo->leftBlock = BuildBlock(scene, "LeftBlock", stage->transform(), -2.0f);
+    combo->middleBlock = BuildBlock(scene, "MiddleBlock", stage->transform(), 0.0f);
+    combo->rightBlock = BuildBlock(scene, "RightBlock", stage->transform(), 2.0f);
+    // 3: the finish-gate group, shown on gate stages only.
+    GameObject* group = Obj(scene, "FinishGateGroup", stage->transform(), Vec3(0, 0, kBlockZ));
+    auto* gateHandler = group->AddComponent<M::FinishGateHandler>();
+    if (GameObject* gate = engine::Resources::Instantiate("Gate", group->transform())) {
+        gate->transform()->SetLocalPosition(Vec3(0));
+        // A finish gate spans the road, so no player can run past its check.
+        gate->transform()->SetLocalScale(Vec3(2.6f, 1, 1));
+        if (auto* g = gate->GetComponentInChildren<M::MultiplierGateController>(true)) {
+            g->SetmyPowerType(M::MultiplierGateController::PowerType::FINISHGATE);
+            combo->multiplierGateController = g;
+        }
+    }
+    gateHandler->myMoneyContainer1 = MoneyContainer(scene, "Money1", group->transform(), Vec3(-2, 0, kMoneyZ - kBlockZ));
+    gateHandler->myMoneyContainer2 = MoneyContainer(scene, "Money2", group->transform(), Vec3(0, 0, kMoneyZ - kBlockZ));
+    gateHandler->myMoneyContainer3 = MoneyContainer(scene, "Money3", group->transform(), Vec3(2, 0, kMoneyZ - kBlockZ));
+    gateHandler->confetti1 = Confetti(scene, "Confetti1", group->transform(), Vec3(-kTrackHalfWidth, 2.2f, 0));
+    gateHandler->confetti2 = Confetti(scene, "Confetti2", group->transform(), Vec3(kTrackHalfWidth, 2.2f, 0));
+    group->SetActive(false);
+    // 4: the strip.
+    combo->myMultiplierText = StageStrip(scene, stage->transform());
+    // The stage's road and its coloured edges (one unit long, stretched to the spacing).
+    Floor(scene, stage->transform(), kStageLength, 0);
+    GameObject* left = Obj(scene, "LeftEdge", stage->transform(), Vec3(-kTrackHalfWidth - 0.12f, 0.17f, 0));
+    combo->leftEdgeMR = Mesh(left, Art().box, Art().edge, Vec3(0.24f, 0.34f, 1));
+    GameObject* right = Obj(scene, "RightEdge", stage->transform(), Vec3(kTrackHalfWidth + 0.12f, 0.17f, 0));
+    combo->rightEdgeMR = Mesh(right, Art().box, Art().edge, Vec3(0.24f, 0.34f, 1));
+    combo->highScoreTable = BestMarker(scene, stage->transform());
+    return stage;
+}
+
+// One door of a gate stage, hinged at its pivot: it lies across the road and swings along it.
+GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, float hingeX, float targetYRot) {
+    GameObject* pivot = Obj(scene, name, stage, Vec3(hingeX, 0, kBlockZ));
+    const float width = 2 * kTrackHalfWidth - 0.4f;
+    const float dir = hingeX < 0 ? 1.0f : -1.0f;
+    GameObject* door = Obj(scene, "Door", pivot->transform());
+    door->SetTag("FinishGate");
+    Trigger(door, Vec3(width, 2.0f, 0.3f), Vec3(dir * width / 2, 1.0f, 0));
+    door->AddComponent<M::GateHandler>()->targetYRot = targetYRot;
+    GameObject* panel = Obj(scene, "Panel", door->transform(), Vec3(dir * width / 2, 0.95f, 0));
+    Mesh(panel, Art().box, Art().door, Vec3(width, 1.8f, 0.12f));
+    pivot->SetActive(false);
+    return pivot;
+}
+
+GameObject* BuildGateStage(engine::Scene& scene, Transform* parent) {
+    GameObject* stage = Obj(scene, "GateStage", parent);
+    auto* g = stage->AddComponent<M::GateLevelEndHandler>();
+    g->groundColorGradient = StageGradient();
+    Floor(scene, stage->transform(), kStageLength, 0);
+    GameObject* area = Obj(scene, "Area", stage->transform(), Vec3(0, 0.01f, 0));
+    g->myAreaSprite = Mesh(area, Art().box, Art().area, Vec3(2 * kTrackHalfWidth, 0.02f, kStageLength - 0.4f));
+    // The frame: two posts, the beam and the sign carrying the value on both faces.
+    const float postX = kTrackHalfWidth + 0.1f;
+    GameObject* postL = Obj(scene, "PostLeft", stage->transform(), Vec3(-postX, 1.3f, kBlockZ));
+    g->gateSide = Mesh(postL, Art().roundedBox, Art().frame, Vec3(0.3f, 2.6f, 0.3f));
+    GameObject* postR = Obj(scene, "PostRight", stage->transform(), Vec3(postX, 1.3f, kBlockZ));
+    g->gateSide2 = Mesh(postR, Art().roundedBox, Art().frame, Vec3(0.3f, 2.6f, 0.3f));
+    GameObject* beam = Obj(scene, "Beam", stage->transform(), Vec3(0, 2.55f, kBlockZ));
+    g->gateRenderer = Mesh(beam, Art().roundedBox, Art().frame, Vec3(2 * postX + 0.3f, 0.25f, 0.3f));
+    GameObject* sign = Obj(scene, "Sign", stage->transform(), Vec3(0, 3.05f, kBlockZ));
+    g->gateRenderer2 = Mesh(sign, Art().roundedBox, Art().frame, Vec3(2.2f, 0.8f, 0.2f));
+    const glm::vec4 white(1, 1, 1, 1);
+    g->gateText = Text(scene, "ValueFront", stage->transform(), Vec3(0, 3.05f, kBlockZ - 0.12f), 0.55f, white);
+    g->gateText2 = Text(scene, "ValueBack", stage->transform(), Vec3(0, 3.05f, kBlockZ + 0.12f), 0.55f, white);
+    g->gateText2->transform()->SetLocalEulerAngles(Vec3(0, 180, 0));
+    g->gatePivotLeft = BuildDoor(scene, "GatePivotLeft", stage->transform(), -kTrackHalfWidth + 0.2f, -90);
+    g->gatePivotRight = BuildDoor(scene, "GatePivotRight", stage->transform(), kTrackHalfWidth - 0.2f, 90);
+    g->myMoneyContainer1 = MoneyContainer(scene, "Money1", stage->transform(), Vec3(-2, 0, kMoneyZ));
+    g->myMoneyContainer2 = MoneyContainer(scene, "Money2", stage->transform(), Vec3(0, 0, kMoneyZ));
+    g->myMoneyContainer3 = MoneyContainer(scene, "Money3", stage->transform(), Vec3(2, 0, kMoneyZ));
+    g->myMultiplierText = StageStrip(scene, stage->transform());
+    return stage;
+}
+
+// The finish: the line the player crosses into the finish area, and the row behind it.
+GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
+    GameObject* finish = Obj(scene, "Finish", parent);
+    auto* row = finish->AddComponent<M::FinishSystemController>();
+
+    GameObject* trigger = Obj(scene, "FinishTrigger", finish->transform());
+    trigger->SetTag("Finish");
+    Trigger(trigger, Vec3(2 * kTrackHalfWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
+
+    // The finish line: a chequered band under an arch that reads 终点.
+    Floor(scene, finish->transform(), kStageLength / 2 + 1, kStageLength / 4 - 0.5f);
+    GameObject* band = Obj(scene, "Chequer", finish->transform(), Vec3(0, 0.01f, 0));
+    Mesh(band, Art().box, Art().checker, Vec3(2 * kTrackHalfWidth, 0.02f, 0.9f));
+    for (float x : {-kTrackHalfWidth - 0.2f, kTrackHalfWidth + 0.2f}) {
+        GameObject* post = Obj(scene, "ArchPost", finish->transform(), Vec3(x, 1.6f, 0));
+        Mesh(post, Art().cylinder, Art().arch, Vec3(0.32f, 3.2f, 0.32f));
+    }
+    GameObject* banner = Obj(scene, "ArchBanner", finish->transform(), Vec3(0, 3.3f, 0));
+    Mesh(banner, Art().roundedBox, Art().arch, Vec3(2 * kTrackHalfWidth + 0.8f, 0.7f, 0.25f));
+    Text(scene, "ArchText", finish->transform(), Vec3(0, 3.3f, -0.15f), 0.55f, glm::vec4(1), "终点");
+
+    GameObject* blocks = Obj(scene, "Blocks", finish->transform());
+    row->blockParent = blocks->transform();
+
+    // The chest ending's finish line, placed behind the last stage when there is a chest.
+    GameObject* line = Obj(scene, "FinishLine", finish->transform());
+    line->SetTag("FinishLine");
+    Trigger(line, Vec3(2 * kTrackHalfWidth + 1, 4, 0.4f), Vec3(0, 1.5f, 0));
+    GameObject* lineBand = Obj(scene, "Chequer", line->transform(), Vec3(0, 0.02f, 0));
+    Mesh(lineBand, Art().box, Art().checker, Vec3(2 * kTrackHalfWidth, 0.02f, 0.6f));
+    line->SetActive(false);
+    row->finishLine = line;
+
+    // The club of the last finish gate passed, at the start of the row.
+    GameObject* club = Obj(scene, "Club", finish->transform(), Vec3(0, 0, 1.4f));
+    GameObject* podium = Obj(scene, "Podium", club->transform(), Vec3(-kTrackHalfWidth - 1.3f, 0.5f, 0));
+    Mesh(podium, Art().roundedBox, Art().podium, Vec3(1.6f, 1.0f, 1.2f));
+    row->clubText = Text(scene, "ClubText", club->transform(), Vec3(-kTrackHalfWidth - 1.3f, 1.75f, 0), 0.42f,
+                         glm::vec4(0.35f, 0.2f, 0.5f, 1));
+    for (int side = 0; side < 2; ++side) {
+        GameObject* badge = Obj(scene, side == 0 ? "Rank1" : "Rank2", club->transform(),
+                                Vec3(-kTrackHalfWidth - 1.3f + (side == 0 ? -0.55f : 0.55f), 1.1f, -0.62f));
+        auto* sprite = badge->AddComponent<engine::SpriteRenderer>();
+        sprite->size = glm::vec2(0.5f);
+        (side == 0 ? row->clubSprite1 : row->clubSprite2) = sprite;
+        GameObject* glow = Obj(scene, side == 0 ? "Glow1" : "Glow2", club->transform(),
+                               Vec3(-kTrackHalfWidth - 1.3f + (side == 0 ? -0.55f : 0.55f), 1.1f, -0.7f));
+        engine::ParticleSystemDef def = engine::ParticlePresets::Sparkles();
+        def.texture = art::Art().textures.sparkle;
+        (side == 0 ? row->particle1 : row->particle2) = glow->AddComponent<engine::ParticleSystem>(def);
+    }
+    club->SetActive(false);
+    row->clubParentObject = club;
+    row->clubRankSprites = Art().rankSprites;
+    row->clubRankMats = Art().rankMats;
+    return finish;
+}
+
+}  // namespace
+
+void RegisterFinishTemplates() {
+    engine::Resources::RegisterTemplate("Finish", BuildFinish);
+    engine::Resources::RegisterTemplate("BlockComboStage", BuildBlockComboStage);
+    engine::Resources::RegisterTemplate("GateStage", BuildGateStage);
+    engine::Resources::RegisterTemplate("FinishMoney", BuildMoney);
+}
+
+}  // namespace dd

@@ -162,8 +162,9 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btRigidBody> rb;
     };
 
-    // Bullet's world, with the broadphase bounds of moving bodies taken from here: they cover the
-    // volume swept over the step, which Bullet's own bounds do not for kinematic bodies.
+    // Bullet's world with its bounds update replaced: ours cover what a body sweeps over the step
+    // (kinematic bodies are bounded before the step, dynamic ones here, from Bullet's predicted
+    // pose), and static bodies are bounded when they move rather than every step.
     class BulletWorld final : public btDiscreteDynamicsWorld {
     public:
         BulletWorld(Impl* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -550,7 +551,6 @@ struct PhysicsWorld::Impl {
         info.m_linearDamping = 0;  // drag is applied here, with the engine's own formula
         info.m_angularDamping = 0;
         b.rb.reset(new btRigidBody(info));
-        b.rb->setUserIndex(int(index));
         b.rb->setSleepingThresholds(0.1f, 0.1f);
         ApplyType(b);
         if (b.type == BodyType::Dynamic) {

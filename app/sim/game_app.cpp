@@ -10,6 +10,7 @@
 #include "engine/services/services.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
 #include "scene/game_scene.h"
 
 namespace dd {
@@ -33,11 +34,13 @@ GameApp::GameApp(const GameAppDef& def) : def_(def) {
 }
 
 GameApp::~GameApp() {
+    engine::UI::DisconnectInput();
     runtime_.reset();
     engine::Store::CloseCurrent();
 }
 
 void GameApp::Start() {
+    engine::UI::ConnectInput();
     RegisterGame(runtime_->scene(), def_.firstLoad);
     runtime_->scene().LoadSceneNow(kGameSceneIndex);
 }

@@ -6,13 +6,16 @@
 
 #include "app/sim/game_app.h"
 #include "app/sim/game_report.h"
+#include "engine/audio/audio.h"
 #include "engine/config/remote_config.h"
+#include "engine/console/console.h"
 #include "engine/debug/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/components.h"
 #include "engine/render/frame.h"
 #include "engine/time/time.h"
+#include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
 
 namespace dd {
@@ -91,17 +94,24 @@ int RunPlay(int argc, const char* const* argv) {
     SetAutopilot(HasFlag(argc, argv, "--autopilot"));
     app.Start();
 
+    engine::Audio::Open();
+    engine::Console::SetStateProvider([] { return GameStateName(); });
     engine::RenderFrame frame;
+    engine::UIRenderer ui;
     float dt = 1.0f / 60;
     while (window->PumpEvents() && !window->quitRequested()) {
         if (!listener.paused) app.Frame(dt);
         frame.Clear();
         CollectFrame(app, frame);
         window->Draw(frame);
+        ui.Draw(window->renderer(), window->width(), window->height());
+        engine::Console::Draw(dt);
         dt = window->Present();
         if (dt <= 0 || dt > 0.1f) dt = dt <= 0 ? 1.0f / 60 : 0.1f;  // a stall is not a leap in game time
     }
     app.Quit();
+    engine::Console::Shutdown();
+    engine::Audio::Close();
     return 0;
 }
 

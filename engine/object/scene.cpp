@@ -334,14 +334,17 @@ void Scene::Pause(bool paused) {
 }
 
 namespace {
+// A call may destroy the receiver (even at once): hold it by Ref and stop as soon as it is gone
+// or marked. Each component is looked up again after every call, since the list may change.
 template <class Fn>
 void ForEachLive(GameObject* to, Fn&& fn) {
     if (!to || to->isDestroyed()) return;
-    auto& comps = to->components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i].get();
+    Ref<GameObject> ref(to);
+    for (size_t i = 0;; ++i) {
+        GameObject* live = ref.Get();
+        if (!live || live->isDestroyed() || i >= live->components().size()) return;
+        Component* c = live->components()[i].get();
         fn(c);
-        if (to->isDestroyed()) return;
     }
 }
 }  // namespace

@@ -17,7 +17,7 @@ const char* kDefaultFonts[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 }  // namespace
 
-struct Font::Impl {
+struct TextMeshFont::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ~Impl() {
@@ -26,10 +26,10 @@ struct Font::Impl {
     }
 };
 
-Font::~Font() = default;
+TextMeshFont::~TextMeshFont() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex, int pixelHeight) {
-    std::shared_ptr<Font> f(new Font());
+std::shared_ptr<TextMeshFont> TextMeshFont::Load(const std::string& path, int faceIndex, int pixelHeight) {
+    std::shared_ptr<TextMeshFont> f(new TextMeshFont());
     f->impl_ = std::make_unique<Impl>();
     if (FT_Init_FreeType(&f->impl_->library) != 0 ||
         FT_New_Face(f->impl_->library, path.c_str(), faceIndex, &f->impl_->face) != 0) {
@@ -47,19 +47,19 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex, int pix
     return f;
 }
 
-std::shared_ptr<Font> Font::Default() {
-    static std::shared_ptr<Font> font = [] {
+std::shared_ptr<TextMeshFont> TextMeshFont::Default() {
+    static std::shared_ptr<TextMeshFont> font = [] {
         for (const char* path : kDefaultFonts) {
             Log::Capture quiet;  // a missing first choice is not worth a line if the second loads
             if (auto f = Load(path)) return f;
         }
         Log::Error("text: no world-text font found; world texts will be empty");
-        return std::shared_ptr<Font>();
+        return std::shared_ptr<TextMeshFont>();
     }();
     return font;
 }
 
-const Font::Glyph* Font::GetGlyph(char32_t code) {
+const TextMeshFont::Glyph* TextMeshFont::GetGlyph(char32_t code) {
     auto it = glyphs_.find(code);
     if (it != glyphs_.end()) return &it->second;
     FT_Face face = impl_->face;
@@ -124,7 +124,7 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, TextAlignment alignment,
+glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHeight, TextAlignment alignment,
                         TextAnchor anchor, glm::vec4 color, Mesh& mesh) {
     auto& verts = mesh.EditVertices();
     auto& idx = mesh.EditIndices();
@@ -140,7 +140,7 @@ glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, Tex
             widths.push_back(0);
             continue;
         }
-        if (const Font::Glyph* g = font.GetGlyph(ch)) widths.back() += g->advance * scale;
+        if (const TextMeshFont::Glyph* g = font.GetGlyph(ch)) widths.back() += g->advance * scale;
     }
     const float blockW = *std::max_element(widths.begin(), widths.end());
     const float blockH = lineHeight * widths.size();
@@ -174,7 +174,7 @@ glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, Tex
             baseline -= lineHeight;
             continue;
         }
-        const Font::Glyph* g = font.GetGlyph(ch);
+        const TextMeshFont::Glyph* g = font.GetGlyph(ch);
         if (!g) continue;
         if (g->size.x > 0 && g->size.y > 0) {
             float x0 = penX + g->bearing.x * scale, x1 = x0 + g->size.x * scale;
@@ -225,7 +225,7 @@ void TextMesh::SetAlignment(TextAlignment a, TextAnchor anchor) {
     dirty_ = true;
 }
 
-void TextMesh::SetFont(std::shared_ptr<Font> font) {
+void TextMesh::SetFont(std::shared_ptr<TextMeshFont> font) {
     font_ = std::move(font);
     dirty_ = true;
 }
@@ -233,7 +233,7 @@ void TextMesh::SetFont(std::shared_ptr<Font> font) {
 void TextMesh::Refresh() {
     if (!dirty_) return;
     dirty_ = false;
-    if (!font_) font_ = Font::Default();
+    if (!font_) font_ = TextMeshFont::Default();
     if (!font_) {
         mesh_->SetData({}, {});
         size_ = {0, 0};

@@ -1,6 +1,6 @@
 // render/text: text drawn in the world (floating numbers, labels on blocks and gates).
 //
-// A Font rasterises glyphs with FreeType into one shared atlas texture on first use (so Chinese
+// A TextMeshFont (the world-space text font; the UI has its own) rasterises glyphs with FreeType into one shared atlas texture on first use (so Chinese
 // labels cost only the characters actually shown). TextMesh is the component: it rebuilds its quads
 // only when its text or layout changes, and draws them with its own sprite material (its colour is
 // its own). The default font is WenQuanYi Micro Hei (Latin and CJK), falling back to DejaVu Sans
@@ -19,7 +19,7 @@
 
 namespace engine {
 
-class Font {
+class TextMeshFont {
 public:
     struct Glyph {
         glm::vec4 uv{0};       // u0, v0 (bottom), u1, v1 (top) in the atlas
@@ -29,10 +29,10 @@ public:
     };
 
     // Null (one log line) when the file cannot be read.
-    static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0, int pixelHeight = 48);
+    static std::shared_ptr<TextMeshFont> Load(const std::string& path, int faceIndex = 0, int pixelHeight = 48);
     // The game's world-text font, loaded once.
-    static std::shared_ptr<Font> Default();
-    ~Font();
+    static std::shared_ptr<TextMeshFont> Default();
+    ~TextMeshFont();
 
     // The glyph of a code point (rasterised on first use); null when the font lacks it or the atlas
     // is full (logged once).
@@ -43,7 +43,7 @@ public:
     float lineHeight() const { return lineHeight_; }
 
 private:
-    Font() = default;
+    TextMeshFont() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TexturePtr atlas_;
@@ -61,7 +61,7 @@ std::u32string DecodeUtf8(std::string_view text);
 
 // Quads for `text` in the XY plane facing -z: one line is `lineHeight` world units tall, lines
 // break at '\n'. Rebuilds `mesh` in place. Returns the size of the text block.
-glm::vec2 BuildTextMesh(Font& font, std::string_view text, float lineHeight, TextAlignment alignment,
+glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHeight, TextAlignment alignment,
                         TextAnchor anchor, glm::vec4 color, Mesh& mesh);
 
 class TextMesh : public Drawable {
@@ -73,7 +73,7 @@ public:
     glm::vec4 color() const { return material_->color; }
     void SetLineHeight(float worldUnits);
     void SetAlignment(TextAlignment a, TextAnchor anchor = TextAnchor::Middle);
-    void SetFont(std::shared_ptr<Font> font);
+    void SetFont(std::shared_ptr<TextMeshFont> font);
     const MaterialPtr& material() const { return material_; }
     // World size of the current text (after the next draw or Refresh()).
     glm::vec2 size() const { return size_; }
@@ -84,7 +84,7 @@ public:
 
 private:
     std::string text_;
-    std::shared_ptr<Font> font_;
+    std::shared_ptr<TextMeshFont> font_;
     MaterialPtr material_;
     std::shared_ptr<Mesh> mesh_;
     float lineHeight_ = 0.5f;

@@ -306,7 +306,7 @@ TEST_F(RenderComponentsTest, FollowCameraEasesAfterItsTargetAndShakesWithoutDrif
 }
 
 TEST_F(RenderComponentsTest, WorldTextRebuildsOnlyWhenItChanges) {
-    auto font = Font::Default();
+    auto font = TextMeshFont::Default();
     if (!font) GTEST_SKIP() << "no font installed";
     GameObject* o = rt.scene().CreateGameObject("label");
     auto* text = o->AddComponent<TextMesh>();

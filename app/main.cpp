@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/levels/levels_tool.h"
 #include "app/sim/play.h"
 #include "app/sim/runner.h"
 
@@ -16,6 +17,7 @@ const char* kHelp = R"(digitdash — the Digit Dash game
 usage:
   digitdash [options]                 play in a window
   digitdash sim SCENARIO.json         run a scenario headless, print its result as JSON
+  digitdash levels COMMAND ...        the level tool: generate, validate, convert (levels --help)
   digitdash --help                    this text
 
 options:
@@ -45,5 +47,6 @@ int main(int argc, char** argv) {
         }
         return dd::RunSimCommand(args[1], std::cout, std::cerr);
     }
+    if (!args.empty() && args[0] == "levels") return dd::RunLevelsCommand(argc - 1, argv + 1);
     return dd::RunPlay(argc, argv);
 }

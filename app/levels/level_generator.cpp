@@ -117,6 +117,7 @@ struct Builder {
     std::vector<Waypoint> path;
     float lane = 0;
     int groups = 0;
+    float length = 0;  // where the finish stands
 
     Builder(const GeneratorConfig& c, const Kinds& k, LevelRng& r) : cfg(c), kinds(k), rng(r) {}
 
@@ -187,8 +188,13 @@ struct Builder {
         const int lanes = three ? 3 : 2;
         const int pick = rng.Int(0, lanes - 1);
         const auto laneX = [&](int i) { return three ? kLanes3[i] : kLanes2[i]; };
-        // A runner meets the player at z0: it starts further on, by its own run over that time.
-        const float startFactor = runners ? (cfg.tuning.runSpeed + cfg.tuning.runnerSpeed) / cfg.tuning.runSpeed : 1.0f;
+        // A runner meets the player at z0: it starts further on, by its own run over that time —
+        // never behind the finish, so near the end the row stands still.
+        float startFactor = runners ? (cfg.tuning.runSpeed + cfg.tuning.runnerSpeed) / cfg.tuning.runSpeed : 1.0f;
+        if (z0 * startFactor > length - kFinishRunUp) {
+            runners = false;
+            startFactor = 1.0f;
+        }
         HeadFor(prevEnd + kLaneChangeLead, laneX(pick));
         std::vector<int> row;
         for (int i = 0; i < lanes; ++i) {
@@ -473,7 +479,9 @@ struct Writer {
 
 int MarginFor(const RunStart& start) { return 1 + start.value / 10; }
 
-bool Won(const RunResult& r, int margin) { return r.reachedEnd && !r.blocked && r.minAfterLoss >= margin; }
+bool Won(const RunResult& r, int margin) {
+    return r.reachedEnd && !r.blocked && (r.losses == 0 || r.minAfterLoss >= margin);
+}
 
 // Makes the first contact that breaks the margin (or blocks the path) easier. False when there was
 // nothing left to soften.
@@ -614,6 +622,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     b.position = position;
     b.d = DifficultyAt(position, count);
     const float length = TrackLengthAt(position, count, cfg.roadPieceLength);
+    b.length = length;
 
     std::vector<Seg> mustShow;
     for (Seg s : {Seg::Gates, Seg::Money, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored, Seg::Merge,

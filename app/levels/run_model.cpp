@@ -128,17 +128,21 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     float nextShot = 0;
     r.minValue = value;
     int minAfterLoss = std::numeric_limits<int>::max();
+    r.losses = 0;
 
     const auto lose = [&] {
         r.finalValue = value;
         r.minAfterLoss = value;
+        ++r.losses;
         r.fireRate = fireRate;
         r.range = range;
         r.reachedEnd = false;
         return r;
     };
 
-    for (float time = 0;; time += kDt) {
+    for (int step = 0;; ++step) {
+        // Time from the step count, so rounding does not drift over a long run.
+        const float time = static_cast<float>(step) * kDt;
         const float pz = tuning.runSpeed * time;
         const float px = PathX(path, pz);
         if (pz >= finishZ) break;
@@ -269,7 +273,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             }
             s.gone = true;
             out.valueAfter = value;
-            if (value < out.valueBefore) minAfterLoss = std::min(minAfterLoss, value);
+            if (value < out.valueBefore) {
+                minAfterLoss = std::min(minAfterLoss, value);
+                ++r.losses;
+            }
             r.minValue = std::min(r.minValue, value);
             if (value < 0) return lose();
         }

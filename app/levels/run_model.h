@@ -117,6 +117,7 @@ struct RunResult {
     int minValue = 0;         // lowest value after any contact (the start value before any)
     int minAfterLoss = 0;     // lowest value right after a contact that lowered it (the final
                               // value when nothing did)
+    int losses = 0;           // contacts that lowered the value
     int finalValue = 0;       // with the stacked small numbers merged when a finish was reached
     int stack = 0;            // small numbers still stacked (not merged) at the end
     float fireRate = 0;       // at the end

@@ -1,0 +1,195 @@
+#include "app/levels/level_validate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/levels/level_generator.h"
+#include "app/levels/tool_scene.h"
+#include "engine/debug/log.h"
+#include "engine/object/scene.h"
+#include "game/tools/level_editor/ilevel_object.h"
+#include "game/tools/level_editor/level_data.h"
+#include "game/tools/level_editor/level_editor.h"
+
+namespace dd::levels {
+
+namespace {
+
+namespace LE = Halvex::Tools::LevelEditor;
+using Json = nlohmann::json;
+
+// The loader names a skipped entry as `level "<path>" entry <i>: <why>; skipped`: the why.
+std::string SkipReason(const engine::Log::Capture& log, int index) {
+    const std::string marker = " entry " + std::to_string(index) + ": ";
+    for (const engine::LogLine& line : log.lines()) {
+        const size_t at = line.text.find(marker);
+        if (at == std::string::npos) continue;
+        std::string why = line.text.substr(at + marker.size());
+        if (const size_t end = why.rfind("; skipped"); end != std::string::npos) why.resize(end);
+        return why;
+    }
+    return "the loader skips it";
+}
+
+std::vector<std::string> RecordKeys(std::string_view text, bool& isObject) {
+    std::vector<std::string> keys;
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    isObject = j.is_object();
+    if (isObject) {
+        for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    }
+    return keys;
+}
+
+bool BlankRecord(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos || text == "{}";
+}
+
+// "Level 2" before "Level 10".
+bool NaturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+            const std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j]) return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.is_regular_file(ec) && e.path().extension() == ".json") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return NaturalLess(a.filename().string(), b.filename().string());
+    });
+    return files;
+}
+
+}  // namespace
+
+std::string FormatProblem(const LevelProblem& p) {
+    if (p.entry < 0) return p.path + ": " + p.what;
+    return p.path + ": entry " + std::to_string(p.entry) + ": " + p.what;
+}
+
+void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text, ValidateReport& report) {
+    ++report.files;
+    const auto problem = [&](int entry, std::string what) {
+        report.problems.push_back({path, entry, std::move(what)});
+    };
+    Json raw;
+    try {
+        raw = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        problem(-1, std::string("is not JSON (") + e.what() + ")");
+        return;
+    }
+    const size_t rawCount = raw.is_object() && raw.contains("levelObjects") && raw["levelObjects"].is_array()
+                                ? raw["levelObjects"].size()
+                                : 0;
+
+    std::shared_ptr<LE::LevelData> data;
+    {
+        engine::Log::Capture log;
+        data = LE::LevelData::FromJson(text, path);
+        if (!data) {
+            problem(-1, "is not level data (a JSON object with a \"levelObjects\" list)");
+            return;
+        }
+        std::set<int> read;
+        for (const LE::LevelObject& o : data->levelObjects) read.insert(o.entryIndex);
+        for (int i = 0; i < static_cast<int>(rawCount); ++i) {
+            if (!read.count(i)) problem(i, SkipReason(log, i));
+        }
+    }
+    report.entries += static_cast<int>(rawCount);
+
+    engine::GameObject* container = tool.NewContainer("Validate " + path);
+    for (const LE::LevelObject& entry : data->levelObjects) {
+        engine::GameObject* copy = nullptr;
+        {
+            // Building a template may log its own complaints; they are not the level's.
+            engine::Log::Capture quiet;
+            copy = LE::BuildLevelObject(entry.Object, container);
+        }
+        if (!copy) {
+            problem(entry.entryIndex, "no template named \"" + entry.Object + "\"");
+            continue;
+        }
+        auto* level = copy->GetComponentInChildren<LE::ILevelObject>(true);
+        if (!level) {
+            if (!BlankRecord(entry.ParametersJSON)) {
+                problem(entry.entryIndex, "\"" + entry.Object + "\" takes no parameters, but the entry has some");
+            }
+        } else if (!level->LoadParameters(entry.ParametersJSON)) {
+            problem(entry.entryIndex, "the parameters do not fit \"" + entry.Object +
+                                          "\" (not a JSON object, or a field of the wrong type)");
+        } else if (!BlankRecord(entry.ParametersJSON)) {
+            // The reader keeps a field's value for a key it does not know, so a misspelt field
+            // would be dropped without a word: name it.
+            bool isObject = false, savedIsObject = false;
+            const std::vector<std::string> keys = RecordKeys(entry.ParametersJSON, isObject);
+            const std::vector<std::string> known = RecordKeys(level->SaveParameters(), savedIsObject);
+            for (const std::string& k : keys) {
+                if (std::find(known.begin(), known.end(), k) == known.end()) {
+                    problem(entry.entryIndex, "\"" + k + "\" is not a field of \"" + entry.Object + "\"");
+                }
+            }
+        }
+        tool.scene().DestroyImmediate(copy);
+    }
+    tool.scene().DestroyImmediate(container);
+}
+
+ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {
+    ValidateReport report;
+    ToolScene tool;
+    const std::filesystem::path root(contentDir);
+    std::set<std::string> seen;
+    for (const char* folder : {"Levels", "Special"}) {
+        for (const auto& file : JsonFiles(root / folder)) {
+            const std::string path = std::string(folder) + "/" + file.stem().string();
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                report.problems.push_back({path, -1, "cannot be read"});
+                continue;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            seen.insert(path);
+            ValidateLevelText(tool, path, text.str(), report);
+        }
+    }
+    for (int k = 0; k < levelCount; ++k) {
+        if (!seen.count(LevelPath(k))) {
+            report.problems.push_back({LevelPath(k), -1, "is missing (the level manager would build no level)"});
+        }
+    }
+    for (std::string_view special : {kBonusLevelPath, kFightLevelPath}) {
+        if (!seen.count(std::string(special))) {
+            report.problems.push_back({std::string(special), -1, "is missing"});
+        }
+    }
+    return report;
+}
+
+}  // namespace dd::levels

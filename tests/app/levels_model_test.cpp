@@ -1,0 +1,276 @@
+// The level tool's models: its own generator, the play order, the player's progression and the run
+// model that level values are chosen with. No scene needed.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/levels/level_file.h"
+#include "app/levels/level_rng.h"
+#include "app/levels/progression.h"
+#include "app/levels/run_model.h"
+#include "app/levels/shipped.h"
+#include "engine/debug/log.h"
+#include "game/tools/level_editor/level_data.h"
+
+using namespace dd::levels;
+
+TEST(LevelRng, SameSeedSameNumbersOnEveryBuild) {
+    // Pinned: the shipped levels are committed data, so a change of the draws must be deliberate.
+    LevelRng a(1);
+    EXPECT_EQ(a.NextU64(), 0x910a2dec89025cc1ull);
+    EXPECT_EQ(a.NextU64(), 0xbeeb8da1658eec67ull);
+    LevelRng b = LevelRng::Stream(1, 62);
+    LevelRng c = LevelRng::Stream(1, 62);
+    LevelRng d = LevelRng::Stream(1, 63);
+    const uint64_t first = b.NextU64();
+    EXPECT_EQ(first, c.NextU64());
+    EXPECT_NE(first, d.NextU64());
+}
+
+TEST(LevelRng, DrawsStayInTheirRanges) {
+    LevelRng r(99);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = r.Int(-2, 2);
+        ASSERT_GE(v, -2);
+        ASSERT_LE(v, 2);
+        seen.insert(v);
+        const float f = r.Unit();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+    }
+    EXPECT_EQ(seen.size(), 5u);  // both ends are reached
+    EXPECT_EQ(r.Int(4, 4), 4);
+    EXPECT_EQ(r.Int(5, 3), 5);
+    const std::vector<float> onlySecond{0, 1, 0};
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(r.Pick(onlySecond), 1);
+}
+
+TEST(PlayOrder, FollowsLevelSortNotAssetNumbers) {
+    const GeneratorConfig cfg = ShippedConfig(1, RunTuning{});
+    const PlayOrder order = PlayOrder::FromLevelSort(cfg.levelSort, kShippedLevelCount);
+    ASSERT_EQ(order.count(), kShippedLevelCount);
+    struct Case {
+        int position;
+        int asset;  // 0-based: "Levels/Level k" is asset number k + 1
+    } cases[] = {{0, 0}, {6, 6}, {7, 62}, {8, 65}, {9, 60}, {10, 69}, {11, 7}, {79, 79}, {214, 214}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(order.assetAt(c.position), c.asset) << "position " << c.position;
+        EXPECT_EQ(order.positionOf(c.asset), c.position) << "asset " << c.asset;
+    }
+}
+
+TEST(PlayOrder, BadEntriesAreSkippedAndUnlistedAssetsPlayedLast) {
+    engine::Log::Capture log;
+    const PlayOrder order = PlayOrder::FromLevelSort({"3", "x", "3", "0", "1"}, 4);
+    ASSERT_EQ(order.count(), 4);
+    EXPECT_EQ(order.assetAt(0), 2);
+    EXPECT_EQ(order.assetAt(1), 0);
+    EXPECT_EQ(order.assetAt(2), 1);  // never listed: after the list, in asset order
+    EXPECT_EQ(order.assetAt(3), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warn), 3u);  // "x", the repeated 3, and 0
+}
+
+TEST(Progression, LengthAndDifficultyClimbAlongThePlayOrder) {
+    EXPECT_EQ(TrackLengthAt(0, 215, 10), 80);
+    EXPECT_EQ(TrackLengthAt(214, 215, 10), 220);
+    float lastLength = 0;
+    for (int p = 0; p < 215; ++p) {
+        const float length = TrackLengthAt(p, 215, 10);
+        EXPECT_GE(length, lastLength);
+        EXPECT_EQ(std::fmod(length, 10.0f), 0.0f);  // whole road pieces
+        lastLength = length;
+        // Only the small breather steps go down.
+        if (p > 0) {
+            EXPECT_GT(DifficultyAt(p, 215), DifficultyAt(p - 1, 215) - 0.1f);
+        }
+    }
+    EXPECT_LT(DifficultyAt(0, 215), 0.1f);
+    EXPECT_GT(DifficultyAt(214, 215), 0.9f);
+    EXPECT_LT(DifficultyAt(100, 215), DifficultyAt(120, 215));
+}
+
+TEST(Progression, EconomyBuysTheCheapestUsefulUpgrade) {
+    const GeneratorConfig cfg = ShippedConfig(1, RunTuning{});
+    EconomyModel economy(cfg.prices);
+    EXPECT_EQ(economy.strength().startValue, 0);  // a fresh player
+    EXPECT_EQ(economy.strength().bulletValue, 1);
+    // 75 claimed + 6 of 10 pieces at 16 + the stages 5, 8, 12 and 25 passed with 30 at 16 each.
+    EXPECT_EQ(economy.LevelMoney(10, 30), 75 + 6 * 16 + 4 * 16);
+    economy.FinishLevel(0, 0);  // 75: nothing affordable yet
+    EXPECT_EQ(economy.strength().startValue, 0);
+    EXPECT_EQ(economy.strength().money, 75);
+    for (int i = 0; i < 5; ++i) economy.FinishLevel(0, 0);  // 450: start count first on the 400 tie
+    EXPECT_EQ(economy.strength().startValue, 10);
+    EXPECT_EQ(economy.strength().bulletValue, 1);
+    EXPECT_EQ(economy.strength().money, 50);
+    for (int i = 0; i < 5; ++i) economy.FinishLevel(0, 0);  // 425: then the bullet at 400
+    EXPECT_EQ(economy.strength().bulletValue, 2);
+    EXPECT_EQ(economy.strength().startCountLevel, 2);
+    EXPECT_EQ(economy.strength().bulletCountLevel, 2);
+    EXPECT_EQ(economy.strength().money, 25);
+}
+
+// ---- Run model ----
+
+namespace {
+
+// Round numbers: 10 units/s, bullets reach 10 units, every shot counted.
+RunTuning PlainTuning() {
+    RunTuning t;
+    t.runSpeed = 10;
+    t.bulletSpeed = 20;
+    t.shotEfficiency = 1;
+    t.minShotDistance = 1;
+    return t;
+}
+
+RunStart Start(int value, float fireRate = 0.5f, float range = 0.5f, int bullet = 1) {
+    return RunStart{value, bullet, fireRate, range};
+}
+
+}  // namespace
+
+TEST(RunModel, ShotsRaiseTheEnemyInTheLaneBeforeContact) {
+    // Shots at z 0, 5, 10, 15: the enemy at 19 is within reach (10) of the last two only.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 19, .value = -5}};
+    RunResult r = SimulateRun(PlainTuning(), Start(10), objects, {}, 30);
+    EXPECT_FLOAT_EQ(r.outcomes[0].shots, 2);
+    EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_EQ(r.outcomes[0].valueBefore, 10);
+    EXPECT_EQ(r.finalValue, 7);
+    EXPECT_EQ(r.minAfterLoss, 7);
+    EXPECT_TRUE(r.reachedEnd);
+
+    // The same enemy beside the path is neither shot nor met.
+    objects[0].x = 2;
+    r = SimulateRun(PlainTuning(), Start(10), objects, {}, 30);
+    EXPECT_EQ(r.outcomes[0].shots, 0);
+    EXPECT_FALSE(r.outcomes[0].touched);
+    EXPECT_EQ(r.finalValue, 10);
+
+    // A player that steers over to it meets it.
+    r = SimulateRun(PlainTuning(), Start(10), objects, {{5, 2}}, 30);
+    EXPECT_TRUE(r.outcomes[0].touched);
+}
+
+TEST(RunModel, ValueBelowZeroLosesAndCountsAsNotReached) {
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 3, .value = -10}};
+    RunTuning t = PlainTuning();
+    t.minShotDistance = 100;  // no shot counts
+    RunResult r = SimulateRun(t, Start(3), objects, {}, 30);
+    EXPECT_FALSE(r.reachedEnd);
+    EXPECT_EQ(r.finalValue, -7);
+}
+
+TEST(RunModel, GatesFollowTheGameRulesAndAPairActsOnce) {
+    std::vector<TrackObject> objects{
+        {.kind = ObjKind::FireRateGate, .x = -1.5f, .z = 5, .amount = 8, .group = 0},
+        {.kind = ObjKind::RangeGate, .x = 1.5f, .z = 5, .amount = -10, .group = 0},
+    };
+    // Close enough that no shot reaches them first (minimum shot distance 1, first shot at z 0
+    // is 5 away but the gates are not in the lane until the player has moved over).
+    RunTuning t = PlainTuning();
+    t.minShotDistance = 100;
+    RunResult r = SimulateRun(t, Start(0, 0.3f, 1.0f), objects, {{0, -1.5f}}, 30);
+    EXPECT_NEAR(r.fireRate, 0.3f - 8.0f / 80.0f, 1e-6);
+    EXPECT_FLOAT_EQ(r.range, 1.0f);
+    EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_FALSE(r.outcomes[1].touched);
+    // The clamps of SetStatus.
+    EXPECT_FLOAT_EQ(ApplyFireRateGate(0.3f, 20), 0.05f);
+    EXPECT_FLOAT_EQ(ApplyFireRateGate(0.3f, -400), 2.0f);
+    EXPECT_FLOAT_EQ(ApplyRangeGate(7.0f, 0), 5.0f);
+    EXPECT_FLOAT_EQ(ApplyRangeGate(0.5f, -50), 0.4f);
+}
+
+TEST(RunModel, MultiplierTruncatesAsThePlayerDoes) {
+    struct Case {
+        int value;
+        float percent;
+        int expected;
+    } cases[] = {{10, 50, 15}, {10, -50, 6}, {10, -201, 3}, {40, 50, 60}, {40, -100, 20}, {40, -200, 13},
+                 {10, 350, 30}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApplyMultiplier(c.value, c.percent), c.expected) << c.value << " by " << c.percent;
+    }
+}
+
+TEST(RunModel, AShieldThatStillStandsBlocksThePath) {
+    // 20 pieces drop at 15 left: a record of 8 hits takes 8 / 20 per piece, so 2 bullets.
+    std::vector<TrackObject> objects{
+        {.kind = ObjKind::Enemy, .x = 0, .z = 20, .value = 5, .armored = true, .shieldHits = 8}};
+    RunResult r = SimulateRun(PlainTuning(), Start(1, 0.25f), objects, {}, 30);
+    EXPECT_FALSE(r.blocked);
+    EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_GT(r.finalValue, 1 + 5);  // the bullet that dropped the shield and the rest counted
+
+    objects[0].shieldHits = 400;
+    r = SimulateRun(PlainTuning(), Start(1, 0.25f), objects, {}, 30);
+    EXPECT_TRUE(r.blocked);
+    EXPECT_TRUE(r.outcomes[0].blocked);
+}
+
+TEST(RunModel, RunnersAreMetWhereTheirRunTakesThem) {
+    // Starting at 23 and running at 1.5 units/s toward a player at 10: they meet near z 20.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 23, .value = 4, .runner = true}};
+    RunTuning t = PlainTuning();
+    t.runnerSpeed = 1.5f;
+    RunResult r = SimulateRun(t, Start(0, 10.0f), objects, {}, 40);
+    ASSERT_TRUE(r.outcomes[0].touched);
+    EXPECT_NEAR(r.outcomes[0].atZ, 20.0f, 0.3f);
+}
+
+TEST(RunModel, RollingStopsTheShotsAndTheFinishMergesTheStack) {
+    RunTuning t = PlainTuning();
+    t.rollLength = 22;
+    t.minShotDistance = 3;  // the small number at 2 is too close for the first shots
+    std::vector<TrackObject> objects{
+        {.kind = ObjKind::SmallEnemy, .x = 0, .z = 2, .value = 3},
+        {.kind = ObjKind::RollGate, .x = 0, .z = 4},
+        {.kind = ObjKind::Enemy, .x = 0, .z = 15, .value = -2},
+        {.kind = ObjKind::Finish, .x = 0, .z = 40},
+    };
+    RunResult r = SimulateRun(t, Start(5, 0.1f), objects, {}, 100);
+    EXPECT_EQ(r.outcomes[2].shots, 0);  // rolling from 4 to 26
+    EXPECT_EQ(r.finalValue, 5 - 2 + 3);
+    EXPECT_EQ(r.stack, 0);
+}
+
+// ---- The level file ----
+
+TEST(LevelFile, WritesWhatTheGameLoaderReads) {
+    LevelFile level;
+    LevelEntry road;
+    road.templateName = "Road";
+    road.root.position = {0, 0, -0.0f};
+    LevelEntry enemy;
+    enemy.templateName = "EnemyNumber";
+    enemy.active = false;
+    enemy.parameters = R"({"myValue":-12})";
+    enemy.root.position = {1.0f / 3.0f, 0, 42.5f};
+    enemy.root.rotation = glm::quat(0, 0, 1, 0);
+    enemy.child.position = {0, 0.25f, 0};
+    enemy.child.scale = {0.5f, 0.5f, 0.5f};
+    level.objects = {road, enemy};
+
+    const std::string text = WriteLevelJson(level);
+    EXPECT_EQ(text, WriteLevelJson(level));
+    EXPECT_EQ(text.find("-0"), std::string::npos);           // no negative zero
+    EXPECT_NE(text.find("0.333"), std::string::npos);        // rounded to thousandths
+    EXPECT_EQ(text.find("0.3333"), std::string::npos);
+
+    auto data = Halvex::Tools::LevelEditor::LevelData::FromJson(text, "test");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->levelObjects.size(), 2u);
+    const auto& e = data->levelObjects[1];
+    EXPECT_EQ(e.Object, "EnemyNumber");
+    EXPECT_FALSE(e.ActiveSelf);
+    EXPECT_EQ(e.ParametersJSON, R"({"myValue":-12})");
+    EXPECT_NEAR(e.RootTransfrom.LocalPosition.x, 0.333f, 1e-6);
+    EXPECT_FLOAT_EQ(e.RootTransfrom.LocalPosition.z, 42.5f);
+    EXPECT_FLOAT_EQ(e.RootTransfrom.LocalRotation.y, 1);
+    EXPECT_FLOAT_EQ(e.RootTransfrom.LocalRotation.w, 0);
+    EXPECT_FLOAT_EQ(e.ChildTransfrom.LocalPosition.y, 0.25f);
+    EXPECT_FLOAT_EQ(e.ChildTransfrom.LocalScale.z, 0.5f);
+}

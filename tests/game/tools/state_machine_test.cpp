@@ -2,7 +2,10 @@
 // StateName, the death state (animation and ragdoll forms) and the tutorial scaffold.
 #include <algorithm>
 
+#include "engine/animation/animator.h"
 #include "engine/object/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/tools/states/death.h"
 #include "game/tools/states/state_machine.h"
 #include "game/tools/states/tutorial_manager.h"
@@ -186,6 +189,17 @@ public:
 
 using Death = Halvex::Tools::States::Death<FakeMover>;
 
+// The engine's own animator, collider and body fit the death state: every member is built here.
+class EngineMover : public StateMachine {
+public:
+    bool dieWithRagdoll = true;
+    bool moveWithPhsyics = true;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::GameObject> ragdoll;
+    engine::Ref<engine::Collider> playerCollider;
+    engine::Ref<engine::Rigidbody> rb;
+};
+
 struct Figure {
     FakeMover* mover;
     engine::GameObject* figure;
@@ -280,3 +294,5 @@ TEST_F(StateTest, TutorialStartsWalkingUnlessFinished) {
 }
 
 }  // namespace
+
+template class Halvex::Tools::States::Death<EngineMover>;

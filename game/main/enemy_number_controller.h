@@ -17,16 +17,13 @@
 #include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
 #include "engine/render/components.h"
+#include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
+#include "game/main/feedback_player.h"
 #include "game/tools/level_editor/ilevel_object.h"
-
-namespace engine {
-class Collider;
-}
 
 namespace Halvex::Scripts::Main {
 
-class FeedbackPlayer;
 class CharacterData;
 
 class EnemyNumberController : public engine::Component, public Tools::LevelEditor::ILevelObject {

@@ -296,8 +296,10 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
             break;
         case PowerType::FINISHGATE:
             player->CollideFinishGate(Data.finishGateValue, this);
+            // The handler sits on the gate's parent, or higher when the gate template's root stands
+            // between them (a level-end stage places the whole "Gate" template).
             if (engine::Transform* parent = transform()->parent()) {
-                if (auto* handler = parent->gameObject()->GetComponent<FinishGateHandler>()) handler->PlayParticle();
+                if (auto* handler = parent->gameObject()->GetComponentInParent<FinishGateHandler>()) handler->PlayParticle();
             }
             break;
         case PowerType::JUMPERGATE: break;

@@ -16,16 +16,16 @@
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/ref/ref.h"
+#include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "game/tools/level_editor/ilevel_object.h"
 
 namespace engine {
-class Collider;
 class TextMesh;
-class MeshRenderer;
-}  // namespace engine
+}
 
 namespace Halvex::Scripts::Main {
 

@@ -22,15 +22,13 @@
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/ref/ref.h"
 #include "engine/render/components.h"
+#include "engine/render/particles.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
-
-namespace engine {
-class ParticleSystem;
-class Collider;
-}  // namespace engine
+#include "game/main/feedback_player.h"
 
 namespace Halvex::Tools::Player {
 class PlayerMovementController;
@@ -39,7 +37,6 @@ class PlayerMovementController;
 namespace Halvex::Scripts::Main {
 
 class MultiplierGateController;
-class FeedbackPlayer;
 
 class PlayerController : public engine::Component {
 public:

@@ -17,17 +17,16 @@
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
 #include "engine/pool/pool.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ref/ref.h"
+#include "game/main/number_animator.h"
 
 namespace engine {
 class TextMesh;
-class Rigidbody;
-class Collider;
-}  // namespace engine
+}
 
 namespace Halvex::Scripts::Main {
-
-class NumberAnimator;
 
 class ProjectileController : public engine::Component, public engine::Poolable {
 public:

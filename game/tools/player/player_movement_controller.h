@@ -13,22 +13,18 @@
 
 #include "engine/input/joystick.h"
 #include "engine/object/component.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ref/ref.h"
 #include "engine/routine/routine.h"
 #include "engine/signal/signal.h"
 #include "game/tools/states/state.h"
+#include "game/main/number_animator.h"
 #include "game/tools/states/state_machine.h"
 
-namespace engine {
-class Rigidbody;
-class Collider;
-class GameObject;
-}  // namespace engine
-
 namespace Halvex::Scripts::Main {
-class NumberAnimator;
 class PlayerController;
-}  // namespace Halvex::Scripts::Main
+}
 
 namespace Halvex::Tools::Player {
 

@@ -1,0 +1,579 @@
+#include "scene/templates/run_templates.h"
+
+#include <array>
+#include <string>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/pool/pool.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/text.h"
+#include "engine/render/trail.h"
+#include "engine/resources/resources.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/main/enemy_number_controller.h"
+#include "game/main/feedback_player.h"
+#include "game/main/inc_text_handler.h"
+#include "game/main/multiplier_gate_controller.h"
+#include "game/main/number_animator.h"
+#include "game/main/player_controller.h"
+#include "game/main/projectile_controller.h"
+#include "game/main/run_layers.h"
+#include "game/tools/player/player_movement_controller.h"
+#include "game/tools/player/touch_input.h"
+#include "scene/art/art.h"
+
+namespace dd {
+
+namespace {
+
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::MeshPtr;
+using engine::Transform;
+using engine::Vec3;
+namespace M = Halvex::Scripts::Main;
+namespace P = Halvex::Tools::Player;
+
+// Numbers on the track are drawn larger than the art's unit characters: a row steps 0.4 units a
+// character at scale 1, so at 1.3 a three-digit value is about two units wide on a six-unit road.
+constexpr float kNumberScale = 1.3f;
+// Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
+constexpr float kGlyphScale = 0.6f;
+
+struct RunArt {
+    MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
+    MaterialPtr gateGreen, gateRed, gateOrange;
+    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, road, roadEdge, shieldPiece, shadow;
+    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+};
+
+MaterialPtr Transparent(glm::vec4 color, const char* name) {
+    auto m = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, color, name);
+    m->doubleSided = true;
+    return m;
+}
+
+const RunArt& A() {
+    static RunArt a = [] {
+        RunArt r;
+        const auto& art = art::Art();
+        const auto& p = art.primitives;
+        r.box = p.box;
+        r.roundedBox = p.roundedBox;
+        r.sphere = p.sphere;
+        r.cylinder = p.cylinder;
+        r.capsule = p.capsule;
+        r.plane = p.plane;
+        r.quad = p.quad;
+        r.torus = p.torus;
+        r.cone = p.cone;
+        r.gateGreen = Transparent(art::kGateGreen, "GateGreen");
+        r.gateRed = Transparent(art::kGateRed, "GateRed");
+        r.gateOrange = Transparent(art::kGateOrange, "GateOrange");
+        r.post = art::MakeLitMaterial({0.95f, 0.96f, 1.0f, 1}, "GatePost");
+        r.bulletGlow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.3f, 1),
+                                                          "BulletGlow");
+        r.stair = art::MakeLitMaterial({1.0f, 0.62f, 0.22f, 1}, "Stair");
+        r.stairGround = art::MakeLitMaterial({0.98f, 0.78f, 0.35f, 1}, "StairGround");
+        r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
+        r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
+        r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
+        r.road = std::make_shared<engine::Material>(engine::ShaderKind::Lit, glm::vec4(1), "Road");
+        r.road->mainTexture = art.textures.road;
+        r.road->mainTextureScale = {1, kRoadPieceLength / kRoadWidth};
+        r.roadEdge = art::MakeLitMaterial({1.0f, 0.45f, 0.55f, 1}, "RoadEdge");
+        r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
+        r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(0, 0, 0.1f, 0.35f),
+                                                      "BlobShadow");
+        r.shadow->mainTexture = art.textures.blobShadow;
+        r.rulo = art::MakeLitMaterial({0.95f, 0.35f, 0.65f, 1}, "RollingBall");
+        r.ruloTrail = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1), "RollingTrail");
+        r.ruloTrail->mainTexture = art.textures.trails[0];
+        r.multiplier = Transparent({0.6f, 0.4f, 1.0f, 0.6f}, "ProjectileMultiplier");
+        r.finisher = art::MakeLitMaterial({0.8f, 0.8f, 0.85f, 1}, "RollFinisher");
+        r.jumperPost = art::MakeLitMaterial({0.3f, 0.85f, 0.5f, 1}, "JumperPost");
+        r.badge = art::MakeLitMaterial({1.0f, 0.8f, 0.2f, 1}, "BestBadge");
+        r.imageRoll = Transparent({1, 1, 1, 0.9f}, "RollImage");
+        r.imageRoll->mainTexture = art.textures.ring;
+        r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
+        r.imageMerge->mainTexture = art.textures.sparkle;
+        return r;
+    }();
+    return a;
+}
+
+GameObject* Obj(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos = Vec3(0)) {
+    GameObject* o = scene.CreateGameObject(name, parent);
+    o->transform()->SetLocalPosition(pos);
+    return o;
+}
+
+engine::MeshRenderer* Mesh(GameObject* o, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
+    o->AddComponent<engine::MeshFilter>(mesh);
+    o->transform()->SetLocalScale(scale);
+    return o->AddComponent<engine::MeshRenderer>(mat);
+}
+
+engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, const MeshPtr& mesh,
+                           const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
+    return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
+}
+
+engine::BoxCollider* Box(GameObject* o, Vec3 size, Vec3 center = Vec3(0), bool trigger = true) {
+    auto* c = o->AddComponent<engine::BoxCollider>();
+    c->SetSize(size);
+    c->SetCenter(center);
+    c->SetIsTrigger(trigger);
+    return c;
+}
+
+engine::TextMesh* Text(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, float height,
+                       glm::vec4 color, std::string_view text = {}) {
+    GameObject* o = Obj(scene, name, parent, pos);
+    auto* t = o->AddComponent<engine::TextMesh>();
+    t->SetLineHeight(height);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
+                               engine::ParticleSystemDef def) {
+    GameObject* o = Obj(scene, name, parent, pos);
+    def.playOnAwake = false;
+    def.looping = false;
+    return o->AddComponent<engine::ParticleSystem>(def);
+}
+
+engine::ParticleSystemDef SparkleDef() {
+    engine::ParticleSystemDef d = engine::ParticlePresets::Sparkles();
+    d.texture = art::Art().textures.sparkle;
+    d.emissionRate = 0;
+    d.bursts = {{0, 18}};
+    d.duration = 0.5f;
+    return d;
+}
+
+engine::ParticleSystemDef BurstDef(glm::vec4 color) {
+    engine::ParticleSystemDef d = engine::ParticlePresets::Burst();
+    d.texture = art::Art().textures.softCircle;
+    d.emissionRate = 0;
+    d.bursts = {{0, 24}};
+    d.duration = 0.4f;
+    d.colors = {color};
+    return d;
+}
+
+void Shadow(engine::Scene& scene, Transform* parent, float size) {
+    GameObject* s = Obj(scene, "Shadow", parent, Vec3(0, 0.02f, 0));
+    s->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(s, A().quad, A().shadow, Vec3(size, size * 0.6f, 1));
+}
+
+// The digit row: slot holders under `digitsTransform`, each carrying a running figure (the
+// animation state machine) that carries the character mesh.
+struct RowRefs {
+    engine::Ref<engine::Transform> digitsTransform;
+    std::vector<engine::Ref<engine::Transform>> slots;
+    std::vector<engine::Ref<engine::MeshFilter>> digits;
+    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
+};
+
+RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
+    RowRefs r;
+    GameObject* row = Obj(scene, "Digits", parent);
+    r.digitsTransform = row->transform();
+    for (int i = 0; i < slots; ++i) {
+        const std::string index = std::to_string(i);
+        GameObject* slot = Obj(scene, ("Slot" + index).c_str(), row->transform(), Vec3(-0.4f * i, 0.5f, 0));
+        GameObject* figure = Obj(scene, "Figure", slot->transform());
+        figure->transform()->SetLocalScale(Vec3(kGlyphScale));
+        figure->AddComponent<M::NumberAnimator>();
+        GameObject* glyph = Obj(scene, "Glyph", figure->transform(), Vec3(0, -0.5f, 0));
+        auto* filter = glyph->AddComponent<engine::MeshFilter>();
+        auto* renderer = glyph->AddComponent<engine::MeshRenderer>();
+        glyph->SetActive(false);
+        r.slots.emplace_back(slot->transform());
+        r.digits.emplace_back(filter);
+        r.renderers.emplace_back(renderer);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "Player", parent);
+    root->SetTag("Player");
+    root->SetLayer(M::RunLayers::Player);
+    auto* rb = root->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    Box(root, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
+    root->AddComponent<P::TouchInput>();
+    auto* move = root->AddComponent<P::PlayerMovementController>();
+    move->moveType = P::MoveTypes::Swipe;
+    move->speed = kPlayerRunSpeed;
+    move->rb = rb;
+    move->playerCollider = root->GetComponent<engine::Collider>();
+    auto* player = root->AddComponent<M::PlayerController>();
+    player->player = move;
+    player->fireRate = 0.3f;
+    player->range = 1.0f;
+
+    // [0] The body: steered sideways, punched and spun; it carries the number.
+    GameObject* body = Obj(scene, "Body", root->transform());
+    GameObject* numbers = Obj(scene, "Numbers", body->transform(), Vec3(0, 0.55f * kNumberScale, 0));
+    numbers->transform()->SetLocalScale(Vec3(kNumberScale));
+    RowRefs row = DigitRow(scene, numbers->transform(), kPlayerSlots);
+    player->numbersTransform = numbers->transform();
+    player->digitsTransform = row.digitsTransform;
+    player->DigitTransforms = row.slots;
+    player->Digits = row.digits;
+    player->DigitRenderers = row.renderers;
+    player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
+    Shadow(scene, body->transform(), 1.8f);
+
+    // Trails: child 0 is the worn trail, child 1 the shop preview's source.
+    const auto& art = art::Art();
+    for (int side = 0; side < 2; ++side) {
+        GameObject* tp = Obj(scene, side == 0 ? "TrailParentL" : "TrailParentR", body->transform(),
+                             Vec3(side == 0 ? -0.35f : 0.35f, 0.08f, -0.1f));
+        for (int k = 0; k < 2; ++k) {
+            GameObject* t = Obj(scene, k == 0 ? "Trail" : "TrailPreview", tp->transform());
+            auto* trail = t->AddComponent<engine::TrailRenderer>();
+            trail->time = 0.45f;
+            trail->startWidth = 0.3f;
+            trail->material = std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "PlayerTrail");
+            trail->material->mainTexture = art.textures.trails[1];
+            t->SetActive(false);
+        }
+        player->trailParents.emplace_back(tp->transform());
+    }
+
+    // The rolling form: a ball with a trail behind it, shown while rolling.
+    GameObject* rulo = Obj(scene, "RuloParent", body->transform(), Vec3(0, 0.6f, 0));
+    player->ruloParent = rulo->transform();
+    player->ruloMesh = Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
+    GameObject* trailHolder = Obj(scene, "RuloTrailHolder", rulo->transform(), Vec3(0, -0.55f, -0.5f));
+    GameObject* ruloTrail = Obj(scene, "RuloTrail", trailHolder->transform(), Vec3(0, 0, -0.5f));
+    player->ruloTrail = Mesh(ruloTrail, A().plane, A().ruloTrail, Vec3(0.8f, 1, 1));
+    rulo->SetActive(false);
+
+    player->pickUpParticle = Effect(scene, "PickUpParticle", body->transform(), Vec3(0, 0.8f, 0), SparkleDef());
+    player->bumpParticle = Effect(scene, "BumpParticle", body->transform(), Vec3(0, 0.8f, 0.3f),
+                                  BurstDef({1.0f, 0.35f, 0.3f, 1}));
+    auto* bumpFeedback = player->bumpParticle->gameObject()->AddComponent<M::FeedbackPlayer>();
+    bumpFeedback->preset = engine::HapticPreset::MediumImpact;
+    bumpFeedback->shakeIntensity = 0.15f;
+
+    // [1] The level-end feedback.
+    GameObject* feedback = Obj(scene, "LevelEndFeedback", root->transform());
+    player->feedbackPlayer = feedback->AddComponent<M::FeedbackPlayer>();
+    // [2] The best-value badge.
+    GameObject* badge = Obj(scene, "BestValue", root->transform(), Vec3(0, 2.6f, 0));
+    Part(scene, "Board", badge->transform(), Vec3(0), A().roundedBox, A().badge, Vec3(12, 5, 1));
+    auto* label = Text(scene, "Label", badge->transform(), Vec3(0, 0, -0.6f), 3.5f, {0.35f, 0.15f, 0.05f, 1}, "最佳!");
+    (void)label;
+    badge->SetActive(false);
+    player->bestValuePrefab = badge;
+    // [3] The finish camera: above and behind, looking down at the number.
+    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 4.5f, -6.5f));
+    cam->transform()->SetLocalEulerAngles({28, 0, 0});
+    cam->AddComponent<engine::Camera>();
+    cam->SetActive(false);
+    player->finishCamera = cam;
+    return root;
+}
+
+GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "EnemyNumber", parent);
+    // [0] The enemy: it faces the player (-z), so a running one comes at it.
+    GameObject* enemy = Obj(scene, "Enemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("EnemyNumber");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(1.3f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
+    auto* c = enemy->AddComponent<M::EnemyNumberController>();
+    // The view turns back to the camera, so the row reads left to right from behind the player.
+    GameObject* view = Obj(scene, "View", enemy->transform());
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kNumberScale));
+    RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
+    c->digitsTransform = row.digitsTransform;
+    c->DigitTransforms = row.slots;
+    c->Digits = row.digits;
+    c->DigitRenderers = row.renderers;
+    Shadow(scene, enemy->transform(), 1.6f);
+
+    // [1] The shield: twenty glass pieces in front of the enemy, cracks showing once hit.
+    GameObject* shield = Obj(scene, "Shield", root->transform(), Vec3(0, 0, -0.75f));
+    shield->SetTag("Shield");
+    Box(shield, Vec3(1.9f, 1.7f, 0.3f), Vec3(0, 0.85f, 0));
+    constexpr int kCols = 5, kRows = 4;
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kCols; ++x) {
+            // Pieces nearer the middle stand a little further forward: they go first.
+            const float bulge = 0.04f * (2 - std::abs(x - 2));
+            GameObject* piece = Obj(scene, "Piece", shield->transform(),
+                                    Vec3(-0.76f + 0.38f * x, 0.22f + 0.42f * y, -bulge));
+            Mesh(piece, A().roundedBox, std::make_shared<engine::Material>(*A().shieldPiece), Vec3(0.36f, 0.4f, 0.12f));
+            c->shieldPieces.emplace_back(piece);
+        }
+    }
+    GameObject* fx = Obj(scene, "ShieldEffect", shield->transform(), Vec3(0, 0.9f, 0));
+    engine::ParticleSystemDef shards = BurstDef({0.6f, 0.9f, 1.0f, 1});
+    shards.bursts = {{0, 40}};
+    engine::ParticleSystemDef d = shards;
+    d.playOnAwake = false;
+    d.looping = false;
+    fx->AddComponent<engine::ParticleSystem>(d);
+    c->shieldEfects = fx->AddComponent<M::FeedbackPlayer>();
+    c->shield = shield;
+    shield->SetActive(false);
+    return root;
+}
+
+GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "Gate", parent);
+    // [0] The gate.
+    GameObject* gateObj = Obj(scene, "MultiplierGate", root->transform(), Vec3(0, 1.1f, 0));
+    gateObj->SetLayer(M::RunLayers::Gate);
+    Box(gateObj, Vec3(1.5f, 2.2f, 0.3f));
+    auto* g = gateObj->AddComponent<M::MultiplierGateController>();
+    g->layerMask = 1u << M::RunLayers::Gate;
+    // Its first child is the panel whose material shows the colour.
+    GameObject* panel = Obj(scene, "Panel", gateObj->transform());
+    Mesh(panel, A().quad, A().gateGreen, Vec3(1.5f, 2.2f, 1));
+    g->gate = panel;
+    Part(scene, "PostL", gateObj->transform(), Vec3(-0.78f, 0, 0), A().cylinder, A().post, Vec3(0.1f, 2.3f, 0.1f));
+    Part(scene, "PostR", gateObj->transform(), Vec3(0.78f, 0, 0), A().cylinder, A().post, Vec3(0.1f, 2.3f, 0.1f));
+    Part(scene, "Top", gateObj->transform(), Vec3(0, 1.12f, 0), A().roundedBox, A().post, Vec3(1.66f, 0.1f, 0.12f));
+    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.6f, glm::vec4(1));
+    g->myType = Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.45f, -0.05f), 0.22f, glm::vec4(1, 1, 1, 0.9f));
+    GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
+    Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
+    Part(scene, "SideR", side->transform(), Vec3(0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
+    side->SetActive(false);
+    GameObject* roll = Obj(scene, "RollImage", gateObj->transform(), Vec3(0, 0.3f, -0.06f));
+    Mesh(roll, A().quad, A().imageRoll, Vec3(0.9f));
+    roll->SetActive(false);
+    g->rollImage = roll;
+    GameObject* merge = Obj(scene, "MergeImage", gateObj->transform(), Vec3(0, 0.3f, -0.06f));
+    Mesh(merge, A().quad, A().imageMerge, Vec3(0.9f));
+    merge->SetActive(false);
+    g->mergeImage = merge;
+
+    // [1] The stair gate's platform on top of its staircase.
+    GameObject* ground = Obj(scene, "StairGround", root->transform());
+    Mesh(ground, A().box, A().stairGround, Vec3(1.6f, 0.2f, 2.0f));
+    Box(ground, Vec3(1, 6, 1), Vec3(0, 2.5f, 0));
+    ground->AddComponent<M::StairwayGround>();
+    ground->SetActive(false);
+    g->stairGround = ground;
+    // [2] The eraser: reaching it takes the staircase away.
+    GameObject* eraser = Obj(scene, "Eraser", root->transform(), Vec3(0, 1, 6));
+    eraser->SetTag("Eraser");
+    Box(eraser, Vec3(3.0f, 3.0f, 0.3f));
+    eraser->SetActive(false);
+    g->eraser = eraser;
+    // [3] The lower target.
+    g->lowerTarget = Obj(scene, "LowerTarget", root->transform())->transform();
+    // [4] The roll finisher, placed ahead when the roll gate is passed.
+    GameObject* finisher = Obj(scene, "RollFinisher", root->transform());
+    finisher->SetTag("RollFinisher");
+    Box(finisher, Vec3(6.0f, 3.0f, 0.4f), Vec3(0, 1.5f, 0));
+    Part(scene, "Marker", finisher->transform(), Vec3(0, 0.05f, 0), A().box, A().finisher, Vec3(6.0f, 0.1f, 0.5f));
+    finisher->SetActive(false);
+    g->rollFinisher = finisher;
+    return root;
+}
+
+GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
+    GameObject* money = Obj(scene, "Money", parent);
+    money->SetTag("Money");
+    Box(money, Vec3(0.8f, 0.9f, 0.6f), Vec3(0, 0.45f, 0));
+    GameObject* coin = Obj(scene, "Coin", money->transform(), Vec3(0, 0.5f, 0));
+    coin->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(coin, A().cylinder, A().coin, Vec3(0.5f, 0.08f, 0.5f));
+    Part(scene, "Rim", coin->transform(), Vec3(0), A().torus, A().coinRim, Vec3(1.0f, 1.6f, 1.0f));
+    engine::DoLocalRotate(coin->transform(), {90, 360, 0}, 1.6f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    Shadow(scene, money->transform(), 0.7f);
+    return money;
+}
+
+GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "Wall", parent);
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -1.6f : 1.6f;
+        GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
+        w->SetTag("Wall");
+        Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
+        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall, Vec3(2.8f, 1.6f, 0.4f));
+    }
+    return root;
+}
+
+GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
+    GameObject* road = Obj(scene, "Road", parent);
+    road->SetLayer(M::RunLayers::Road);
+    Part(scene, "Surface", road->transform(), Vec3(0), A().plane, A().road, Vec3(kRoadWidth, 1, kRoadPieceLength));
+    // A solid slab under the surface holds what falls on the road (the bonus coins).
+    Box(road, Vec3(kRoadWidth, 0.4f, kRoadPieceLength), Vec3(0, -0.2f, 0), false);
+    for (int side = 0; side < 2; ++side) {
+        const float x = (side == 0 ? -1.0f : 1.0f) * (kRoadWidth / 2 + 0.12f);
+        Part(scene, "Edge", road->transform(), Vec3(x, 0.1f, 0), A().box, A().roadEdge, Vec3(0.24f, 0.2f, kRoadPieceLength));
+    }
+    return road;
+}
+
+GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "ProjectileMultiplier", parent, Vec3(0));
+    root->SetTag("ProjectileMultiplier");
+    root->SetLayer(M::RunLayers::Multiplier);
+    Box(root, Vec3(1.6f, 1.6f, 0.3f), Vec3(0, 0.9f, 0));
+    auto* m = root->AddComponent<M::ProjectileMultiplier>();
+    GameObject* ring = Obj(scene, "Ring", root->transform(), Vec3(0, 0.9f, 0));
+    ring->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(ring, A().torus, A().multiplier, Vec3(1.4f));
+    m->anim = ring->AddComponent<M::NumberAnimator>();
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.6f + 0.6f * i;
+        m->spawnPoints.emplace_back(Obj(scene, "SpawnPoint", root->transform(), Vec3(x, 0.9f, 0.6f + (i == 1 ? 0.2f : 0)))->transform());
+    }
+    return root;
+}
+
+GameObject* BuildBullet(engine::Scene& scene, Transform* parent) {
+    GameObject* b = Obj(scene, "Bullet", parent);
+    b->SetTag("Projectile");
+    b->SetLayer(M::RunLayers::Projectile);
+    auto* rb = b->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    Box(b, M::ProjectileController::kBoxSize);
+    auto* p = b->AddComponent<M::ProjectileController>();
+    p->bulletSpeed = kBulletSpeed;
+    p->_rb = rb;
+    Part(scene, "Glow", b->transform(), Vec3(0), A().sphere, A().bulletGlow, Vec3(0.18f));
+    p->text = Text(scene, "Text", b->transform(), Vec3(0, 0.28f, 0), 0.3f, {1.0f, 0.95f, 0.55f, 1}, "+1");
+    return b;
+}
+
+GameObject* BuildStair(engine::Scene& scene, Transform* parent) {
+    GameObject* s = Obj(scene, "Stair", parent);
+    Part(scene, "Step", s->transform(), Vec3(0), A().roundedBox, A().stair, Vec3(1.5f, 0.15f, 0.3f));
+    return s;
+}
+
+GameObject* BuildIncText(engine::Scene& scene, Transform* parent) {
+    GameObject* o = Obj(scene, "IncText", parent);
+    auto* h = o->AddComponent<M::IncTextHandler>();
+    h->text = o->AddComponent<engine::TextMesh>();
+    h->text->SetLineHeight(0.45f);
+    h->text->SetColor(glm::vec4(1));
+    return o;
+}
+
+GameObject* CoinBody(engine::Scene& scene, const char* name, Transform* parent) {
+    GameObject* o = Obj(scene, name, parent);
+    GameObject* coin = Obj(scene, "Coin", o->transform());
+    coin->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(coin, A().cylinder, A().coin, Vec3(0.35f, 0.06f, 0.35f));
+    return o;
+}
+
+GameObject* BuildMoneyCollect(engine::Scene& scene, Transform* parent) {
+    GameObject* o = Obj(scene, "MoneyCollect", parent);
+    engine::ParticleSystemDef d = SparkleDef();
+    d.colors = {{1.0f, 0.85f, 0.2f, 1}};
+    d.playOnAwake = true;
+    d.looping = false;
+    o->AddComponent<engine::ParticleSystem>(d);
+    return o;
+}
+
+GameObject* BuildMoneyCoin(engine::Scene& scene, Transform* parent) {
+    GameObject* o = CoinBody(scene, "MoneyCoin", parent);
+    o->SetLayer(M::RunLayers::Coin);
+    o->AddComponent<engine::SphereCollider>()->SetRadius(0.18f);
+    o->AddComponent<engine::Rigidbody>()->SetMass(0.2f);
+    return o;
+}
+
+GameObject* BuildMoneyBonus(engine::Scene& scene, Transform* parent) { return CoinBody(scene, "MoneyBonus", parent); }
+
+GameObject* BuildBonusConvertMoney(engine::Scene& scene, Transform* parent) {
+    GameObject* o = Obj(scene, "BonusConvertMoney", parent);
+    engine::ParticleSystemDef d = BurstDef({1.0f, 0.85f, 0.2f, 1});
+    d.playOnAwake = true;
+    d.bursts = {{0, 60}};
+    o->AddComponent<engine::ParticleSystem>(d);
+    return o;
+}
+
+std::shared_ptr<M::CharacterData> MakeSet(glm::vec4 tint, float amount) {
+    const auto& chars = art::Art().characters;
+    auto set = std::make_shared<M::CharacterData>();
+    set->digitMeshes.assign(chars.digitMeshes.begin(), chars.digitMeshes.end());
+    set->moneyMeshes = chars.moneyMeshes;
+    set->mathmeshes.assign(chars.mathMeshes.begin(), chars.mathMeshes.end());
+    const art::CharacterMaterials mats = art::MakeCharacterMaterials(tint, amount);
+    set->digitMaterial = mats.digitMaterial;
+    set->negativeDigitMaterial = mats.negativeDigitMaterial;
+    set->positiveMaterial = mats.positiveMaterial;
+    set->negativeMaterial = mats.negativeMaterial;
+    return set;
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<const M::CharacterData>>& PlayerCharacterSets() {
+    static const std::vector<std::shared_ptr<const M::CharacterData>> sets = [] {
+        // Skin 0 is the plain palette; the others lean every digit towards one hue.
+        const std::array<glm::vec4, 8> tints{{{1, 1, 1, 1},
+                                              {1.0f, 0.35f, 0.35f, 1},
+                                              {0.3f, 0.6f, 1.0f, 1},
+                                              {0.35f, 0.9f, 0.4f, 1},
+                                              {1.0f, 0.8f, 0.2f, 1},
+                                              {0.75f, 0.4f, 1.0f, 1},
+                                              {0.3f, 0.3f, 0.35f, 1},
+                                              {1.0f, 0.5f, 0.85f, 1}}};
+        std::vector<std::shared_ptr<const M::CharacterData>> out;
+        for (size_t i = 0; i < tints.size(); ++i) out.push_back(MakeSet(tints[i], i == 0 ? 0.0f : 0.45f));
+        return out;
+    }();
+    return sets;
+}
+
+std::shared_ptr<const M::CharacterData> EnemyCharacterSet() {
+    static const std::shared_ptr<const M::CharacterData> set = MakeSet({1, 1, 1, 1}, 0);
+    return set;
+}
+
+void RegisterRunTemplates() {
+    M::SetupRunLayers();
+    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Green", A().gateGreen);
+    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Red", A().gateRed);
+    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Orange", A().gateOrange);
+    engine::Resources::RegisterTemplate("Player", BuildPlayer);
+    engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
+    engine::Resources::RegisterTemplate("Gate", BuildGate);
+    engine::Resources::RegisterTemplate("Money", BuildMoney);
+    engine::Resources::RegisterTemplate("Wall", BuildWall);
+    engine::Resources::RegisterTemplate("Road", BuildRoad);
+    engine::Resources::RegisterTemplate("ProjectileMultiplier", BuildProjectileMultiplier);
+    engine::Resources::RegisterTemplate("Bullet", BuildBullet);
+    engine::Resources::RegisterTemplate("Stair", BuildStair);
+    engine::Resources::RegisterTemplate("IncText", BuildIncText);
+    engine::Resources::RegisterTemplate("MoneyCollect", BuildMoneyCollect);
+    engine::Resources::RegisterTemplate("MoneyCoin", BuildMoneyCoin);
+    engine::Resources::RegisterTemplate("MoneyBonus", BuildMoneyBonus);
+    engine::Resources::RegisterTemplate("BonusConvertMoney", BuildBonusConvertMoney);
+}
+
+}  // namespace dd

@@ -253,6 +253,35 @@ GameObject* Confetti(engine::Scene& scene, const char* name, Transform* parent, 
     return o;
 }
 
+// A run gate is 1.5 wide, made for pairs; a finish gate must close the whole road so no player
+// runs past its check. Its panel, frame and trigger widen; its value text keeps its shape.
+void WidenAcrossTrack(GameObject* gate) {
+    const float width = 2 * kTrackHalfWidth;
+    if (auto* box = gate->GetComponent<engine::BoxCollider>()) {
+        Vec3 size = box->size();
+        size.x = width;
+        box->SetSize(size);
+    }
+    Transform* t = gate->transform();
+    if (Transform* panel = t->GetChild(0)) {
+        Vec3 s = panel->localScale();
+        s.x = width;
+        panel->SetLocalScale(s);
+    }
+    for (const char* post : {"PostL", "PostR"}) {
+        if (Transform* p = t->Find(post)) {
+            Vec3 at = p->localPosition();
+            at.x = (at.x < 0 ? -1.0f : 1.0f) * (kTrackHalfWidth + 0.05f);
+            p->SetLocalPosition(at);
+        }
+    }
+    if (Transform* top = t->Find("Top")) {
+        Vec3 s = top->localScale();
+        s.x = width + 0.2f;
+        top->SetLocalScale(s);
+    }
+}
+
 GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
     GameObject* stage = Obj(scene, "BlockComboStage", parent);
     auto* combo = stage->AddComponent<M::ComboBlockHandler>();
@@ -261,17 +290,17 @@ GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
     combo->leftBlock = BuildBlock(scene, "LeftBlock", stage->transform(), -2.0f);
     combo->middleBlock = BuildBlock(scene, "MiddleBlock", stage->transform(), 0.0f);
     combo->rightBlock = BuildBlock(scene, "RightBlock", stage->transform(), 2.0f);
-    // 3: the finish-gate group, shown on gate stages only.
-    GameObject* group = Obj(scene, "FinishGateGroup", stage->transform(), Vec3(0, 0, kBlockZ));
+    // 3: the finish-gate group, shown on gate stages only: a gate whose parent carries the
+    // FinishGateHandler (the gate finds it there when the player passes).
+    GameObject* group = engine::Resources::Instantiate("Gate", stage->transform());
+    if (!group) group = Obj(scene, "FinishGateGroup", stage->transform());
+    group->SetName("FinishGateGroup");
+    group->transform()->SetLocalPosition(Vec3(0, 0, kBlockZ));
     auto* gateHandler = group->AddComponent<M::FinishGateHandler>();
-    if (GameObject* gate = engine::Resources::Instantiate("Gate", group->transform())) {
-        gate->transform()->SetLocalPosition(Vec3(0));
-        // A finish gate spans the road, so no player can run past its check.
-        gate->transform()->SetLocalScale(Vec3(2.6f, 1, 1));
-        if (auto* g = gate->GetComponentInChildren<M::MultiplierGateController>(true)) {
-            g->SetmyPowerType(M::MultiplierGateController::PowerType::FINISHGATE);
-            combo->multiplierGateController = g;
-        }
+    if (auto* g = group->GetComponentInChildren<M::MultiplierGateController>(true)) {
+        g->SetmyPowerType(M::MultiplierGateController::PowerType::FINISHGATE);
+        combo->multiplierGateController = g;
+        WidenAcrossTrack(g->gameObject());
     }
     gateHandler->myMoneyContainer1 = MoneyContainer(scene, "Money1", group->transform(), Vec3(-2, 0, kMoneyZ - kBlockZ));
     gateHandler->myMoneyContainer2 = MoneyContainer(scene, "Money2", group->transform(), Vec3(0, 0, kMoneyZ - kBlockZ));
@@ -279,6 +308,7 @@ GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
     gateHandler->confetti1 = Confetti(scene, "Confetti1", group->transform(), Vec3(-kTrackHalfWidth, 2.2f, 0));
     gateHandler->confetti2 = Confetti(scene, "Confetti2", group->transform(), Vec3(kTrackHalfWidth, 2.2f, 0));
     group->SetActive(false);
+    if (group->transform()->GetSiblingIndex() != 3) group->transform()->SetSiblingIndex(3);
     // 4: the strip.
     combo->myMultiplierText = StageStrip(scene, stage->transform());
     // The stage's road and its coloured edges (one unit long, stretched to the spacing).

@@ -12,6 +12,7 @@
 #include "game/core/core.h"
 #include "game/core/fps_display.h"
 #include "game/core/level_manager.h"
+#include "game/main/autopilot.h"
 #include "game/main/enemy_number_controller.h"
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
@@ -548,6 +549,8 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     GameObject* root = canvas->gameObject();
     auto* ui = root->AddComponent<UIManager>();
     ui->mainCanvas = root;
+    // The built-in player works the screens; it idles unless the run switched it on.
+    root->AddComponent<Halvex::Scripts::Main::Autopilot>();
     Transform* c = root->transform();
 
     BuildStartScreen(ui, c);

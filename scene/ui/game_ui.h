@@ -21,7 +21,8 @@ class UIManager;
 
 namespace dd {
 
-// Builds the canvas, the screens, the UIManager and the effect cameras into `scene`.
+// Builds the canvas, the screens, the UIManager, the autopilot (idle unless switched on) and the
+// effect cameras into `scene`.
 Halvex::Scripts::Main::UIManager* BuildGameUI(engine::Scene& scene);
 
 }  // namespace dd

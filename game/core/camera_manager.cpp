@@ -4,7 +4,9 @@
 
 namespace Halvex::Core {
 
-void CameraManager::Awake() { Instance = this; }
+void CameraManager::Awake() {
+    Instance = this;
+}
 
 void CameraManager::ChangeCameraView() {
     if (!gameCamera) return;

@@ -21,7 +21,9 @@ namespace Halvex::Core {
 
 namespace {
 
-engine::Store& S() { return engine::Store::Current(); }
+engine::Store& S() {
+    return engine::Store::Current();
+}
 
 void Vibrate(engine::HapticPreset preset) {
     if (CORE::Haptics) CORE::Haptics->Vibrate(preset);
@@ -43,7 +45,9 @@ constexpr std::array<Milestone, 4> kMilestones = {{
 
 }  // namespace
 
-int GameData::ExecutionOrder() const { return CORE::kOrderGameData; }
+int GameData::ExecutionOrder() const {
+    return CORE::kOrderGameData;
+}
 
 void GameData::Awake() {
     CORE::Data = this;
@@ -59,7 +63,9 @@ void GameData::Start() {
     LifetimePlayTimer = S().GetFloat(Keys::LifetimePT, 0);
 }
 
-void GameData::Update() { LifetimePlayTimer += engine::Time::deltaTime(); }
+void GameData::Update() {
+    LifetimePlayTimer += engine::Time::deltaTime();
+}
 
 void GameData::OnApplicationQuit() {
     S().SetFloat(Keys::LifetimePT, LifetimePlayTimer);
@@ -70,7 +76,8 @@ void GameData::SetGameState(GameStates state) {
     gameState = state;
     const int level = LastLevel() + 1;
     switch (state) {
-        case GameStates::PreGame: break;
+        case GameStates::PreGame:
+            break;
         case GameStates::Tutorial:
         case GameStates::OnGame: {
             const bool bonus = CORE::LevelManager && CORE::LevelManager->isBonusLevel;
@@ -107,7 +114,9 @@ void GameData::SetMoney(int32_t value) {
     if (CORE::UI) CORE::UI->moneyText.SetText(std::to_string(value));
 }
 
-void GameData::SaveMoney() { S().SetInt(Keys::Money, money); }
+void GameData::SaveMoney() {
+    S().SetInt(Keys::Money, money);
+}
 
 void GameData::SendEvent() {
     const float total = S().GetFloat(Keys::LifetimePT, 0);
@@ -120,19 +129,47 @@ void GameData::SendEvent() {
     }
 }
 
-int32_t GameData::LastLevel() { return S().GetInt(Keys::LastLevel, 0); }
-void GameData::SetLastLevel(int32_t value) { S().SetInt(Keys::LastLevel, value); }
-bool GameData::TutorialFinished() { return S().GetInt(Keys::TutorialFinished, 0) == 1; }
-void GameData::SetTutorialFinished(bool value) { S().SetInt(Keys::TutorialFinished, value ? 1 : 0); }
-int32_t GameData::CurrentChestIndex() { return S().GetInt(Keys::CurrentChestIndex, 0); }
-void GameData::SetCurrentChestIndex(int32_t value) { S().SetInt(Keys::CurrentChestIndex, value); }
-int32_t GameData::CurrentChestHealth() { return S().GetInt(Keys::CurrentChestHealth, 0); }
-void GameData::SetCurrentChestHealth(int32_t value) { S().SetInt(Keys::CurrentChestHealth, value); }
-bool GameData::Vibration() { return S().GetInt(Keys::Vibration, 1) == 1; }
-void GameData::SetVibration(bool value) { S().SetInt(Keys::Vibration, value ? 1 : 0); }
-bool GameData::Sound() { return S().GetInt(Keys::Sound, 1) == 1; }
-void GameData::SetSound(bool value) { S().SetInt(Keys::Sound, value ? 1 : 0); }
-bool GameData::FPS() { return S().GetInt(Keys::FPS, 0) == 1; }
-void GameData::SetFPS(bool value) { S().SetInt(Keys::FPS, value ? 1 : 0); }
+int32_t GameData::LastLevel() {
+    return S().GetInt(Keys::LastLevel, 0);
+}
+void GameData::SetLastLevel(int32_t value) {
+    S().SetInt(Keys::LastLevel, value);
+}
+bool GameData::TutorialFinished() {
+    return S().GetInt(Keys::TutorialFinished, 0) == 1;
+}
+void GameData::SetTutorialFinished(bool value) {
+    S().SetInt(Keys::TutorialFinished, value ? 1 : 0);
+}
+int32_t GameData::CurrentChestIndex() {
+    return S().GetInt(Keys::CurrentChestIndex, 0);
+}
+void GameData::SetCurrentChestIndex(int32_t value) {
+    S().SetInt(Keys::CurrentChestIndex, value);
+}
+int32_t GameData::CurrentChestHealth() {
+    return S().GetInt(Keys::CurrentChestHealth, 0);
+}
+void GameData::SetCurrentChestHealth(int32_t value) {
+    S().SetInt(Keys::CurrentChestHealth, value);
+}
+bool GameData::Vibration() {
+    return S().GetInt(Keys::Vibration, 1) == 1;
+}
+void GameData::SetVibration(bool value) {
+    S().SetInt(Keys::Vibration, value ? 1 : 0);
+}
+bool GameData::Sound() {
+    return S().GetInt(Keys::Sound, 1) == 1;
+}
+void GameData::SetSound(bool value) {
+    S().SetInt(Keys::Sound, value ? 1 : 0);
+}
+bool GameData::FPS() {
+    return S().GetInt(Keys::FPS, 0) == 1;
+}
+void GameData::SetFPS(bool value) {
+    S().SetInt(Keys::FPS, value ? 1 : 0);
+}
 
 }  // namespace Halvex::Core

@@ -36,8 +36,8 @@ std::string LevelSortDefault() {
 }
 
 constexpr const char* kUpgradePrices =
-    "400*700*1200*1900*3000*5000*8350*13700*15000*19400*19900*20400*21400*22500*23400*24500*26000*29400*30400*"
-    "35400";
+    "400*700*1200*1900*3000*5000*8350*13700*15000*19400*19900*20400*21400*22500*23400*24500*26000*29400*"
+    "30400*35400";
 
 // Built-in defaults of the list and text parameters, as the remote service would deliver them.
 const std::map<std::string, std::string, std::less<>>& ListDefaults() {
@@ -55,9 +55,9 @@ const std::map<std::string, std::string, std::less<>>& ListDefaults() {
         {"MoneyValue", "15*30"},
         {"MoneyValueWhileChest", "70*100"},
         {"LevelEndBlock_Values",
-         "5*8*12*25*50*70*90*150*190*250*290*320*380*450*510*550*590*620*690*720*790*820*890*920*950*999*1500*"
-         "2500*2900*3500*4500*5200*5900*6500*7500*9000*10250*11000*18000*25000*32000*50000*55000*62000*70000*"
-         "75000*82000*90000*92000*95000*99000*99999"},
+         "5*8*12*25*50*70*90*150*190*250*290*320*380*450*510*550*590*620*690*720*790*820*890*920*950*999*"
+         "1500*2500*2900*3500*4500*5200*5900*6500*7500*9000*10250*11000*18000*25000*32000*50000*55000*62000*"
+         "70000*75000*82000*90000*92000*95000*99000*99999"},
         {"LevelEnd_Gate_Values", "200*500*1000*1500*2500*5000*8000*15000*20000*40000*50000*75000*90000"},
         {"FinishChest_JSON", ""},
         {"Chestroom_Get_Reward_Click_Count_Array",
@@ -113,7 +113,9 @@ const std::map<std::string, std::string, std::less<>>& ScalarDefaults() {
     return defaults;
 }
 
-const std::string& ListDefault(std::string_view key) { return ListDefaults().find(key)->second; }
+const std::string& ListDefault(std::string_view key) {
+    return ListDefaults().find(key)->second;
+}
 
 std::vector<std::string> TextList(std::string_view key) {
     return SplitList(RemoteConfig::GetString(key, ListDefault(key)));
@@ -142,73 +144,182 @@ std::string GameData::DefaultTuningText(std::string_view key) {
     return {};
 }
 
-std::vector<std::string> GameData::Level_Sort() { return TextList("Level_Sort"); }
-int32_t GameData::Level_Loop_StartLevel() { return Int("Level_Loop_StartLevel"); }
-float GameData::OfferDelay() { return Float("OfferDelay"); }
-int32_t GameData::MegaOffer_LevelRate() { return Int("MegaOffer_LevelRate"); }
-int32_t GameData::SingleOffer_LevelRate() { return Int("SingleOffer_LevelRate"); }
-int32_t GameData::MultiShot_LevelRate() { return Int("MultiShot_LevelRate"); }
-int32_t GameData::BonusOffer_LevelRate() { return Int("BonusOffer_LevelRate"); }
-bool GameData::Fight_Offer_Status() { return Bool("Fight_Offer_Status"); }
-int32_t GameData::Fight_Offer_Rate() { return Int("Fight_Offer_Rate"); }
-int32_t GameData::Revive_Shown_Rate() { return Int("Revive_Shown_Rate"); }
-int32_t GameData::NoThanksWaitTime() { return Int("NoThanksWaitTime"); }
-int32_t GameData::StartOffer_FireRate_Rate() { return Int("StartOffer_FireRate_Rate"); }
-int32_t GameData::StartOffer_BulletCount_Rate() { return Int("StartOffer_BulletCount_Rate"); }
-int32_t GameData::StartOffer_Reward_Level() { return Int("StartOffer_Reward_Level"); }
-bool GameData::MoneyPack_Animation() { return Bool("MoneyPack_Animation"); }
-bool GameData::Debugger() { return Bool("Debugger"); }
+std::vector<std::string> GameData::Level_Sort() {
+    return TextList("Level_Sort");
+}
+int32_t GameData::Level_Loop_StartLevel() {
+    return Int("Level_Loop_StartLevel");
+}
+float GameData::OfferDelay() {
+    return Float("OfferDelay");
+}
+int32_t GameData::MegaOffer_LevelRate() {
+    return Int("MegaOffer_LevelRate");
+}
+int32_t GameData::SingleOffer_LevelRate() {
+    return Int("SingleOffer_LevelRate");
+}
+int32_t GameData::MultiShot_LevelRate() {
+    return Int("MultiShot_LevelRate");
+}
+int32_t GameData::BonusOffer_LevelRate() {
+    return Int("BonusOffer_LevelRate");
+}
+bool GameData::Fight_Offer_Status() {
+    return Bool("Fight_Offer_Status");
+}
+int32_t GameData::Fight_Offer_Rate() {
+    return Int("Fight_Offer_Rate");
+}
+int32_t GameData::Revive_Shown_Rate() {
+    return Int("Revive_Shown_Rate");
+}
+int32_t GameData::NoThanksWaitTime() {
+    return Int("NoThanksWaitTime");
+}
+int32_t GameData::StartOffer_FireRate_Rate() {
+    return Int("StartOffer_FireRate_Rate");
+}
+int32_t GameData::StartOffer_BulletCount_Rate() {
+    return Int("StartOffer_BulletCount_Rate");
+}
+int32_t GameData::StartOffer_Reward_Level() {
+    return Int("StartOffer_Reward_Level");
+}
+bool GameData::MoneyPack_Animation() {
+    return Bool("MoneyPack_Animation");
+}
+bool GameData::Debugger() {
+    return Bool("Debugger");
+}
 
-std::vector<int32_t> GameData::UpgradePrice_Bullet_Count() { return IntList("UpgradePrice_Bullet_Count"); }
-std::vector<int32_t> GameData::UpgradePrice_Income() { return IntList("UpgradePrice_Income"); }
-std::vector<int32_t> GameData::UpgradePrice_Start_Count() { return IntList("UpgradePrice_Start_Count"); }
-std::vector<int32_t> GameData::UpgradePrice_FireRate() { return IntList("UpgradePrice_FireRate"); }
-std::vector<int32_t> GameData::UpgradePrice_Range() { return IntList("UpgradePrice_Range"); }
-int32_t GameData::Bullet_Upgrade_Increase_Value() { return Int("Bullet_Upgrade_Increase_Value"); }
-int32_t GameData::StartCount_Upgrade_Increase_Value() { return Int("StartCount_Upgrade_Increase_Value"); }
-std::vector<int32_t> GameData::Offer_StartCounts() { return IntList("Offer_StartCounts"); }
-std::vector<int32_t> GameData::Offer_BulletCounts() { return IntList("Offer_BulletCounts"); }
-std::vector<int32_t> GameData::Single_Offer_StartCounts() { return IntList("Single_Offer_StartCounts"); }
-std::vector<int32_t> GameData::Single_Offer_BulletCounts() { return IntList("Single_Offer_BulletCounts"); }
-int32_t GameData::SingleOffer_BulletCount_Rate() { return Int("SingleOffer_BulletCount_Rate"); }
-std::vector<int32_t> GameData::MoneyValue() { return IntList("MoneyValue"); }
-std::vector<int32_t> GameData::MoneyValueWhileChest() { return IntList("MoneyValueWhileChest"); }
-int32_t GameData::BonusLevel_Given_Percent() { return Int("BonusLevel_Given_Percent"); }
-bool GameData::Best_Value_MoneyGift() { return Bool("Best_Value_MoneyGift"); }
-int32_t GameData::Best_Value_MoneyAmount() { return Int("Best_Value_MoneyAmount"); }
+std::vector<int32_t> GameData::UpgradePrice_Bullet_Count() {
+    return IntList("UpgradePrice_Bullet_Count");
+}
+std::vector<int32_t> GameData::UpgradePrice_Income() {
+    return IntList("UpgradePrice_Income");
+}
+std::vector<int32_t> GameData::UpgradePrice_Start_Count() {
+    return IntList("UpgradePrice_Start_Count");
+}
+std::vector<int32_t> GameData::UpgradePrice_FireRate() {
+    return IntList("UpgradePrice_FireRate");
+}
+std::vector<int32_t> GameData::UpgradePrice_Range() {
+    return IntList("UpgradePrice_Range");
+}
+int32_t GameData::Bullet_Upgrade_Increase_Value() {
+    return Int("Bullet_Upgrade_Increase_Value");
+}
+int32_t GameData::StartCount_Upgrade_Increase_Value() {
+    return Int("StartCount_Upgrade_Increase_Value");
+}
+std::vector<int32_t> GameData::Offer_StartCounts() {
+    return IntList("Offer_StartCounts");
+}
+std::vector<int32_t> GameData::Offer_BulletCounts() {
+    return IntList("Offer_BulletCounts");
+}
+std::vector<int32_t> GameData::Single_Offer_StartCounts() {
+    return IntList("Single_Offer_StartCounts");
+}
+std::vector<int32_t> GameData::Single_Offer_BulletCounts() {
+    return IntList("Single_Offer_BulletCounts");
+}
+int32_t GameData::SingleOffer_BulletCount_Rate() {
+    return Int("SingleOffer_BulletCount_Rate");
+}
+std::vector<int32_t> GameData::MoneyValue() {
+    return IntList("MoneyValue");
+}
+std::vector<int32_t> GameData::MoneyValueWhileChest() {
+    return IntList("MoneyValueWhileChest");
+}
+int32_t GameData::BonusLevel_Given_Percent() {
+    return Int("BonusLevel_Given_Percent");
+}
+bool GameData::Best_Value_MoneyGift() {
+    return Bool("Best_Value_MoneyGift");
+}
+int32_t GameData::Best_Value_MoneyAmount() {
+    return Int("Best_Value_MoneyAmount");
+}
 
-std::vector<int32_t> GameData::LevelEndBlock_Values() { return IntList("LevelEndBlock_Values"); }
-std::vector<int32_t> GameData::LevelEnd_Gate_Values() { return IntList("LevelEnd_Gate_Values"); }
-bool GameData::LevelEndBlock_Gate_Status() { return Bool("LevelEndBlock_Gate_Status"); }
-int32_t GameData::LevelEnd_Gate_Rate() { return Int("LevelEnd_Gate_Rate"); }
-float GameData::LevelEndBlock_Rate() { return Float("LevelEndBlock_Rate"); }
-int32_t GameData::Level_End_Speed() { return Int("Level_End_Speed"); }
-bool GameData::Finish_Chest_System() { return Bool("Finish_Chest_System"); }
-std::string GameData::FinishChest_JSON() { return RemoteConfig::GetString("FinishChest_JSON", ListDefault("FinishChest_JSON")); }
-bool GameData::Finish_Chest_Text_Open() { return Bool("Finish_Chest_Text_Open"); }
+std::vector<int32_t> GameData::LevelEndBlock_Values() {
+    return IntList("LevelEndBlock_Values");
+}
+std::vector<int32_t> GameData::LevelEnd_Gate_Values() {
+    return IntList("LevelEnd_Gate_Values");
+}
+bool GameData::LevelEndBlock_Gate_Status() {
+    return Bool("LevelEndBlock_Gate_Status");
+}
+int32_t GameData::LevelEnd_Gate_Rate() {
+    return Int("LevelEnd_Gate_Rate");
+}
+float GameData::LevelEndBlock_Rate() {
+    return Float("LevelEndBlock_Rate");
+}
+int32_t GameData::Level_End_Speed() {
+    return Int("Level_End_Speed");
+}
+bool GameData::Finish_Chest_System() {
+    return Bool("Finish_Chest_System");
+}
+std::string GameData::FinishChest_JSON() {
+    return RemoteConfig::GetString("FinishChest_JSON", ListDefault("FinishChest_JSON"));
+}
+bool GameData::Finish_Chest_Text_Open() {
+    return Bool("Finish_Chest_Text_Open");
+}
 
 std::vector<int32_t> GameData::Chestroom_Get_Reward_Click_Count_Array() {
     return IntList("Chestroom_Get_Reward_Click_Count_Array");
 }
-std::vector<int32_t> GameData::Chestroom_Reward_Sort() { return IntList("Chestroom_Reward_Sort"); }
-std::vector<std::string> GameData::Spinner_Reward_Sort() { return TextList("Spinner_Reward_Sort"); }
-int32_t GameData::ChestKey_Shown_Rate() { return Int("ChestKey_Shown_Rate"); }
-int32_t GameData::Collectable_Item_Rate() { return Int("Collectable_Item_Rate"); }
-int32_t GameData::Collectable_Pet_Rate() { return Int("Collectable_Pet_Rate"); }
-bool GameData::Collectable_Pet_Status() { return Bool("Collectable_Pet_Status"); }
-bool GameData::Collectable_Pet_Leg_Status() { return Bool("Collectable_Pet_Leg_Status"); }
+std::vector<int32_t> GameData::Chestroom_Reward_Sort() {
+    return IntList("Chestroom_Reward_Sort");
+}
+std::vector<std::string> GameData::Spinner_Reward_Sort() {
+    return TextList("Spinner_Reward_Sort");
+}
+int32_t GameData::ChestKey_Shown_Rate() {
+    return Int("ChestKey_Shown_Rate");
+}
+int32_t GameData::Collectable_Item_Rate() {
+    return Int("Collectable_Item_Rate");
+}
+int32_t GameData::Collectable_Pet_Rate() {
+    return Int("Collectable_Pet_Rate");
+}
+bool GameData::Collectable_Pet_Status() {
+    return Bool("Collectable_Pet_Status");
+}
+bool GameData::Collectable_Pet_Leg_Status() {
+    return Bool("Collectable_Pet_Leg_Status");
+}
 
-float GameData::Rulo_Speed() { return Float("Rulo_Speed"); }
-float GameData::Shake_Rate() { return Float("Shake_Rate"); }
-float GameData::Shake_Rate_DRD() { return Float("Shake_Rate_DRD"); }
-float GameData::Vibration_Rate() { return Float("Vibration_Rate"); }
-float GameData::Vibration_Rate_DRD() { return Float("Vibration_Rate_DRD"); }
+float GameData::Rulo_Speed() {
+    return Float("Rulo_Speed");
+}
+float GameData::Shake_Rate() {
+    return Float("Shake_Rate");
+}
+float GameData::Shake_Rate_DRD() {
+    return Float("Shake_Rate_DRD");
+}
+float GameData::Vibration_Rate() {
+    return Float("Vibration_Rate");
+}
+float GameData::Vibration_Rate_DRD() {
+    return Float("Vibration_Rate_DRD");
+}
 
 float GameData::ShakeRateForPlatform() {
     return engine::Platform::platform() == engine::RuntimePlatform::Android ? Shake_Rate_DRD() : Shake_Rate();
 }
 float GameData::VibrationRateForPlatform() {
-    return engine::Platform::platform() == engine::RuntimePlatform::Android ? Vibration_Rate_DRD() : Vibration_Rate();
+    return engine::Platform::platform() == engine::RuntimePlatform::Android ? Vibration_Rate_DRD()
+                                                                            : Vibration_Rate();
 }
 
 }  // namespace Halvex::Core

@@ -5,7 +5,9 @@
 
 namespace Halvex::Core {
 
-void HapticManager::Awake() { CORE::Haptics = this; }
+void HapticManager::Awake() {
+    CORE::Haptics = this;
+}
 
 void HapticManager::Vibrate(engine::HapticPreset preset) {
     if (!GameData::Vibration()) return;
@@ -17,7 +19,8 @@ void HapticManager::CameraShake(engine::FollowCamera* playerCamera, float intens
     cameraShake = StartRoutine(ShakeRoutine(playerCamera, intensity, duration));
 }
 
-engine::Routine HapticManager::ShakeRoutine(engine::Ref<engine::FollowCamera> camera, float intensity, float duration) {
+engine::Routine HapticManager::ShakeRoutine(engine::Ref<engine::FollowCamera> camera, float intensity,
+                                            float duration) {
     if (camera) camera->noiseAmplitude = intensity;
     co_await engine::WaitForSeconds{duration};
     if (camera) camera->noiseAmplitude = 0;

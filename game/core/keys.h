@@ -10,32 +10,33 @@
 namespace Halvex::Core::Keys {
 
 // Core and level flow.
-inline constexpr std::string_view LastLevel = "LastLevel";                    // int, 0
-inline constexpr std::string_view Money = "Money";                            // int, 0
-inline constexpr std::string_view LifetimePT = "LifetimePT";                  // float, 0
-inline constexpr std::string_view Vibration = "Vibration";                    // flag, 1
-inline constexpr std::string_view Sound = "Sound";                            // flag, 1
-inline constexpr std::string_view FPS = "FPS";                                // flag, 0
-inline constexpr std::string_view TutorialFinished = "TutorialFinished";      // flag, 0
-inline constexpr std::string_view BonusOfferAvailable = "BonusOfferAvailable";  // int, 2 / 0 (see LevelManager)
-inline constexpr std::string_view FightLevelEnable = "FightLevelEnable";      // flag, 0
-inline constexpr std::string_view selectedFlag = "selectedFlag";              // int, 0
-inline constexpr std::string_view selectedName = "selectedName";              // int, 0
-inline constexpr std::string_view RW_Counter = "RW_Counter";                  // int, 0
+inline constexpr std::string_view LastLevel = "LastLevel";                // int, 0
+inline constexpr std::string_view Money = "Money";                        // int, 0
+inline constexpr std::string_view LifetimePT = "LifetimePT";              // float, 0
+inline constexpr std::string_view Vibration = "Vibration";                // flag, 1
+inline constexpr std::string_view Sound = "Sound";                        // flag, 1
+inline constexpr std::string_view FPS = "FPS";                            // flag, 0
+inline constexpr std::string_view TutorialFinished = "TutorialFinished";  // flag, 0
+inline constexpr std::string_view BonusOfferAvailable =
+    "BonusOfferAvailable";                                                // int, 2 / 0 (see LevelManager)
+inline constexpr std::string_view FightLevelEnable = "FightLevelEnable";  // flag, 0
+inline constexpr std::string_view selectedFlag = "selectedFlag";          // int, 0
+inline constexpr std::string_view selectedName = "selectedName";          // int, 0
+inline constexpr std::string_view RW_Counter = "RW_Counter";              // int, 0
 
 // Meta economy and level end.
-inline constexpr std::string_view first_bullet_offer = "first_bullet_offer";  // flag, 0
-inline constexpr std::string_view FirstTimeInShop = "FirstTimeInShop";        // flag, 0
-inline constexpr std::string_view ChestKeyCounter = "ChestKeyCounter";        // int, 0
-inline constexpr std::string_view isChestAvailable = "isChestAvailable";      // flag, 0
-inline constexpr std::string_view ChestLevel = "ChestLevel";                  // int, 0
-inline constexpr std::string_view RewardSort = "RewardSort";                  // int, 0
-inline constexpr std::string_view CurrentChestIndex = "CurrentChestIndex";    // int, 0
-inline constexpr std::string_view CurrentChestHealth = "CurrentChestHealth";  // int, 0
+inline constexpr std::string_view first_bullet_offer = "first_bullet_offer";    // flag, 0
+inline constexpr std::string_view FirstTimeInShop = "FirstTimeInShop";          // flag, 0
+inline constexpr std::string_view ChestKeyCounter = "ChestKeyCounter";          // int, 0
+inline constexpr std::string_view isChestAvailable = "isChestAvailable";        // flag, 0
+inline constexpr std::string_view ChestLevel = "ChestLevel";                    // int, 0
+inline constexpr std::string_view RewardSort = "RewardSort";                    // int, 0
+inline constexpr std::string_view CurrentChestIndex = "CurrentChestIndex";      // int, 0
+inline constexpr std::string_view CurrentChestHealth = "CurrentChestHealth";    // int, 0
 inline constexpr std::string_view HighScoreTableBlock = "HighScoreTableBlock";  // int, 0
-inline constexpr std::string_view BestPR = "BestPR";                          // int, 0
+inline constexpr std::string_view BestPR = "BestPR";                            // int, 0
 inline constexpr std::string_view LastCheckPointIndex = "LastCheckPointIndex";  // int, -1
-inline constexpr std::string_view LastGateValueIndex = "LastGateValueIndex";  // int, 0
+inline constexpr std::string_view LastGateValueIndex = "LastGateValueIndex";    // int, 0
 
 // Shop item status texts.
 inline constexpr std::string_view Locked = "Locked";
@@ -50,19 +51,33 @@ inline constexpr std::string_view pt20 = "pt20";
 inline constexpr std::string_view pt40 = "pt40";
 
 // "KeyStatus" + n: the chest key of level n (n = level index + 1) was collected (flag, 0).
-inline std::string KeyStatus(int levelNumber) { return "KeyStatus" + std::to_string(levelNumber); }
+inline std::string KeyStatus(int levelNumber) {
+    return "KeyStatus" + std::to_string(levelNumber);
+}
 // "upgrade" + i + "_levelbutton": purchase step of upgrade i (int, 1).
-inline std::string UpgradeLevelButton(int upgrade) { return "upgrade" + std::to_string(upgrade) + "_levelbutton"; }
+inline std::string UpgradeLevelButton(int upgrade) {
+    return "upgrade" + std::to_string(upgrade) + "_levelbutton";
+}
 // "upgrade" + i + "_level": value level of upgrade i (int, 1; the player reads 3 and 4 with 0).
-inline std::string UpgradeLevel(int upgrade) { return "upgrade" + std::to_string(upgrade) + "_level"; }
+inline std::string UpgradeLevel(int upgrade) {
+    return "upgrade" + std::to_string(upgrade) + "_level";
+}
 // pack + "_Level_" + t: level of an offer pack's item type t (int, 1).
 inline std::string PackLevel(std::string_view pack, int itemType) {
     return std::string(pack) + "_Level_" + std::to_string(itemType);
 }
 // Shop item status keys (string, "Locked").
-inline std::string SkinPanelItem(int i) { return "SkinPanelItem_" + std::to_string(i); }
-inline std::string TrailPanelItem(int i) { return "TrailPanelItem_" + std::to_string(i); }
-inline std::string MoneyPanelItem(int i) { return "MoneyPanelItem_" + std::to_string(i); }
-inline std::string PetPanelItem(int i) { return "PetPanelItem_" + std::to_string(i); }
+inline std::string SkinPanelItem(int i) {
+    return "SkinPanelItem_" + std::to_string(i);
+}
+inline std::string TrailPanelItem(int i) {
+    return "TrailPanelItem_" + std::to_string(i);
+}
+inline std::string MoneyPanelItem(int i) {
+    return "MoneyPanelItem_" + std::to_string(i);
+}
+inline std::string PetPanelItem(int i) {
+    return "PetPanelItem_" + std::to_string(i);
+}
 
 }  // namespace Halvex::Core::Keys

@@ -22,9 +22,13 @@ namespace Halvex::Core {
 
 namespace {
 
-engine::Store& S() { return engine::Store::Current(); }
+engine::Store& S() {
+    return engine::Store::Current();
+}
 
-bool FightLevelDue() { return S().GetInt(Keys::FightLevelEnable, 0) == 1; }
+bool FightLevelDue() {
+    return S().GetInt(Keys::FightLevelEnable, 0) == 1;
+}
 
 void SetLevelText(const std::string& text) {
     if (CORE::UI) CORE::UI->levelText.SetText(text);
@@ -40,9 +44,13 @@ std::string LevelManager::ResourcePath(const std::string& folder, const std::str
     return folder.empty() ? name : folder + "/" + name;
 }
 
-int LevelManager::ExecutionOrder() const { return CORE::kOrderLevelManager; }
+int LevelManager::ExecutionOrder() const {
+    return CORE::kOrderLevelManager;
+}
 
-void LevelManager::Awake() { CORE::LevelManager = this; }
+void LevelManager::Awake() {
+    CORE::LevelManager = this;
+}
 
 void LevelManager::Start() {
     if (!S().HasKey(Keys::LastLevel) && CORE::Data) {
@@ -50,15 +58,20 @@ void LevelManager::Start() {
         CORE::Data->SaveMoney();
     }
     currentLevel = GameData::LastLevel();
-    if (customLevel && engine::Platform::platform() == engine::RuntimePlatform::Desktop) currentLevel = customLevelNo;
+    if (customLevel && engine::Platform::platform() == engine::RuntimePlatform::Desktop)
+        currentLevel = customLevelNo;
     SetLevelText("关卡 " + std::to_string(currentLevel + 1));
     startIndexAfterLoop = GameData::Level_Loop_StartLevel();
     SetCurrentLevelObject();
     switch (LevelListType) {
         case LevelListTypes::PrefabList:
-        case LevelListTypes::PrefabFromFolder: Initialize_Prefab(); break;
+        case LevelListTypes::PrefabFromFolder:
+            Initialize_Prefab();
+            break;
         case LevelListTypes::ScriptableObjectList:
-        case LevelListTypes::ScriptableObjectFromFolder: Initialize_SO(); break;
+        case LevelListTypes::ScriptableObjectFromFolder:
+            Initialize_SO();
+            break;
     }
     if (CORE::UI) CORE::UI->SetPlayButtonRaycastTarget(false);
     Invoke([this] { ShowOffer(); }, GameData::OfferDelay());
@@ -67,9 +80,10 @@ void LevelManager::Start() {
 
 int LevelManager::LoopStart(int n) {
     if (startIndexAfterLoop >= 0 && startIndexAfterLoop < n) return startIndexAfterLoop;
-    engine::Log::WarnOnce("level-loop-start:" + std::to_string(startIndexAfterLoop) + "/" + std::to_string(n),
-                          "level manager: \"Level_Loop_StartLevel\" {} is outside 0..{}; the loop starts at 0",
-                          startIndexAfterLoop, n - 1);
+    engine::Log::WarnOnce(
+        "level-loop-start:" + std::to_string(startIndexAfterLoop) + "/" + std::to_string(n),
+        "level manager: \"Level_Loop_StartLevel\" {} is outside 0..{}; the loop starts at 0",
+        startIndexAfterLoop, n - 1);
     return 0;
 }
 
@@ -114,22 +128,25 @@ void LevelManager::SetCurrentLevelObject() {
                 if (auto number = engine::RemoteConfig::ParseInt(sort[k])) {
                     selectedLvl = *number - 1;
                 } else {
-                    engine::Log::WarnOnce("level-sort:" + sort[k],
-                                          "level manager: \"Level_Sort\" entry {} (\"{}\") is not a level number; "
-                                          "playing asset {} instead",
-                                          k, sort[k], k);
+                    engine::Log::WarnOnce(
+                        "level-sort:" + sort[k],
+                        "level manager: \"Level_Sort\" entry {} (\"{}\") is not a level number; "
+                        "playing asset {} instead",
+                        k, sort[k], k);
                 }
             }
-            currentSO = selectedLvl >= 0 ? Tools::LevelEditor::LevelData::Load(
-                                               ResourcePath(SOFolderPath, "Level " + std::to_string(selectedLvl)))
+            currentSO = selectedLvl >= 0 ? Tools::LevelEditor::LevelData::Load(ResourcePath(
+                                               SOFolderPath, "Level " + std::to_string(selectedLvl)))
                                          : nullptr;
             if (!currentSO && selectedLvl != k) {
-                engine::Log::WarnOnce("level-asset:" + std::to_string(selectedLvl),
-                                      "level manager: no level asset {} (\"Level_Sort\" entry {}); playing asset {} "
-                                      "instead",
-                                      selectedLvl, k, k);
+                engine::Log::WarnOnce(
+                    "level-asset:" + std::to_string(selectedLvl),
+                    "level manager: no level asset {} (\"Level_Sort\" entry {}); playing asset {} "
+                    "instead",
+                    selectedLvl, k, k);
                 selectedLvl = k;
-                currentSO = Tools::LevelEditor::LevelData::Load(ResourcePath(SOFolderPath, "Level " + std::to_string(k)));
+                currentSO = Tools::LevelEditor::LevelData::Load(
+                    ResourcePath(SOFolderPath, "Level " + std::to_string(k)));
             }
             if (!currentSO) {
                 engine::Log::ErrorOnce("level-asset-missing:" + std::to_string(selectedLvl),
@@ -149,7 +166,8 @@ void LevelManager::Initialize_Prefab() {
     auto* extras = _instancedLevelObject->GetComponent<LevelObjects>();
     if (!extras) return;
     const bool special = isBonusLevel || isFightLevel;
-    if (MatchesEveryNth(currentLevel, GameData::Collectable_Item_Rate()) && !special) extras->SetCollectable(currentLevel);
+    if (MatchesEveryNth(currentLevel, GameData::Collectable_Item_Rate()) && !special)
+        extras->SetCollectable(currentLevel);
     if (MatchesEveryNth(currentLevel, GameData::ChestKey_Shown_Rate()) &&
         S().GetInt(Keys::KeyStatus(currentLevel + 1), 0) == 0 && !special) {
         extras->SetKeyObject();
@@ -159,8 +177,8 @@ void LevelManager::Initialize_Prefab() {
 void LevelManager::Initialize_SO() {
     if (!currentSO) return;
     if (!LevelEditor) {
-        engine::Log::ErrorOnce("level-manager-no-loader", "level manager: no level editor to build \"{}\" with",
-                               currentSO->origin);
+        engine::Log::ErrorOnce("level-manager-no-loader",
+                               "level manager: no level editor to build \"{}\" with", currentSO->origin);
         return;
     }
     LevelEditor->SetLevelData(currentSO);
@@ -169,7 +187,8 @@ void LevelManager::Initialize_SO() {
     if (MatchesEveryNth(currentLevel, GameData::Collectable_Pet_Rate()) && !isBonusLevel &&
         GameData::Collectable_Pet_Status() && !fightDue) {
         LevelEditor->SetCollectablePet(currentLevel, LevelEditor->collectableItem.Get());
-    } else if (MatchesEveryNth(currentLevel, GameData::Collectable_Item_Rate()) && !isBonusLevel && !fightDue) {
+    } else if (MatchesEveryNth(currentLevel, GameData::Collectable_Item_Rate()) && !isBonusLevel &&
+               !fightDue) {
         LevelEditor->SetCollectable(currentLevel, LevelEditor->collectableItem.Get());
     }
     if (MatchesEveryNth(currentLevel, GameData::ChestKey_Shown_Rate()) &&
@@ -182,7 +201,8 @@ void LevelManager::GetLevelCount() {
     const std::string prefix = levelFolderPath.empty() ? std::string() : levelFolderPath + "/";
     levelObjectCount = 0;
     for (const std::string& name : engine::Resources::TemplateNames()) {
-        if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos) ++levelObjectCount;
+        if (name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos)
+            ++levelObjectCount;
     }
     scriptableObjectCount = static_cast<int>(engine::Resources::ListText(SOFolderPath).size());
 }
@@ -210,23 +230,35 @@ void LevelManager::StartGame() {
     if (CORE::Data) CORE::Data->SetGameState(GameStates::OnGame);
     if (CORE::UI) CORE::UI->LevelStart();
     if (isFightLevel && PlayerLink::startFireOn) {
-        if (engine::GameObject* fake = gameObject()->scene()->Find("FakePlayer")) PlayerLink::startFireOn(fake);
+        if (engine::GameObject* fake = gameObject()->scene()->Find("FakePlayer"))
+            PlayerLink::startFireOn(fake);
     }
     // The player fires from the moment the level runs.
     if (PlayerLink::startFire) PlayerLink::startFire();
 
     const int last = GameData::LastLevel();
     switch (last) {
-        case 9: engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level10)); break;
-        case 19: engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level20)); break;
-        case 29: engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level30)); break;
-        case 39: engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level40)); break;
-        case 49: engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level50)); break;
+        case 9:
+            engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level10));
+            break;
+        case 19:
+            engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level20));
+            break;
+        case 29:
+            engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level30));
+            break;
+        case 39:
+            engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level40));
+            break;
+        case 49:
+            engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level50));
+            break;
         case 74:
             engine::Attribution::TrackEvent(SdkSettings::Get(SdkSetting::Level75));
             engine::Analytics::Custom("lvl75", 75);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -249,7 +281,9 @@ void LevelManager::GameOver() {
     UnloadUnusedAssets();
 }
 
-void LevelManager::LevelUp() { GameData::SetLastLevel(GameData::LastLevel() + 1); }
+void LevelManager::LevelUp() {
+    GameData::SetLastLevel(GameData::LastLevel() + 1);
+}
 
 void LevelManager::LoadBonusLevel() {
     isBonusLevel = true;
@@ -283,7 +317,9 @@ void LevelManager::LoadName() {
     auto* ui = CORE::UI.Get();
     if (!handler || !ui) return;
     // A stored index outside the lists (a list shortened by an update) shows the first entry.
-    auto pick = [](int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size ? static_cast<size_t>(i) : 0; };
+    auto pick = [](int i, size_t size) {
+        return i >= 0 && static_cast<size_t>(i) < size ? static_cast<size_t>(i) : 0;
+    };
     const int f = S().GetInt(Keys::selectedFlag, 0);
     const int m = S().GetInt(Keys::selectedName, 0);
     std::shared_ptr<const engine::Texture> flag =

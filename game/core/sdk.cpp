@@ -41,14 +41,20 @@ void SDK::OnRewardedResult(engine::RewardedOutcome outcome) {
         if (reward) reward(value);
     };
     switch (outcome) {
-        case engine::RewardedOutcome::Failed: grant(1); break;
-        case engine::RewardedOutcome::Skipped: grant(0); break;
+        case engine::RewardedOutcome::Failed:
+            grant(1);
+            break;
+        case engine::RewardedOutcome::Skipped:
+            grant(0);
+            break;
         case engine::RewardedOutcome::Finished:
             grant(1);
             engine::CrashAnalytics::LogEvent("Watched Rewarded", "COUNT", 1);
             SendEvent();
             break;
-        default: grant(0); break;
+        default:
+            grant(0);
+            break;
     }
 }
 
@@ -58,12 +64,23 @@ void SDK::SendEvent() {
     store.SetInt(Keys::RW_Counter, count);
     SdkSetting token;
     switch (count) {
-        case 3: token = SdkSetting::Rewarded3; break;
-        case 4: token = SdkSetting::Rewarded4; break;
-        case 8: token = SdkSetting::Rewarded8; break;
-        case 15: token = SdkSetting::Rewarded15; break;
-        case 20: token = SdkSetting::Rewarded20; break;
-        default: return;
+        case 3:
+            token = SdkSetting::Rewarded3;
+            break;
+        case 4:
+            token = SdkSetting::Rewarded4;
+            break;
+        case 8:
+            token = SdkSetting::Rewarded8;
+            break;
+        case 15:
+            token = SdkSetting::Rewarded15;
+            break;
+        case 20:
+            token = SdkSetting::Rewarded20;
+            break;
+        default:
+            return;
     }
     engine::Analytics::Custom("rewarded" + std::to_string(count), GameData::LastLevel() + 1);
     engine::Attribution::TrackEvent(SdkSettings::Get(token));

@@ -43,8 +43,12 @@ const Row& Find(SdkSetting setting) {
 
 }  // namespace
 
-std::string_view SdkSettings::Name(SdkSetting setting) { return Find(setting).name; }
-std::string_view SdkSettings::BuiltIn(SdkSetting setting) { return Find(setting).value; }
+std::string_view SdkSettings::Name(SdkSetting setting) {
+    return Find(setting).name;
+}
+std::string_view SdkSettings::BuiltIn(SdkSetting setting) {
+    return Find(setting).value;
+}
 
 std::string SdkSettings::Get(SdkSetting setting) {
     const Row& row = Find(setting);

@@ -8,12 +8,18 @@ namespace Halvex::Core {
 
 const char* SoundName(Sounds sound) {
     switch (sound) {
-        case Sounds::Win: return "Win";
-        case Sounds::Pop: return "Pop";
-        case Sounds::Trampoline: return "Trampoline";
-        case Sounds::KeyCollect: return "KeyCollect";
-        case Sounds::Crash: return "Crash";
-        case Sounds::Shooting: return "Shooting";
+        case Sounds::Win:
+            return "Win";
+        case Sounds::Pop:
+            return "Pop";
+        case Sounds::Trampoline:
+            return "Trampoline";
+        case Sounds::KeyCollect:
+            return "KeyCollect";
+        case Sounds::Crash:
+            return "Crash";
+        case Sounds::Shooting:
+            return "Shooting";
     }
     return "Unknown";
 }

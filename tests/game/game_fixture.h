@@ -82,6 +82,8 @@ protected:
 };
 
 // True when `json` contains `fragment` (event lines are compared by their parts).
-inline bool Has(const std::string& json, std::string_view fragment) { return json.find(fragment) != std::string::npos; }
+inline bool Has(const std::string& json, std::string_view fragment) {
+    return json.find(fragment) != std::string::npos;
+}
 
 }  // namespace dd_test

@@ -19,7 +19,8 @@ void Visit(const engine::GameObject& object, const engine::Transform& root, AABB
             box.Encapsulate(root.InverseTransformPoint(t.TransformPoint(corner)));
         }
     }
-    for (const engine::Transform* child : object.transform()->children()) Visit(*child->gameObject(), root, box);
+    for (const engine::Transform* child : object.transform()->children())
+        Visit(*child->gameObject(), root, box);
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ void AABB::Encapsulate(const glm::vec3& p) {
     extents = (hi - lo) * 0.5f;
 }
 
-glm::vec3 Helpers::With(const glm::vec3& v, std::optional<float> x, std::optional<float> y, std::optional<float> z) {
+glm::vec3 Helpers::With(const glm::vec3& v, std::optional<float> x, std::optional<float> y,
+                        std::optional<float> z) {
     return glm::vec3(x.value_or(v.x), y.value_or(v.y), z.value_or(v.z));
 }
 

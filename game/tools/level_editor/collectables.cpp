@@ -27,7 +27,8 @@ int UnlockFirstLocked(std::string_view prefix, int start) {
     engine::Store& store = engine::Store::Current();
     int i = start;
     // Ends at the first key never written at the latest, which counts as "Locked".
-    while (store.GetString(std::string(prefix) + std::to_string(i), Core::Keys::Locked) != Core::Keys::Locked) ++i;
+    while (store.GetString(std::string(prefix) + std::to_string(i), Core::Keys::Locked) != Core::Keys::Locked)
+        ++i;
     store.SetString(std::string(prefix) + std::to_string(i), Core::Keys::Unlocked);
     return i;
 }
@@ -40,11 +41,16 @@ bool PlaceSkinOrTrail(engine::GameObject* collectableObject, int firstIndex) {
     const bool trailsUsedUp = trail > ShopLink::ItemCount(ShopItemType::Trail) - 1;
     if (skinsUsedUp && trailsUsedUp) return false;
     bool takeTrail;
-    if (skinsUsedUp) takeTrail = true;
-    else if (trailsUsedUp) takeTrail = false;
-    else takeTrail = engine::Random::Range(0, 2) == 1;
-    if (takeTrail) Place(collectableObject, trail, ShopItemType::Trail);
-    else Place(collectableObject, skin, ShopItemType::Skin);
+    if (skinsUsedUp)
+        takeTrail = true;
+    else if (trailsUsedUp)
+        takeTrail = false;
+    else
+        takeTrail = engine::Random::Range(0, 2) == 1;
+    if (takeTrail)
+        Place(collectableObject, trail, ShopItemType::Trail);
+    else
+        Place(collectableObject, skin, ShopItemType::Skin);
     return true;
 }
 

@@ -28,7 +28,9 @@ ParameterReader::ParameterReader(std::string_view text) : impl_(std::make_unique
 
 ParameterReader::~ParameterReader() = default;
 
-bool ParameterReader::Has(std::string_view key) const { return impl_->doc.contains(key); }
+bool ParameterReader::Has(std::string_view key) const {
+    return impl_->doc.contains(key);
+}
 
 void ParameterReader::Fail(std::string_view key, std::string_view expected) {
     if (ok_) error_ = "parameter \"" + std::string(key) + "\" is not " + std::string(expected);
@@ -40,15 +42,18 @@ namespace {
 // A whole number within 32 bits (1.0 counts, 1.5 does not).
 bool WholeInt(const json& v, int32_t& out) {
     if (v.is_number_integer()) {
-        const auto wide = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                                 : v.get<int64_t>();
-        if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
+        const auto wide = v.is_number_unsigned()
+                              ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                              : v.get<int64_t>();
+        if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
+            return false;
         out = static_cast<int32_t>(wide);
         return true;
     }
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (std::floor(d) != d || d < std::numeric_limits<int32_t>::min() || d > std::numeric_limits<int32_t>::max())
+        if (std::floor(d) != d || d < std::numeric_limits<int32_t>::min() ||
+            d > std::numeric_limits<int32_t>::max())
             return false;
         out = static_cast<int32_t>(d);
         return true;
@@ -112,8 +117,10 @@ ParameterReader& ParameterReader::Read(std::string_view key, glm::vec3& out) {
     for (int i = 0; good && i < 3; ++i) {
         auto c = it->find(names[i]);
         if (c == it->end()) continue;
-        if (!c->is_number()) good = false;
-        else v[i] = c->get<float>();
+        if (!c->is_number())
+            good = false;
+        else
+            v[i] = c->get<float>();
     }
     if (!good) {
         Fail(key, "{x, y, z}");
@@ -173,6 +180,8 @@ ParameterWriter& ParameterWriter::Write(std::string_view key, const std::vector<
     return *this;
 }
 
-std::string ParameterWriter::ToJson() const { return impl_->doc.dump(); }
+std::string ParameterWriter::ToJson() const {
+    return impl_->doc.dump();
+}
 
 }  // namespace Halvex::Tools::LevelEditor

@@ -60,8 +60,7 @@ public:
     ParameterReader& Read(std::string_view key, glm::vec3& out);
     ParameterReader& Read(std::string_view key, std::vector<int32_t>& out);
     template <class E>
-        requires std::is_enum_v<E>
-    ParameterReader& Read(std::string_view key, E& out) {
+    requires std::is_enum_v<E> ParameterReader& Read(std::string_view key, E& out) {
         int32_t v = static_cast<int32_t>(out);
         Read(key, v);
         out = static_cast<E>(v);
@@ -88,12 +87,13 @@ public:
     ParameterWriter& Write(std::string_view key, float value);
     ParameterWriter& Write(std::string_view key, bool value);
     ParameterWriter& Write(std::string_view key, std::string_view value);
-    ParameterWriter& Write(std::string_view key, const char* value) { return Write(key, std::string_view(value)); }
+    ParameterWriter& Write(std::string_view key, const char* value) {
+        return Write(key, std::string_view(value));
+    }
     ParameterWriter& Write(std::string_view key, const glm::vec3& value);
     ParameterWriter& Write(std::string_view key, const std::vector<int32_t>& value);
     template <class E>
-        requires std::is_enum_v<E>
-    ParameterWriter& Write(std::string_view key, E value) {
+    requires std::is_enum_v<E> ParameterWriter& Write(std::string_view key, E value) {
         return Write(key, static_cast<int32_t>(value));
     }
     std::string ToJson() const;

@@ -41,9 +41,12 @@ std::string ReadTransform(const json& entry, const char* key, TransformInfo& out
     auto it = entry.find(key);
     if (it == entry.end()) return {};
     if (!it->is_object()) return std::string("\"") + key + "\" is not an object";
-    if (!Vec3(*it, "LocalPosition", out.LocalPosition)) return std::string("\"") + key + ".LocalPosition\" is not {x,y,z}";
-    if (!Quat(*it, "LocalRotation", out.LocalRotation)) return std::string("\"") + key + ".LocalRotation\" is not {x,y,z,w}";
-    if (!Vec3(*it, "LocalScale", out.LocalScale)) return std::string("\"") + key + ".LocalScale\" is not {x,y,z}";
+    if (!Vec3(*it, "LocalPosition", out.LocalPosition))
+        return std::string("\"") + key + ".LocalPosition\" is not {x,y,z}";
+    if (!Quat(*it, "LocalRotation", out.LocalRotation))
+        return std::string("\"") + key + ".LocalRotation\" is not {x,y,z,w}";
+    if (!Vec3(*it, "LocalScale", out.LocalScale))
+        return std::string("\"") + key + ".LocalScale\" is not {x,y,z}";
     return {};
 }
 
@@ -51,7 +54,8 @@ std::string ReadTransform(const json& entry, const char* key, TransformInfo& out
 std::string ReadEntry(const json& entry, LevelObject& out) {
     if (!entry.is_object()) return "not an object";
     auto object = entry.find("Object");
-    if (object == entry.end() || !object->is_string()) return "\"Object\" (the template name) is missing or not text";
+    if (object == entry.end() || !object->is_string())
+        return "\"Object\" (the template name) is missing or not text";
     out.Object = object->get<std::string>();
     if (auto it = entry.find("ActiveSelf"); it != entry.end()) {
         if (!it->is_boolean()) return "\"ActiveSelf\" is not true or false";
@@ -62,16 +66,21 @@ std::string ReadEntry(const json& entry, LevelObject& out) {
         out.ParametersJSON = it->get<std::string>();
     }
     if (std::string why = ReadTransform(entry, "RootTransfrom", out.RootTransfrom); !why.empty()) return why;
-    if (std::string why = ReadTransform(entry, "ChildTransfrom", out.ChildTransfrom); !why.empty()) return why;
+    if (std::string why = ReadTransform(entry, "ChildTransfrom", out.ChildTransfrom); !why.empty())
+        return why;
     return {};
 }
 
-json WriteVec3(const glm::vec3& v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+json WriteVec3(const glm::vec3& v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 json WriteTransform(const TransformInfo& t) {
     json out = json::object();
     out["LocalPosition"] = WriteVec3(t.LocalPosition);
-    out["LocalRotation"] = json{{"x", t.LocalRotation.x}, {"y", t.LocalRotation.y}, {"z", t.LocalRotation.z},
+    out["LocalRotation"] = json{{"x", t.LocalRotation.x},
+                                {"y", t.LocalRotation.y},
+                                {"z", t.LocalRotation.z},
                                 {"w", t.LocalRotation.w}};
     out["LocalScale"] = WriteVec3(t.LocalScale);
     return out;

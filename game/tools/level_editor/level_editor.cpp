@@ -45,27 +45,30 @@ void LevelEditor::LoadData() {
     if (!levelData) return;
     engine::GameObject* container = levelObjects.Get();
     if (!container) {
-        engine::Log::ErrorOnce("level-editor-container", "level editor \"{}\": no container for the level objects",
-                               name());
+        engine::Log::ErrorOnce("level-editor-container",
+                               "level editor \"{}\": no container for the level objects", name());
         return;
     }
     Clear();
-    const std::string& origin = levelData->origin.empty() ? std::string("(unnamed level)") : levelData->origin;
+    const std::string& origin =
+        levelData->origin.empty() ? std::string("(unnamed level)") : levelData->origin;
     for (size_t i = 0; i < levelData->levelObjects.size(); ++i) {
         const LevelObject& entry = levelData->levelObjects[i];
         const int index = entry.entryIndex >= 0 ? entry.entryIndex : static_cast<int>(i);
         engine::GameObject* copy = BuildLevelObject(entry.Object, container);
         if (!copy) {
-            engine::Log::Warn("level \"{}\" entry {}: no template named \"{}\"; skipped", origin, index, entry.Object);
+            engine::Log::Warn("level \"{}\" entry {}: no template named \"{}\"; skipped", origin, index,
+                              entry.Object);
             continue;
         }
         copy->SetName(entry.Object);
         if (auto* level = copy->GetComponentInChildren<ILevelObject>(true)) {
             if (!level->LoadParameters(entry.ParametersJSON)) {
                 constexpr size_t kShown = 120;
-                engine::Log::Warn("level \"{}\" entry {}: the parameters of \"{}\" do not fit it ({}{}); skipped", origin,
-                                  index, entry.Object, entry.ParametersJSON.substr(0, kShown),
-                                  entry.ParametersJSON.size() > kShown ? "..." : "");
+                engine::Log::Warn(
+                    "level \"{}\" entry {}: the parameters of \"{}\" do not fit it ({}{}); skipped", origin,
+                    index, entry.Object, entry.ParametersJSON.substr(0, kShown),
+                    entry.ParametersJSON.size() > kShown ? "..." : "");
                 engine::DestroyImmediate(copy);
                 continue;
             }
@@ -74,11 +77,14 @@ void LevelEditor::LoadData() {
         if (copy->GetComponentInChildren<Core::ICollectableShopItem>(true)) collectableItem = copy;
         copy->SetActive(entry.ActiveSelf);
         ApplyTransform(copy->transform(), entry.RootTransfrom);
-        if (copy->transform()->childCount() > 0) ApplyTransform(copy->transform()->GetChild(0), entry.ChildTransfrom);
+        if (copy->transform()->childCount() > 0)
+            ApplyTransform(copy->transform()->GetChild(0), entry.ChildTransfrom);
     }
 }
 
-void LevelEditor::Clear() { ClearContainer(levelObjects.Get()); }
+void LevelEditor::Clear() {
+    ClearContainer(levelObjects.Get());
+}
 
 void LevelEditor::SaveData() {
     if (engine::Application::isPlaying()) return;
@@ -92,7 +98,8 @@ void LevelEditor::SaveData() {
         auto* source = o->GetComponent<LevelObjectSource>();
         record.Object = source ? source->templateName : o->name();
         record.ActiveSelf = o->activeSelf();
-        if (auto* level = o->GetComponentInChildren<ILevelObject>(true)) record.ParametersJSON = level->SaveParameters();
+        if (auto* level = o->GetComponentInChildren<ILevelObject>(true))
+            record.ParametersJSON = level->SaveParameters();
         record.RootTransfrom = ReadTransform(child);
         if (child->childCount() > 0) record.ChildTransfrom = ReadTransform(child->GetChild(0));
         levelData->levelObjects.push_back(std::move(record));

@@ -47,16 +47,21 @@ std::string ReadObject(const json& entry, LevelObject& out) {
     if (!entry.is_object()) return "not an object";
     if (!Text(entry, "Object", out.Object)) return "\"Object\" is not text";
     if (!Text(entry, "parameters", out.parameters)) return "\"parameters\" is not text";
-    if (!Vec3(entry, "localPosition", out.localPosition) || !Quat(entry, "localRotation", out.localRotation) ||
-        !Vec3(entry, "localScale", out.localScale) || !Vec3(entry, "childPosition", out.childPosition) ||
+    if (!Vec3(entry, "localPosition", out.localPosition) ||
+        !Quat(entry, "localRotation", out.localRotation) || !Vec3(entry, "localScale", out.localScale) ||
+        !Vec3(entry, "childPosition", out.childPosition) ||
         !Quat(entry, "childRotation", out.childRotation) || !Vec3(entry, "childScale", out.childScale)) {
         return "a placement is not {x,y,z} / {x,y,z,w}";
     }
     return {};
 }
 
-json V3(const glm::vec3& v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
-json Q(const glm::quat& q) { return json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
+json V3(const glm::vec3& v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
+json Q(const glm::quat& q) {
+    return json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
+}
 
 json WriteObject(const LevelObject& o) {
     json out = json::object();
@@ -91,7 +96,8 @@ std::shared_ptr<LevelData> LevelData::FromJson(std::string_view text, std::strin
     for (const char* special : {"collectibleItem", "keyPrefab"}) {
         auto it = doc.find(special);
         if (it == doc.end() || it->is_null()) continue;
-        LevelObject& slot = std::string_view(special) == "keyPrefab" ? data->keyPrefab : data->collectibleItem;
+        LevelObject& slot =
+            std::string_view(special) == "keyPrefab" ? data->keyPrefab : data->collectibleItem;
         if (std::string why = ReadObject(*it, slot); !why.empty()) {
             engine::Log::Warn("old level \"{}\" {}: {}; none placed", origin, special, why);
             slot = LevelObject{};
@@ -99,7 +105,8 @@ std::shared_ptr<LevelData> LevelData::FromJson(std::string_view text, std::strin
     }
     auto list = doc.find("levelObjects");
     if (list != doc.end() && !list->is_array()) {
-        engine::Log::Error("old level \"{}\": \"levelObjects\" is not a list; the level is not built", origin);
+        engine::Log::Error("old level \"{}\": \"levelObjects\" is not a list; the level is not built",
+                           origin);
         return nullptr;
     }
     if (list == doc.end()) return data;
@@ -157,8 +164,8 @@ void LevelEditor::LoadData() {
     if (!levelData) return;
     engine::GameObject* container = levelObjects.Get();
     if (!container) {
-        engine::Log::ErrorOnce("old-level-editor-container", "old level editor \"{}\": no container for the level objects",
-                               name());
+        engine::Log::ErrorOnce("old-level-editor-container",
+                               "old level editor \"{}\": no container for the level objects", name());
         return;
     }
     Clear();
@@ -168,7 +175,8 @@ void LevelEditor::LoadData() {
         const LevelObject& entry = levelData->levelObjects[i];
         engine::GameObject* copy = BuildLevelObject(entry.Object, container);
         if (!copy) {
-            engine::Log::Warn("old level \"{}\" entry {}: no template named \"{}\"; skipped", levelData->origin,
+            engine::Log::Warn("old level \"{}\" entry {}: no template named \"{}\"; skipped",
+                              levelData->origin,
                               entry.entryIndex >= 0 ? entry.entryIndex : static_cast<int>(i), entry.Object);
             continue;
         }
@@ -183,7 +191,9 @@ void LevelEditor::LoadData() {
     }
 }
 
-void LevelEditor::Clear() { ClearContainer(levelObjects.Get()); }
+void LevelEditor::Clear() {
+    ClearContainer(levelObjects.Get());
+}
 
 void LevelEditor::SetCollectable(int currentLevel, engine::GameObject* collectableObject) {
     PlaceSkinOrTrail(collectableObject, 1);

@@ -35,8 +35,10 @@ inline void Flatten(engine::Transform* t, std::vector<engine::Transform*>& out) 
 
 template <class P>
 auto* Raw(const P& p) {
-    if constexpr (std::is_pointer_v<P>) return p;
-    else return p.Get();
+    if constexpr (std::is_pointer_v<P>)
+        return p;
+    else
+        return p.Get();
 }
 
 }  // namespace death_detail

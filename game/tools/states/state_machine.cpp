@@ -43,30 +43,64 @@ void StateMachine::RevertState() {
 
 // Each forward holds the state for the length of the call: a state may change the machine's state
 // from inside its own step.
-#define DD_FORWARD(call)                                    \
-    do {                                                    \
-        if (std::shared_ptr<State> state = currentState) {  \
-            state->call;                                    \
-        }                                                   \
+#define DD_FORWARD(call)                                   \
+    do {                                                   \
+        if (std::shared_ptr<State> state = currentState) { \
+            state->call;                                   \
+        }                                                  \
     } while (0)
 
-void StateMachine::Update() { DD_FORWARD(OnUpdate()); }
-void StateMachine::FixedUpdate() { DD_FORWARD(OnFixedUpdate()); }
-void StateMachine::OnTriggerEnter(engine::Collider* other) { DD_FORWARD(OnTriggerEnter(other)); }
-void StateMachine::OnTriggerStay(engine::Collider* other) { DD_FORWARD(OnTriggerStay(other)); }
-void StateMachine::OnTriggerExit(engine::Collider* other) { DD_FORWARD(OnTriggerExit(other)); }
-void StateMachine::OnCollisionEnter(const engine::Collision& c) { DD_FORWARD(OnCollisionEnter(c)); }
-void StateMachine::OnCollisionStay(const engine::Collision& c) { DD_FORWARD(OnCollisionStay(c)); }
-void StateMachine::OnCollisionExit(const engine::Collision& c) { DD_FORWARD(OnCollisionExit(c)); }
-void StateMachine::OnPointerDown(const engine::PointerEvent& e) { DD_FORWARD(OnPointerDown(e)); }
-void StateMachine::OnPointerDrag(const engine::PointerEvent& e) { DD_FORWARD(OnPointerDrag(e)); }
-void StateMachine::OnPointerEnter(const engine::PointerEvent& e) { DD_FORWARD(OnPointerEnter(e)); }
-void StateMachine::OnPointerExit(const engine::PointerEvent& e) { DD_FORWARD(OnPointerExit(e)); }
-void StateMachine::OnPointerOver(const engine::PointerEvent& e) { DD_FORWARD(OnPointerOver(e)); }
-void StateMachine::OnPointerUp(const engine::PointerEvent& e) { DD_FORWARD(OnPointerUp(e)); }
-void StateMachine::OnPointerClick(const engine::PointerEvent& e) { DD_FORWARD(OnPointerClick(e)); }
-void StateMachine::OnDisable() { DD_FORWARD(OnStop()); }
-void StateMachine::OnDestroy() { DD_FORWARD(OnDestroy()); }
+void StateMachine::Update() {
+    DD_FORWARD(OnUpdate());
+}
+void StateMachine::FixedUpdate() {
+    DD_FORWARD(OnFixedUpdate());
+}
+void StateMachine::OnTriggerEnter(engine::Collider* other) {
+    DD_FORWARD(OnTriggerEnter(other));
+}
+void StateMachine::OnTriggerStay(engine::Collider* other) {
+    DD_FORWARD(OnTriggerStay(other));
+}
+void StateMachine::OnTriggerExit(engine::Collider* other) {
+    DD_FORWARD(OnTriggerExit(other));
+}
+void StateMachine::OnCollisionEnter(const engine::Collision& c) {
+    DD_FORWARD(OnCollisionEnter(c));
+}
+void StateMachine::OnCollisionStay(const engine::Collision& c) {
+    DD_FORWARD(OnCollisionStay(c));
+}
+void StateMachine::OnCollisionExit(const engine::Collision& c) {
+    DD_FORWARD(OnCollisionExit(c));
+}
+void StateMachine::OnPointerDown(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerDown(e));
+}
+void StateMachine::OnPointerDrag(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerDrag(e));
+}
+void StateMachine::OnPointerEnter(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerEnter(e));
+}
+void StateMachine::OnPointerExit(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerExit(e));
+}
+void StateMachine::OnPointerOver(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerOver(e));
+}
+void StateMachine::OnPointerUp(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerUp(e));
+}
+void StateMachine::OnPointerClick(const engine::PointerEvent& e) {
+    DD_FORWARD(OnPointerClick(e));
+}
+void StateMachine::OnDisable() {
+    DD_FORWARD(OnStop());
+}
+void StateMachine::OnDestroy() {
+    DD_FORWARD(OnDestroy());
+}
 
 #undef DD_FORWARD
 

@@ -54,7 +54,8 @@ struct CoreScene {
         s.ui = scene.CreateGameObject("UIManager")->AddComponent<ProbeUI>();
         if (withLevelManager) {
             s.container = scene.CreateGameObject("LevelObjects");
-            s.loader = scene.CreateGameObject("LevelEditor")->AddComponent<Halvex::Tools::LevelEditor::LevelEditor>();
+            s.loader = scene.CreateGameObject("LevelEditor")
+                           ->AddComponent<Halvex::Tools::LevelEditor::LevelEditor>();
             s.loader->levelObjects = s.container;
             s.levels = scene.CreateGameObject("LevelManager")->AddComponent<Halvex::Core::LevelManager>();
             s.levels->LevelEditor = s.loader;

@@ -36,7 +36,8 @@ TEST_F(FeedbackTest, HapticsFollowTheVibrationSetting) {
     EXPECT_EQ(Names("haptics"), (std::vector<std::string>{"medium", "medium"}));
     store().SetInt("Vibration", 0);
     engine::ServiceLog::Clear();
-    for (auto preset : {engine::HapticPreset::Success, engine::HapticPreset::HeavyImpact, engine::HapticPreset::SoftImpact})
+    for (auto preset :
+         {engine::HapticPreset::Success, engine::HapticPreset::HeavyImpact, engine::HapticPreset::SoftImpact})
         haptics->Vibrate(preset);
     EXPECT_TRUE(Events("haptics").empty());
 }
@@ -46,7 +47,7 @@ TEST_F(FeedbackTest, SoundsFollowTheSoundSetting) {
     EXPECT_EQ(CORE::SFX.Get(), sfx);
     sfx->SoundList = {Clip("Win"), Clip("Pop"), Clip("Trampoline"), nullptr, Clip("Crash")};
     sfx->PlaySound(Sounds::Pop);
-    sfx->PlaySound(Sounds::Pop);  // overlapping plays are fine
+    sfx->PlaySound(Sounds::Pop);         // overlapping plays are fine
     sfx->PlaySound(Sounds::KeyCollect);  // no clip
     sfx->PlaySound(Sounds::Shooting);    // past the list
     sfx->PlaySound(Clip("Extra"));
@@ -99,9 +100,9 @@ class DeviceQualityTest : public dd_test::GameFixture {};
 
 TEST_F(DeviceQualityTest, AndroidTable) {
     const QualityCase cases[] = {
-        {4096, 2400, 2}, {2049, 3000, 2}, {5120, 2200, 2},  // mid memory
-        {2048, 2400, 0}, {1024, 2200, 0},                   // little memory, fast processor
-        {1024, 1800, 2}, {8192, 2199, 2},                   // the processor test comes first
+        {4096, 2400, 2},  {2049, 3000, 2},  {5120, 2200, 2},  // mid memory
+        {2048, 2400, 0},  {1024, 2200, 0},                    // little memory, fast processor
+        {1024, 1800, 2},  {8192, 2199, 2},                    // the processor test comes first
         {8192, 2800, -1}, {5121, 2200, -1},
     };
     for (const QualityCase& c : cases) {
@@ -124,9 +125,10 @@ TEST_F(DeviceQualityTest, AndroidTable) {
         EXPECT_NEAR(engine::Platform::physicsStepLength(), 1.0f / 30, 1e-4) << what;
         const auto analytics = Events("analytics");
         ASSERT_EQ(analytics.size(), 1u) << what;
-        EXPECT_TRUE(Has(analytics[0], R"("name":"device_quality_setting","level":-1,"params":{"quality_index":)" +
-                                          std::to_string(c.quality) + R"(,"memory":)" + std::to_string(c.memoryMB) +
-                                          R"(,"processor":)" + std::to_string(c.cpuMHz) + "}"))
+        EXPECT_TRUE(
+            Has(analytics[0], R"("name":"device_quality_setting","level":-1,"params":{"quality_index":)" +
+                                  std::to_string(c.quality) + R"(,"memory":)" + std::to_string(c.memoryMB) +
+                                  R"(,"processor":)" + std::to_string(c.cpuMHz) + "}"))
             << analytics[0];
     }
 }

@@ -1,8 +1,8 @@
 // GameData: registration, money, the play timer and its milestones, state entry actions, and the
 // first-frame order of the core services.
+#include "game/core/game_data.h"
 #include "game/core/core.h"
 #include "game/core/event_system.h"
-#include "game/core/game_data.h"
 #include "tests/game/core/core_probes.h"
 
 namespace {
@@ -85,7 +85,8 @@ TEST_F(GameDataTest, EnteringPlayStartsTheLevelUnlessBonus) {
         EXPECT_EQ(s.data->GameState(), playing);
         const auto analytics = Events("analytics");
         ASSERT_EQ(analytics.size(), 1u);
-        EXPECT_TRUE(Has(analytics[0], R"("type":"level_started","level":5,"params":{"Level_ID":1})")) << analytics[0];
+        EXPECT_TRUE(Has(analytics[0], R"("type":"level_started","level":5,"params":{"Level_ID":1})"))
+            << analytics[0];
         EXPECT_EQ(Names("haptics"), (std::vector<std::string>{"rigid"}));
     }
 }
@@ -114,8 +115,9 @@ TEST_F(GameDataTest, WinSendsThePlayersNumbers) {
     engine::ServiceLog::Clear();
     s.data->SetGameState(GameStates::Win);
     ASSERT_EQ(Events("analytics").size(), 1u);
-    EXPECT_TRUE(Has(Events("analytics")[0],
-                    R"("type":"level_completed","level":3,"params":{"EndValue":37,"GainedMoney":195,"Score":6,"Bullet_Count":4})"))
+    EXPECT_TRUE(Has(
+        Events("analytics")[0],
+        R"("type":"level_completed","level":3,"params":{"EndValue":37,"GainedMoney":195,"Score":6,"Bullet_Count":4})"))
         << Events("analytics")[0];
     EXPECT_EQ(Names("haptics"), (std::vector<std::string>{"success"}));
 
@@ -222,7 +224,8 @@ TEST_F(GameDataTest, FirstFramesRunInCoreOrder) {
     scene().CreateGameObject("data")->AddComponent<OrderedData>();
     scene().EndBuild();
     Step();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"GameData", "LevelManager", "UIManager", "Player", "Other"}));
+    EXPECT_EQ(g_order,
+              (std::vector<std::string>{"GameData", "LevelManager", "UIManager", "Player", "Other"}));
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST_F(LevelManagerTest, LevelIndexLoopsOverTheTail) {
     struct Case {
         int current, index;
     };
-    for (Case c : {Case{0, 0}, Case{5, 5}, Case{214, 214}, Case{215, 5}, Case{216, 6}, Case{424, 214}, Case{425, 5},
-                   Case{2000000000, 5 + (2000000000 - 215) % 210}}) {
+    for (Case c : {Case{0, 0}, Case{5, 5}, Case{214, 214}, Case{215, 5}, Case{216, 6}, Case{424, 214},
+                   Case{425, 5}, Case{2000000000, 5 + (2000000000 - 215) % 210}}) {
         lm.currentLevel = c.current;
         EXPECT_EQ(lm.GetLevelIndex(215), c.index) << "currentLevel " << c.current;
     }
@@ -81,7 +81,8 @@ TEST_F(LevelManagerTest, LoopStartOutsideTheListReplaysEverything) {
 
 TEST_F(LevelManagerTest, DefaultSortAfter215WinsPlaysAssetFive) {
     store().SetInt("LastLevel", 215);
-    for (int i : {5, 214}) dd_test::AddMarkedLevel("Levels/Level " + std::to_string(i), static_cast<float>(i));
+    for (int i : {5, 214})
+        dd_test::AddMarkedLevel("Levels/Level " + std::to_string(i), static_cast<float>(i));
     CoreScene s = Start();
     EXPECT_EQ(s.levels->currentLevel, 215);
     EXPECT_EQ(s.levels->totalLevelNumber, 215);
@@ -105,20 +106,21 @@ TEST_F(LevelManagerTest, BadSortEntriesFallBackToTheListPosition) {
     struct Case {
         const char* sort;
         int lastLevel;
-        float built;     // -1: nothing built
+        float built;  // -1: nothing built
         int selected;
     };
     const Case cases[] = {
-        {"3*x*7", 1, 1, 1},     // not a number: asset 1, the list position
-        {"3*99*7", 1, 1, 1},    // no asset 98: asset 1
-        {"3*-4*7", 1, 1, 1},    // a negative asset number
-        {"3*2*7", 1, 1, 1},     // a good entry (asset 1) for comparison
-        {"3*99*7", 2, 6, 6},    // a good entry at another position
+        {"3*x*7", 1, 1, 1},   // not a number: asset 1, the list position
+        {"3*99*7", 1, 1, 1},  // no asset 98: asset 1
+        {"3*-4*7", 1, 1, 1},  // a negative asset number
+        {"3*2*7", 1, 1, 1},   // a good entry (asset 1) for comparison
+        {"3*99*7", 2, 6, 6},  // a good entry at another position
     };
     for (const Case& c : cases) {
         engine::Resources::Clear();
         dd_test::RegisterProbeTemplates();
-        for (int i : {1, 6}) dd_test::AddMarkedLevel("Levels/Level " + std::to_string(i), static_cast<float>(i));
+        for (int i : {1, 6})
+            dd_test::AddMarkedLevel("Levels/Level " + std::to_string(i), static_cast<float>(i));
         engine::RemoteConfig::Set("Level_Sort", c.sort);
         store().SetInt("LastLevel", c.lastLevel);
         engine::Log::Capture capture;
@@ -237,8 +239,10 @@ TEST_F(LevelManagerTest, TemplateModes) {
 }
 
 TEST_F(LevelManagerTest, AssetListMode) {
-    auto a = Halvex::Tools::LevelEditor::LevelData::FromJson(dd_test::Level({dd_test::Entry("Flat", true, "", 10)}), "a");
-    auto b = Halvex::Tools::LevelEditor::LevelData::FromJson(dd_test::Level({dd_test::Entry("Flat", true, "", 20)}), "b");
+    auto a = Halvex::Tools::LevelEditor::LevelData::FromJson(
+        dd_test::Level({dd_test::Entry("Flat", true, "", 10)}), "a");
+    auto b = Halvex::Tools::LevelEditor::LevelData::FromJson(
+        dd_test::Level({dd_test::Entry("Flat", true, "", 20)}), "b");
     store().SetInt("LastLevel", 1);
     CoreScene s = Start([&](CoreScene& s) {
         s.levels->LevelListType = LevelListTypes::ScriptableObjectList;
@@ -353,12 +357,18 @@ struct OfferCase {
 TEST_F(LevelManagerTest, StartOfferTable) {
     // Default rates: mega 5, single 3, multi-shot 7, bonus 4.
     const OfferCase cases[] = {
-        {4, -1, false, 0, "ShowOfferItem"},      {9, -1, false, 0, "ShowOfferItem"},
-        {2, -1, false, 0, "ShowSingleOfferItem"}, {14, -1, false, 0, "ShowOfferItem"},  // mega before single
-        {6, -1, false, 0, "ShowMultiShotItem"},  {3, -1, false, 0, "ShowBonusOfferItem"},  // fresh install reads 2
-        {3, 1, false, 0, "ShowStartOffer"},      {3, 2, false, 0, "ShowBonusOfferItem"},
-        {1, -1, false, 0, "ShowStartOffer"},     {0, -1, false, 0, ""},                  // level 0: nothing
-        {4, -1, true, 0, ""},                    {4, -1, false, 1, ""},
+        {4, -1, false, 0, "ShowOfferItem"},
+        {9, -1, false, 0, "ShowOfferItem"},
+        {2, -1, false, 0, "ShowSingleOfferItem"},
+        {14, -1, false, 0, "ShowOfferItem"},  // mega before single
+        {6, -1, false, 0, "ShowMultiShotItem"},
+        {3, -1, false, 0, "ShowBonusOfferItem"},  // fresh install reads 2
+        {3, 1, false, 0, "ShowStartOffer"},
+        {3, 2, false, 0, "ShowBonusOfferItem"},
+        {1, -1, false, 0, "ShowStartOffer"},
+        {0, -1, false, 0, ""},  // level 0: nothing
+        {4, -1, true, 0, ""},
+        {4, -1, false, 1, ""},
     };
     for (const OfferCase& c : cases) {
         engine::Store::SetCurrent(engine::Store::OpenInMemory());
@@ -407,8 +417,9 @@ TEST_F(LevelManagerTest, LevelStartMilestones) {
         bool lvl75;
     };
     std::vector<std::string> seen;
-    for (Case c : {Case{8, 0, false}, Case{9, 1, false}, Case{19, 1, false}, Case{29, 1, false}, Case{39, 1, false},
-                   Case{49, 1, false}, Case{50, 0, false}, Case{74, 1, true}, Case{75, 0, false}}) {
+    for (Case c :
+         {Case{8, 0, false}, Case{9, 1, false}, Case{19, 1, false}, Case{29, 1, false}, Case{39, 1, false},
+          Case{49, 1, false}, Case{50, 0, false}, Case{74, 1, true}, Case{75, 0, false}}) {
         store().SetInt("LastLevel", c.lastLevel);
         CoreScene s = Start();
         engine::ServiceLog::Clear();
@@ -417,7 +428,8 @@ TEST_F(LevelManagerTest, LevelStartMilestones) {
         EXPECT_EQ(tokens.size(), c.tokens) << c.lastLevel;
         for (const auto& t : tokens) seen.push_back(t);
         bool lvl75 = false;
-        for (const auto& e : Events("analytics")) lvl75 = lvl75 || Has(e, R"("name":"lvl75","level":75,"params":{})");
+        for (const auto& e : Events("analytics"))
+            lvl75 = lvl75 || Has(e, R"("name":"lvl75","level":75,"params":{})");
         EXPECT_EQ(lvl75, c.lvl75) << c.lastLevel;
         ClearScene();
     }
@@ -516,9 +528,8 @@ TEST_F(LevelManagerTest, FightLevelLoadsWhenDueAndNamesTheOpponent) {
 
 TEST_F(LevelManagerTest, LevelCountCountsAFolder) {
     for (const char* name : {"Lv/Level 0", "Lv/Level 1", "Lv/Sub/Level 0", "Other"}) {
-        engine::Resources::RegisterTemplate(name, [](engine::Scene& s, engine::Transform* p) {
-            return s.CreateGameObject("t", p);
-        });
+        engine::Resources::RegisterTemplate(
+            name, [](engine::Scene& s, engine::Transform* p) { return s.CreateGameObject("t", p); });
     }
     for (int i = 0; i < 4; ++i) dd_test::AddMarkedLevel("Levels/Level " + std::to_string(i), 0);
     CoreScene s = Start();

@@ -34,7 +34,10 @@ public:
         return r.ok();
     }
     std::string SaveParameters() const override {
-        return Halvex::Tools::LevelEditor::ParameterWriter().Write("myValue", myValue).Write("canMove", canMove).ToJson();
+        return Halvex::Tools::LevelEditor::ParameterWriter()
+            .Write("myValue", myValue)
+            .Write("canMove", canMove)
+            .ToJson();
     }
 };
 
@@ -50,7 +53,8 @@ inline void RegisterProbeTemplates() {
         s.CreateGameObject("Body", o->transform());
         return o;
     });
-    Resources::RegisterTemplate("Flat", [](Scene& s, Transform* parent) { return s.CreateGameObject("Flat", parent); });
+    Resources::RegisterTemplate(
+        "Flat", [](Scene& s, Transform* parent) { return s.CreateGameObject("Flat", parent); });
     Resources::RegisterTemplate("Number", [](Scene& s, Transform* parent) {
         GameObject* o = s.CreateGameObject("Number", parent);
         s.CreateGameObject("Digits", o->transform())->AddComponent<ProbeNumber>();
@@ -76,8 +80,9 @@ inline std::string Entry(const std::string& object, bool active = true, const st
         if (c == '"' || c == '\\') escaped += '\\';
         escaped += c;
     }
-    return R"({"Object":")" + object + R"(","ActiveSelf":)" + (active ? "true" : "false") + R"(,"ParametersJSON":")" +
-           escaped + R"(","RootTransfrom":{"LocalPosition":{"x":0,"y":0,"z":)" + std::to_string(z) +
+    return R"({"Object":")" + object + R"(","ActiveSelf":)" + (active ? "true" : "false") +
+           R"(,"ParametersJSON":")" + escaped + R"(","RootTransfrom":{"LocalPosition":{"x":0,"y":0,"z":)" +
+           std::to_string(z) +
            R"(},"LocalRotation":{"x":0,"y":0,"z":0,"w":1},"LocalScale":{"x":1,"y":1,"z":1}}})";
 }
 

@@ -1,11 +1,11 @@
 // SDK, AdsController and AdImpressionReporter: rewarded-ad outcomes, the counter's milestones,
 // the game stopping under an ad, impressions.
+#include "game/core/sdk.h"
 #include "engine/audio/audio.h"
 #include "engine/services/services.h"
 #include "game/core/ad_impression_reporter.h"
 #include "game/core/ads_controller.h"
 #include "game/core/core.h"
-#include "game/core/sdk.h"
 #include "game/core/sdk_settings.h"
 #include "tests/game/game_fixture.h"
 
@@ -45,7 +45,8 @@ TEST_F(SdkTest, RegistersAndKeepsTheKeyASetting) {
     EXPECT_EQ(sdk->_appKey, Halvex::Core::SdkSettings::BuiltIn(Halvex::Core::SdkSetting::AdAppKey));
     EXPECT_EQ(sdk->_appKey.size(), 9u);
     EXPECT_TRUE(engine::RewardedAds::simulated().initialized());
-    for (const auto& e : engine::ServiceLog::Events()) EXPECT_FALSE(Has(e.json, sdk->_appKey)) << "never logged";
+    for (const auto& e : engine::ServiceLog::Events())
+        EXPECT_FALSE(Has(e.json, sdk->_appKey)) << "never logged";
 
     engine::RemoteConfig::Set("sdk.AdAppKey", "abc123xyz");
     EXPECT_EQ(MakeSdk()->_appKey, "abc123xyz");
@@ -136,7 +137,8 @@ TEST_F(SdkTest, RewardedCounterMilestones) {
         }
         milestones.push_back(count);
         ASSERT_EQ(analytics.size(), 1u);
-        EXPECT_TRUE(Has(analytics[0], R"("name":"rewarded)" + std::to_string(count) + R"(","level":12,"params":{})"))
+        EXPECT_TRUE(
+            Has(analytics[0], R"("name":"rewarded)" + std::to_string(count) + R"(","level":12,"params":{})"))
             << analytics[0];
         ASSERT_EQ(Names("attribution").size(), 1u);
         tokens.push_back(Names("attribution")[0]);

@@ -53,13 +53,25 @@ TEST(EveryNth, Table) {
         bool match;
     };
     const Case cases[] = {
-        {0, 0, false}, {4, 0, false}, {-1, 0, false},  // rate 0 never matches
-        {0, 1, true},  {7, 1, true},  {0, -1, true},   {9, -1, true},
-        {4, 5, true},  {9, 5, true},  {5, 5, false},   {0, 5, false},
-        {2, 3, true},  {3, 3, false}, {2, -3, true},   // a negative rate matches like its size
-        {2147483646, 2147483647, true}, {2147483647, 2, true},  // no overflow at the top
+        {0, 0, false},
+        {4, 0, false},
+        {-1, 0, false},  // rate 0 never matches
+        {0, 1, true},
+        {7, 1, true},
+        {0, -1, true},
+        {9, -1, true},
+        {4, 5, true},
+        {9, 5, true},
+        {5, 5, false},
+        {0, 5, false},
+        {2, 3, true},
+        {3, 3, false},
+        {2, -3, true},  // a negative rate matches like its size
+        {2147483646, 2147483647, true},
+        {2147483647, 2, true},  // no overflow at the top
     };
-    for (const Case& c : cases) EXPECT_EQ(MatchesEveryNth(c.index, c.rate), c.match) << c.index << " / " << c.rate;
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesEveryNth(c.index, c.rate), c.match) << c.index << " / " << c.rate;
 }
 
 TEST_F(TuningTest, LevelSortDefaultPlaysEveryAssetOnce) {
@@ -135,7 +147,8 @@ TEST_F(TuningTest, EveryListReadIsAFreshList) {
     first[0] = -1;
     EXPECT_EQ(GameData::Offer_StartCounts()[0], 250);
     engine::RemoteConfig::Set("Offer_StartCounts", "1*2");
-    EXPECT_EQ(GameData::Offer_StartCounts(), (std::vector<int32_t>{1, 2})) << "a value delivered later is seen at once";
+    EXPECT_EQ(GameData::Offer_StartCounts(), (std::vector<int32_t>{1, 2}))
+        << "a value delivered later is seen at once";
 }
 
 TEST_F(TuningTest, PlatformVariantsOfShakeAndVibrationRates) {

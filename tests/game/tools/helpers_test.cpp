@@ -35,7 +35,8 @@ TEST(HelpersWith, ReplacesOnlyTheGivenComponents) {
 // Objects named "mesh:<cx>,<cy>,<cz>,<ex>,<ey>,<ez>" carry a mesh box of that centre and extents.
 std::optional<AABB> NamedBox(const engine::GameObject& o) {
     float c[6];
-    if (std::sscanf(o.name().c_str(), "mesh:%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) != 6)
+    if (std::sscanf(o.name().c_str(), "mesh:%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) !=
+        6)
         return std::nullopt;
     return AABB{{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
 }

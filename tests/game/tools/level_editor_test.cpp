@@ -1,10 +1,10 @@
 // The level loaders: building a level, bad entries, saving it back, collectables, the old format
 // and the converter, and the parameter records of track objects.
+#include "game/tools/level_editor/level_editor.h"
 #include "engine/platform/application.h"
 #include "engine/random/random.h"
 #include "game/tools/level_editor/collectables.h"
 #include "game/tools/level_editor/converter.h"
-#include "game/tools/level_editor/level_editor.h"
 #include "game/tools/level_editor/old_level_editor.h"
 #include "tests/game/core/level_templates.h"
 #include "tests/game/game_fixture.h"
@@ -154,17 +154,17 @@ TEST_F(LevelEditorTest, ABadFileGivesNoLevelAndOneLine) {
 
 TEST_F(LevelEditorTest, BadEntriesAreSkippedOneLineEachAndTheRestLoads) {
     const std::string text = Level({
-        Entry("Flat", true, "", 1),                                   // 0 fine
-        "42",                                                          // 1 not an object
-        R"({"ActiveSelf":true})",                                      // 2 no template name
-        R"({"Object":"Flat","ActiveSelf":"yes"})",                     // 3 wrong type
+        Entry("Flat", true, "", 1),                                        // 0 fine
+        "42",                                                              // 1 not an object
+        R"({"ActiveSelf":true})",                                          // 2 no template name
+        R"({"Object":"Flat","ActiveSelf":"yes"})",                         // 3 wrong type
         R"({"Object":"Flat","RootTransfrom":{"LocalPosition":[1,2,3]}})",  // 4 bad placement
-        Entry("NoSuchThing", true, "", 5),                             // 5 unknown template
-        Entry("Number", true, "{not json", 6),                         // 6 parameters do not parse
-        Entry("Number", true, R"({"myValue":"ten"})", 7),              // 7 a field of the wrong type
-        Entry("Number", true, R"({"myValue":1.5})", 8),                // 8 not a whole number
-        Entry("Number", true, R"({"myValue":12})", 9),                 // 9 fine
-        Entry("Flat", true, "", 10),                                   // 10 fine
+        Entry("NoSuchThing", true, "", 5),                                 // 5 unknown template
+        Entry("Number", true, "{not json", 6),                             // 6 parameters do not parse
+        Entry("Number", true, R"({"myValue":"ten"})", 7),                  // 7 a field of the wrong type
+        Entry("Number", true, R"({"myValue":1.5})", 8),                    // 8 not a whole number
+        Entry("Number", true, R"({"myValue":12})", 9),                     // 9 fine
+        Entry("Flat", true, "", 10),                                       // 10 fine
     });
     engine::Log::Capture capture;
     loader->levelData = LevelData::FromJson(text, "Levels/Level 3");
@@ -176,7 +176,8 @@ TEST_F(LevelEditorTest, BadEntriesAreSkippedOneLineEachAndTheRestLoads) {
     EXPECT_EQ(Child(2)->localPosition().z, 10);
     EXPECT_EQ(capture.lines().size(), 8u);
     for (int bad : {1, 2, 3, 4, 5, 6, 7, 8}) {
-        EXPECT_EQ(capture.Count("\"Levels/Level 3\" entry " + std::to_string(bad) + ":"), 1u) << "entry " << bad;
+        EXPECT_EQ(capture.Count("\"Levels/Level 3\" entry " + std::to_string(bad) + ":"), 1u)
+            << "entry " << bad;
     }
 }
 
@@ -293,7 +294,8 @@ TEST_F(LevelEditorTest, ConverterWritesOldLevelsInTheCurrentFormat) {
     engine::Application::SetIsPlaying(false);
     auto* oldLoader = scene().CreateGameObject("Old")->AddComponent<old::LevelEditor>();
     oldLoader->levelObjects = container;
-    auto* converter = scene().CreateGameObject("Converter")->AddComponent<Halvex::Tools::LevelEditor::Converter>();
+    auto* converter =
+        scene().CreateGameObject("Converter")->AddComponent<Halvex::Tools::LevelEditor::Converter>();
     converter->LevelEditorOld = oldLoader;
     converter->LevelEditorNew = loader;
     engine::Log::Capture quiet;
@@ -382,7 +384,9 @@ TEST(ParameterRecords, WriterReadsBack) {
                                  .Write("offset", glm::vec3(1, 2, 3))
                                  .Write("values", std::vector<int32_t>{3, 4})
                                  .ToJson();
-    EXPECT_EQ(json, R"({"myValue":-15,"speed":2.5,"canMove":true,"label":"门","kind":4,"offset":{"x":1.0,"y":2.0,"z":3.0},"values":[3,4]})");
+    EXPECT_EQ(
+        json,
+        R"({"myValue":-15,"speed":2.5,"canMove":true,"label":"门","kind":4,"offset":{"x":1.0,"y":2.0,"z":3.0},"values":[3,4]})");
     int32_t value = 0;
     float speed = 0;
     bool canMove = false;
@@ -391,7 +395,11 @@ TEST(ParameterRecords, WriterReadsBack) {
     glm::vec3 offset(0);
     std::vector<int32_t> values;
     ParameterReader r(json);
-    r.Read("myValue", value).Read("speed", speed).Read("canMove", canMove).Read("label", label).Read("kind", kind);
+    r.Read("myValue", value)
+        .Read("speed", speed)
+        .Read("canMove", canMove)
+        .Read("label", label)
+        .Read("kind", kind);
     r.Read("offset", offset).Read("values", values);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(value, -15);

@@ -95,7 +95,8 @@ TEST_F(StateTest, RevertRules) {
 // A state that switches its machine from inside its own stop step.
 class Redirect : public Walk {
 public:
-    Redirect(StateMachine* m, std::shared_ptr<State> to) : Walk("redirect"), machine(m), target(std::move(to)) {}
+    Redirect(StateMachine* m, std::shared_ptr<State> to)
+        : Walk("redirect"), machine(m), target(std::move(to)) {}
     StateMachine* machine;
     std::shared_ptr<State> target;
     void OnStop() override {
@@ -159,7 +160,8 @@ TEST_F(StateTest, DisablingStopsButKeepsTheState) {
 TEST(StateNames, BareTypeName) {
     using Halvex::Tools::States::BareTypeName;
     EXPECT_EQ(BareTypeName("Halvex::Tools::States::Tutorial_Walk"), "Tutorial_Walk");
-    EXPECT_EQ(BareTypeName("Halvex::Tools::States::Death<Halvex::Tools::Player::PlayerMovementController>"), "Death");
+    EXPECT_EQ(BareTypeName("Halvex::Tools::States::Death<Halvex::Tools::Player::PlayerMovementController>"),
+              "Death");
     EXPECT_EQ(BareTypeName("Plain"), "Plain");
 }
 
@@ -278,7 +280,8 @@ TEST_F(StateTest, RagdollWithoutPhysicsMovementLeavesTheBodyAlone) {
 }
 
 TEST_F(StateTest, TutorialStartsWalkingUnlessFinished) {
-    auto* tutorial = scene().CreateGameObject("Tutorial")->AddComponent<Halvex::Tools::States::TutorialManager>();
+    auto* tutorial =
+        scene().CreateGameObject("Tutorial")->AddComponent<Halvex::Tools::States::TutorialManager>();
     Step(3);
     ASSERT_TRUE(tutorial->walk && tutorial->run && tutorial->jump);
     EXPECT_EQ(tutorial->currentState, tutorial->walk);
@@ -287,7 +290,8 @@ TEST_F(StateTest, TutorialStartsWalkingUnlessFinished) {
     EXPECT_EQ(store().GetInt("TutorialFinished", -1), -1) << "nothing marks it finished";
 
     store().SetInt("TutorialFinished", 1);
-    auto* done = scene().CreateGameObject("Tutorial2")->AddComponent<Halvex::Tools::States::TutorialManager>();
+    auto* done =
+        scene().CreateGameObject("Tutorial2")->AddComponent<Halvex::Tools::States::TutorialManager>();
     Step();
     EXPECT_FALSE(done->walk);
     EXPECT_EQ(done->currentState, nullptr);

@@ -1,6 +1,7 @@
 #include "app/sim/runner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,9 @@ std::string RunScenario(const Scenario& sc) {
                 case ScenarioStep::Kind::Press: {
                     std::string why;
                     if (!PressButton(step.name, why)) {
-                        warnings.push_back("t=" + std::to_string(Round3(now)).substr(0, 8) + ": press \"" +
-                                           step.name + "\": " + why);
+                        char at[32];
+                        std::snprintf(at, sizeof at, "t=%.3f", now);
+                        warnings.push_back(std::string(at) + ": press \"" + step.name + "\": " + why);
                     }
                     break;
                 }

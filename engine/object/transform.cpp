@@ -70,7 +70,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-uint32_t Transform::version() const { return version_; }
+// Reading the version cleans the transform: a change made while it is still dirty must raise the
+// version again, or a reader that took the version in between (physics after writing a pose back)
+// would miss that change.
+uint32_t Transform::version() const {
+    if (dirty_) Recompute();
+    return version_;
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;

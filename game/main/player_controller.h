@@ -215,6 +215,7 @@ private:
     int fireLoops_ = 0;
     engine::Tween textureTween_;
     engine::Ref<engine::Collider> railTrigger_;
+    engine::Ref<engine::Collider> railBox_;
 };
 
 }  // namespace Halvex::Scripts::Main

@@ -239,6 +239,7 @@ void PlayerController::RailEnter() {
     rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX | engine::RigidbodyConstraints::FreezeRotationY);
     auto* trigger = gameObject()->AddComponent<engine::BoxCollider>();
     trigger->SetIsTrigger(true);
+    railBox_ = trigger;
 }
 
 void PlayerController::RailExit(engine::GameObject* rail) {
@@ -248,10 +249,8 @@ void PlayerController::RailExit(engine::GameObject* rail) {
         if (auto* box = b->gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
         if (auto* rb = b->gameObject()->GetComponent<engine::Rigidbody>()) engine::Destroy(rb);
     }
-    // The trigger box the rail added is the last collider on the player object.
-    std::vector<engine::BoxCollider*> boxes;
-    gameObject()->GetComponents(boxes);
-    if (boxes.size() > 1) engine::Destroy(boxes.back());
+    if (engine::Collider* added = railBox_.Get()) engine::Destroy(added);
+    railBox_.Reset();
     if (b) {
         engine::DoLocalRotate(b, {0, 0, 0}, 0.2f);
         engine::DoLocalMove(b, {0, 0, 0}, 0.15f);

@@ -211,13 +211,11 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     auto* rb = root->AddComponent<engine::Rigidbody>();
     rb->SetIsKinematic(true);
     rb->SetUseGravity(false);
-    Box(root, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
     root->AddComponent<P::TouchInput>();
     auto* move = root->AddComponent<P::PlayerMovementController>();
     move->moveType = P::MoveTypes::Swipe;
     move->speed = kPlayerRunSpeed;
     move->rb = rb;
-    move->playerCollider = root->GetComponent<engine::Collider>();
     auto* player = root->AddComponent<M::PlayerController>();
     player->player = move;
     player->fireRate = 0.3f;
@@ -225,6 +223,12 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
 
     // [0] The body: steered sideways, punched and spun; it carries the number.
     GameObject* body = Obj(scene, "Body", root->transform());
+    // The trigger volume rides on the body, so steering decides what the number runs into; its
+    // contacts reach the player's components through the rigid body on the player object.
+    GameObject* hitbox = Obj(scene, "Hitbox", body->transform());
+    hitbox->SetTag("Player");
+    hitbox->SetLayer(M::RunLayers::Player);
+    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
     GameObject* numbers = Obj(scene, "Numbers", body->transform(), Vec3(0, 0.55f * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
     RowRefs row = DigitRow(scene, numbers->transform(), kPlayerSlots);

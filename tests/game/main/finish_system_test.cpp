@@ -61,7 +61,7 @@ protected:
     // The player's body runs into stage i's strip.
     void EnterStage(M::FinishSystemController* row, size_t i) {
         engine::GameObject* strip = Strip(row->stages()[i].Get());
-        Touch(strip->GetComponent<M::FinishMultiplierTrigger>(), player->gameObject());
+        Touch(strip->GetComponent<M::FinishMultiplierTrigger>(), PlayerHitbox());
     }
     static bool GateStage(M::ComboBlockHandler* c) { return c->transform()->GetChild(3)->gameObject()->activeSelf(); }
     static int Pieces(engine::Transform* container) { return static_cast<int>(container->childCount()); }

@@ -22,8 +22,10 @@
 #include "game/main/multiplier_gate_controller.h"
 #include "game/main/player_controller.h"
 #include "game/main/projectile_controller.h"
+#include "game/main/run_layers.h"
 #include "game/main/run_links.h"
 #include "game/tools/player/player_movement_controller.h"
+#include "game/tools/player/touch_input.h"
 #include "tests/game/game_fixture.h"
 #include "scene/templates/run_templates.h"
 
@@ -80,6 +82,8 @@ protected:
         return player;
     }
     Halvex::Tools::Player::PlayerMovementController* movement() const { return player->player.Get(); }
+    // The object of the player's trigger volume (it rides on the body).
+    engine::GameObject* PlayerHitbox() const { return player->body()->Find("Hitbox")->gameObject(); }
 
     // The play button: OnGame and the firing loop.
     void StartLevel() { levels->StartGame(); }

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
+#include "engine/resources/resources.h"
 #include "engine/routine/routine.h"
 #include "engine/services/services.h"
 #include "engine/store/store.h"
@@ -14,6 +15,23 @@
 #include "scene/game_scene.h"
 
 namespace dd {
+
+namespace {
+
+// The shipped data: "content" in the working folder, else the one beside the build the program
+// runs from (build/<preset>/app/digitdash lives three folders below the repository root).
+std::string FindContentRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory("content/Levels", ec)) return "content";
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "content" / "Levels", ec)) return (dir / "content").string();
+    }
+    return "content";
+}
+
+}  // namespace
 
 GameApp::GameApp(const GameAppDef& def) : def_(def) {
     if (!def.dataDir.empty()) engine::Platform::SetDataDirectory(def.dataDir);
@@ -24,6 +42,7 @@ GameApp::GameApp(const GameAppDef& def) : def_(def) {
         engine::Store::SetCurrent(engine::Store::Open((dir / "store.db").string()));
     }
     if (def.writeEventFile) engine::ServiceLog::SetDirectory(engine::Platform::dataDirectory());
+    engine::Resources::SetContentRoot(FindContentRoot());
     runtime_ = std::make_unique<engine::Runtime>();
     auto& h = runtime_->hooks();
     h.input = [] { engine::Input::Dispatch(); };

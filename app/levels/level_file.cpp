@@ -36,19 +36,20 @@ Json TransformJson(const Placement& p) {
 }  // namespace
 
 std::string WriteLevelJson(const LevelFile& level) {
-    Json objects = Json::array();
-    for (const LevelEntry& e : level.objects) {
+    std::string text = "{\"levelObjects\": [";
+    for (size_t i = 0; i < level.objects.size(); ++i) {
+        const LevelEntry& e = level.objects[i];
         Json o;
         o["Object"] = e.templateName;
         o["ActiveSelf"] = e.active;
         o["ParametersJSON"] = e.parameters;
         o["RootTransfrom"] = TransformJson(e.root);
         o["ChildTransfrom"] = TransformJson(e.child);
-        objects.push_back(std::move(o));
+        text += i == 0 ? "\n" : ",\n";
+        text += o.dump();
     }
-    Json file;
-    file["levelObjects"] = std::move(objects);
-    return file.dump(2) + "\n";
+    text += "\n]}\n";
+    return text;
 }
 
 }  // namespace dd::levels

@@ -35,8 +35,8 @@ struct LevelFile {
     std::vector<LevelEntry> objects;
 };
 
-// The file's text: two-space indented JSON with a final newline. Coordinates are written rounded
-// to 1/1000 and rotations to 1e-6, so the files diff cleanly when a level is regenerated.
+// The file's text: JSON with one track object per line, so a regenerated level diffs object by
+// object. Coordinates are written rounded to 1/1000 and rotations to 1e-6.
 std::string WriteLevelJson(const LevelFile& level);
 
 }  // namespace dd::levels

@@ -45,18 +45,33 @@ constexpr float kLaneChangeLead = 0.6f;
 // The PowerType numbers of the gate record.
 enum GatePower { FIRERATE = 0, RANGE = 1, FINISHGATE = 2, JUMPERGATE = 3, STAIRGATE = 4, ROLLGATE = 5, MERGEGATE = 6 };
 
-enum class Seg { Positives, Negatives, Gates, MovingGate, Money, Runners, Armored, Multipliers, Block, Merge, Roll, Stair };
+enum class Seg {
+    Positives,
+    Negatives,
+    Gates,
+    MovingGate,
+    Money,
+    Walls,
+    Runners,
+    Armored,
+    Multipliers,
+    Block,
+    Merge,
+    Roll,
+    Stair
+};
 
 // Which kinds the registered templates allow.
 struct Kinds {
-    bool road, enemy, gate, money, mux, small, block, key, collectable, finish, finishBonus, fightFinish, fakePlayer,
-        stair, roll;
+    bool road, enemy, gate, money, wall, mux, small, block, key, collectable, finish, finishBonus, fightFinish,
+        fakePlayer, stair, roll;
 
     explicit Kinds(const TemplateCatalog& c)
         : road(c.Has(Templates::Road)),
           enemy(c.Has(Templates::EnemyNumber)),
           gate(c.Has(Templates::Gate)),
           money(c.Has(Templates::Money)),
+          wall(c.Has(Templates::Wall)),
           mux(c.Has(Templates::EnemyMux)),
           small(c.Has(Templates::SmallEnemyNumber)),
           block(c.Has(Templates::InGameBlock)),
@@ -67,7 +82,7 @@ struct Kinds {
           fightFinish(c.Has(Templates::FightFinish)),
           fakePlayer(c.Has(Templates::FakePlayer)),
           stair(c.Has(Templates::Gate) && c.Has(Templates::Stair)),
-          roll(c.Has(Templates::Gate) && c.Has(Templates::RollFinisher)) {}
+          roll(c.Has(Templates::Gate)) {}
 };
 
 // The play position from which a segment kind may appear; the first level at that position
@@ -78,6 +93,7 @@ int UnlockPosition(Seg s) {
         case Seg::Negatives: return 0;
         case Seg::Gates: return 1;
         case Seg::Money: return 2;
+        case Seg::Walls: return 5;
         case Seg::MovingGate: return 8;
         case Seg::Runners: return 12;
         case Seg::Stair: return 15;
@@ -96,6 +112,7 @@ float Depth(Seg s, const RunTuning& t) {
         case Seg::Positives: return 7.5f;
         case Seg::Negatives: return 5.0f;  // a column, or the reward behind the row
         case Seg::Money: return 9.6f;
+        case Seg::Walls: return 5.0f;
         case Seg::Merge: return 10.5f;
         case Seg::Roll: return t.rollLength + 1;
         default: return 0.5f;
@@ -240,10 +257,14 @@ struct Builder {
                                  : -static_cast<float>(rng.Int(5, 12) + static_cast<int>(std::lround(10 * d)));
     }
 
+    // A gate pair stands side by side (each gate switches its neighbour off), somewhere across the
+    // road; the player may also run past it.
     float Gates(float z0, float prevEnd) {
-        const float gx = cfg.tuning.gateHalfWidth + 0.05f;
+        const float gx = cfg.tuning.gateHalfWidth;
+        const float centre = std::clamp(kLanes3[rng.Int(0, 2)] * 0.75f, -(cfg.tuning.clamp - 2 * gx),
+                                        cfg.tuning.clamp - 2 * gx);
         const int goodSide = rng.Int(0, 1);
-        const float xs[2] = {-gx, gx};
+        const float xs[2] = {centre - gx, centre + gx};
         const int group = groups++;
         int goodPower = rng.Chance(0.55f) ? FIRERATE : RANGE;
         float goodAmount = GoodAmount(goodPower);
@@ -269,7 +290,7 @@ struct Builder {
         const int power = rng.Chance(0.6f) ? FIRERATE : RANGE;
         TrackObject g = GateObject(power, GoodAmount(power), 0, z0);
         g.moving = true;
-        g.moveClamp = rng.Float(1.2f, 1.8f);
+        g.moveClamp = std::min(rng.Float(1.2f, 2.0f), cfg.tuning.clamp - cfg.tuning.gateHalfWidth);
         Add(g);
         return z0;
     }
@@ -281,6 +302,29 @@ struct Builder {
         float z = z0;
         for (int i = 0; i < n; ++i, z += 1.6f) Add({.kind = ObjKind::Money, .x = x, .z = z});
         return z - 1.6f;
+    }
+
+    // A wall across the road: touching one side sends the player to x = -0.75 or +0.75 (and the
+    // other side goes away). Behind it the two sides hold a reward and a loss.
+    float Walls(float z0, float prevEnd) {
+        const int good = rng.Int(0, 1);
+        const float side[2] = {-0.75f, 0.75f};
+        const float lane[2] = {-1.0f, 1.0f};
+        HeadFor(prevEnd + kLaneChangeLead, side[good]);
+        Add({.kind = ObjKind::Wall, .x = 0, .z = z0});
+        const int v = ValueAt(z0 - 1);
+        int a = -1, b = -1;
+        if (kinds.money && rng.Chance(0.4f)) {
+            for (float dz : {2.5f, 3.7f, 4.9f}) Add({.kind = ObjKind::Money, .x = lane[good], .z = z0 + dz});
+        } else {
+            a = Add({.kind = ObjKind::Enemy, .x = lane[good], .z = z0 + 2.5f, .value = Positive(v)});
+            Add({.kind = ObjKind::Enemy, .x = lane[good], .z = z0 + 5.0f, .value = Positive(v)});
+        }
+        b = Add({.kind = ObjKind::Enemy, .x = lane[1 - good], .z = z0 + 2.5f, .value = -1});
+        RunResult r = Simulate(z0 + 6);
+        const int before = r.outcomes[a >= 0 ? a : b].valueBefore;
+        objects[b].value = WorseNegative(r.outcomes[b].shots, before, -1);
+        return z0 + 5.0f;
     }
 
     // A shielded positive beside a negative: shoot the shield away and the big number is yours.
@@ -440,8 +484,7 @@ struct Writer {
         const glm::vec3 pos(o.x, 0, o.z);
         switch (o.kind) {
             case ObjKind::Enemy:
-                Put(Templates::EnemyNumber, pos, EnemyRecord(o).dump(), o.active,
-                    o.runner ? cfg.runnerFacing.rotation : glm::quat(1, 0, 0, 0));
+                Put(Templates::EnemyNumber, pos, EnemyRecord(o).dump(), o.active);
                 break;
             case ObjKind::Multiplier: {
                 Json j;
@@ -584,6 +627,7 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
             case Seg::Gates:
             case Seg::MovingGate: return k.gate;
             case Seg::Money: return k.money;
+            case Seg::Walls: return k.wall && k.enemy;
             case Seg::Multipliers: return k.mux;
             case Seg::Block: return k.block;
             case Seg::Merge: return k.small && k.gate;
@@ -598,9 +642,9 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     if (!pressure) {
         if (needGates && allowed(Seg::Gates)) return Seg::Gates;
         if (needMoney && allowed(Seg::Money)) return Seg::Money;
-        const std::array<Seg, 7> kinds{Seg::Positives, Seg::Gates, Seg::Money,  Seg::MovingGate,
-                                       Seg::Merge,     Seg::Roll,  Seg::Stair};
-        std::array<float, 7> w{3.0f, 2.5f, 2.0f, 1.0f, 1.0f, 0.6f, 0.6f};
+        const std::array<Seg, 8> kinds{Seg::Positives, Seg::Gates, Seg::Money, Seg::Walls,
+                                       Seg::MovingGate, Seg::Merge, Seg::Roll,  Seg::Stair};
+        std::array<float, 8> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f};
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (!allowed(kinds[i]) || (kinds[i] == lastRelief && kinds[i] != Seg::Positives)) w[i] = 0;
         }
@@ -625,8 +669,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     b.length = length;
 
     std::vector<Seg> mustShow;
-    for (Seg s : {Seg::Gates, Seg::Money, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored, Seg::Merge,
-                  Seg::Multipliers, Seg::Block, Seg::Roll}) {
+    for (Seg s : {Seg::Gates, Seg::Money, Seg::Walls, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored,
+                  Seg::Merge, Seg::Multipliers, Seg::Block, Seg::Roll}) {
         if (UnlockPosition(s) == position) mustShow.push_back(s);
     }
 
@@ -675,6 +719,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             case Seg::Gates: end = b.Gates(z, prevEnd); break;
             case Seg::MovingGate: end = b.MovingGate(z); break;
             case Seg::Money: end = b.Money(z, prevEnd); break;
+            case Seg::Walls: end = b.Walls(z, prevEnd); break;
             case Seg::Armored: end = b.Armored(z, prevEnd); break;
             case Seg::Multipliers: end = b.Multipliers(z, prevEnd); break;
             case Seg::Block: end = b.Block(z, prevEnd); break;
@@ -722,7 +767,7 @@ GeneratedLevel GenerateBonus(const GeneratorConfig& cfg, const TemplateCatalog& 
         float end = z;
         const int kind = i % 3;
         if (kind == 1 && kinds.gate) {
-            const float gx = cfg.tuning.gateHalfWidth + 0.05f;
+            const float gx = cfg.tuning.gateHalfWidth;
             const int side = rng.Int(0, 1);
             TrackObject fr = b.GateObject(FIRERATE, b.GoodAmount(FIRERATE), side ? gx : -gx, z);
             TrackObject rg = b.GateObject(RANGE, b.GoodAmount(RANGE), side ? -gx : gx, z);

@@ -1,8 +1,9 @@
 // level_generator: writes the shipped levels from a seed.
 //
 // Every level is laid out as a run of short stretches ("segments") along +z: positive numbers to
-// collect, rows of negative numbers to shoot down, gate pairs, money lines, moving gates, running
-// and armoured enemies, multipliers, blocks, small numbers with a merge gate, roll gates — each
+// collect, rows of negative numbers to shoot down, gate pairs, money lines, walls that send the
+// player to one side, moving gates, running and armoured enemies, multipliers, blocks, small
+// numbers with a merge gate, stair and roll gates — each
 // kind only where its template exists, and introduced one at a time along the play order. The
 // generator walks a lane plan (the intended path) through the segments and uses the run model
 // (run_model.h) to give each enemy a value from the shots it will really take and the value the
@@ -15,7 +16,8 @@
 // value after a loss, on top of the model's own caution (a quarter of the shots not counted).
 //
 // Nothing here needs a scene: the caller says which templates exist and how each template's first
-// child sits (the level file carries it as "ChildTransfrom").
+// child sits (the level file carries it as "ChildTransfrom"; an enemy's child is turned to face
+// the player, so a running enemy runs at the player with its root unturned).
 #pragma once
 
 #include <cstdint>
@@ -47,10 +49,8 @@ inline constexpr std::string_view Finish = "Finish";
 inline constexpr std::string_view FinishBonus = "FinishBonus";
 inline constexpr std::string_view FightFinish = "FightFinish";
 inline constexpr std::string_view FakePlayer = "FakePlayer";
-// Gate kinds that need more than the gate itself.
-inline constexpr std::string_view Stair = "Stair";            // the stair gate's pooled piece
-inline constexpr std::string_view RollFinisher = "RollFinisher";
-inline constexpr std::string_view Trambolin = "Trambolin";    // a jumper gate's trampoline
+// The stair gate's pooled piece: stair gates need it (roll gates carry their finisher inside).
+inline constexpr std::string_view Stair = "Stair";
 }  // namespace Templates
 
 // What the scene layer has registered.
@@ -76,8 +76,6 @@ struct GeneratorConfig {
     // Road pieces: their length and whether a piece's origin is its near end (else its centre).
     float roadPieceLength = 10;
     bool roadOriginAtStart = false;
-    // Rotation that turns an enemy number to run toward the player (its forward along −z).
-    Placement runnerFacing{glm::vec3(0.0f), glm::quat(0.0f, 0.0f, 1.0f, 0.0f), glm::vec3(1.0f)};
 };
 
 // What the model says about one generated level.

@@ -158,6 +158,7 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
         tool.scene().DestroyImmediate(copy);
     }
     tool.scene().DestroyImmediate(container);
+    tool.Flush();
 }
 
 ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {

@@ -26,19 +26,20 @@
 
 namespace dd::levels {
 
-// The numbers of the run that levels are laid out for: the run templates' scene values.
+// The numbers of the run that levels are laid out for. The defaults are the run templates' own
+// (the level tool reads them from the templates it builds).
 struct RunTuning {
-    float runSpeed = 10;          // player's forward speed, units per second
-    float bulletSpeed = 20;       // units per second
+    float runSpeed = 7;           // player's forward speed, units per second (350 x the 0.02 s step)
+    float bulletSpeed = 25;       // units per second (1250 x the step)
     float baseFireRate = 0.3f;    // seconds between shots before upgrades and gates
-    float baseRange = 0.5f;       // bullet lifetime in seconds before upgrades and gates
+    float baseRange = 1.0f;       // bullet lifetime in seconds before upgrades and gates
     float clamp = 3;              // the body's sideways limit
-    float bodyHalfWidth = 0.4f;   // the player's contact half width
-    float enemyHalfWidth = 0.5f;  // an enemy number's contact half width (its digits)
-    float gateHalfWidth = 1.45f;  // one gate of a pair
-    float moneyHalfWidth = 0.35f;
+    float bodyHalfWidth = 0.55f;  // the player's contact half width
+    float enemyHalfWidth = 0.65f; // an enemy number's contact half width
+    float gateHalfWidth = 0.75f;  // one gate; a pair stands side by side, centres 1.5 apart
+    float moneyHalfWidth = 0.4f;
     float blockHalfWidth = 0.75f;
-    float wallHalfWidth = 0.25f;
+    float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
     float runnerSpeed = 1.5f;     // a running enemy covers 60 units in 40 s
     float runnerTime = 40;        // then it is hidden
     float rollLength = 22;        // the roll finisher stands this far past a roll gate

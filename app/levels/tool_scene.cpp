@@ -1,6 +1,15 @@
 #include "app/levels/tool_scene.h"
 
+#include <optional>
+
 #include "engine/debug/log.h"
+#include "engine/physics/collider.h"
+#include "engine/time/time.h"
+#include "game/main/enemy_number_controller.h"
+#include "game/main/multiplier_gate_controller.h"
+#include "game/main/player_controller.h"
+#include "game/main/projectile_controller.h"
+#include "game/tools/player/player_movement_controller.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resources.h"
@@ -28,6 +37,11 @@ engine::Scene& ToolScene::scene() { return runtime_->scene(); }
 
 engine::GameObject* ToolScene::NewContainer(const std::string& name) { return scene().CreateGameObject(name); }
 
+void ToolScene::Flush() {
+    scene().RunStarts();
+    scene().EndOfFrame();
+}
+
 TemplateCatalog ToolScene::Catalog() {
     TemplateCatalog catalog;
     engine::GameObject* scratch = NewContainer("Template Catalog");
@@ -42,9 +56,68 @@ TemplateCatalog ToolScene::Catalog() {
         if (copy) scene().DestroyImmediate(copy);
     }
     scene().DestroyImmediate(scratch);
+    Flush();
     return catalog;
 }
 
-RunTuning ToolScene::ReadRunTuning() { return RunTuning{}; }
+namespace {
+
+namespace M = Halvex::Scripts::Main;
+
+// Half the sideways extent of the first box on `o` or below it.
+std::optional<float> HalfWidth(const engine::GameObject* o) {
+    if (!o) return std::nullopt;
+    if (auto* box = o->GetComponentInChildren<engine::BoxCollider>(true)) {
+        return 0.5f * box->size().x * o->transform()->localScale().x;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+RunTuning ToolScene::ReadRunTuning() {
+    RunTuning t;
+    // Movement and bullet speeds are per physics step: velocity = speed x the step length.
+    const float step = engine::Time::fixedDeltaTime();
+    engine::GameObject* scratch = NewContainer("Run Tuning");
+    const auto build = [&](const char* name) -> engine::GameObject* {
+        if (!engine::Resources::HasTemplate(name)) return nullptr;
+        return engine::Resources::Instantiate(name, scratch->transform());
+    };
+    if (engine::GameObject* player = build("Player")) {
+        if (auto* pc = player->GetComponentInChildren<M::PlayerController>(true)) {
+            t.baseFireRate = pc->fireRate;
+            t.baseRange = pc->range;
+        }
+        if (auto* move = player->GetComponentInChildren<Halvex::Tools::Player::PlayerMovementController>(true)) {
+            t.runSpeed = move->speed * step;
+            t.clamp = move->swipeClamp;
+            if (auto* box = dynamic_cast<engine::BoxCollider*>(move->playerCollider.Get())) {
+                t.bodyHalfWidth = 0.5f * box->size().x;
+            }
+        }
+    }
+    if (engine::GameObject* bullet = build("Bullet")) {
+        if (auto* p = bullet->GetComponentInChildren<M::ProjectileController>(true)) t.bulletSpeed = p->bulletSpeed * step;
+    }
+    if (engine::GameObject* enemy = build("EnemyNumber")) {
+        if (auto* e = enemy->GetComponentInChildren<M::EnemyNumberController>(true)) {
+            if (auto w = HalfWidth(e->gameObject())) t.enemyHalfWidth = *w;
+            if (!e->shieldPieces.empty()) t.shieldPieces = static_cast<int>(e->shieldPieces.size());
+        }
+    }
+    if (engine::GameObject* gate = build("Gate")) {
+        if (auto* g = gate->GetComponentInChildren<M::MultiplierGateController>(true)) {
+            if (auto w = HalfWidth(g->gameObject())) t.gateHalfWidth = *w;
+        }
+    }
+    if (auto w = HalfWidth(build("Money"))) t.moneyHalfWidth = *w;
+    if (engine::GameObject* wall = build("Wall"); wall && wall->transform()->childCount() > 0) {
+        if (auto w = HalfWidth(wall->transform()->GetChild(0)->gameObject())) t.wallHalfWidth = *w;
+    }
+    scene().DestroyImmediate(scratch);
+    Flush();
+    return t;
+}
 
 }  // namespace dd::levels

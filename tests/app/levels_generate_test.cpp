@@ -23,8 +23,7 @@ TemplateCatalog FullCatalog() {
     for (std::string_view name :
          {Templates::Road, Templates::EnemyNumber, Templates::Money, Templates::Wall, Templates::EnemyMux,
           Templates::SmallEnemyNumber, Templates::InGameBlock, Templates::ChestKey, Templates::CollectableShopItem,
-          Templates::Finish, Templates::FinishBonus, Templates::FightFinish, Templates::FakePlayer, Templates::Stair,
-          Templates::RollFinisher}) {
+          Templates::Finish, Templates::FinishBonus, Templates::FightFinish, Templates::FakePlayer, Templates::Stair}) {
         c.Add(std::string(name));
     }
     // A template with a child: the level must carry the child's own placement back.

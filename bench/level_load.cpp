@@ -1,0 +1,110 @@
+// Level load: the largest shipped level (most entries) parsed and built through the game's loader,
+// the way LevelManager does it at the start of a level — the level-data text parsed, then
+// LevelEditor::LoadData clearing the container and building every track object with its
+// parameters. Goal: under 5 ms for parse and build together.
+//
+// The content folder is found from the working folder upwards (or DD_CONTENT_DIR names it).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/levels/tool_scene.h"
+#include "engine/platform/application.h"
+#include "game/tools/level_editor/level_data.h"
+#include "game/tools/level_editor/level_editor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace LE = Halvex::Tools::LevelEditor;
+
+fs::path ContentDir() {
+    if (const char* env = std::getenv("DD_CONTENT_DIR")) return env;
+    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "content" / "Levels")) return dir / "content";
+        if (dir == dir.parent_path()) break;
+    }
+    return "content";
+}
+
+struct Largest {
+    std::string path;
+    std::string text;
+    size_t entries = 0;
+};
+
+Largest FindLargest() {
+    Largest best;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ContentDir() / "Levels", ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        auto data = LE::LevelData::FromJson(s.str(), e.path().stem().string());
+        if (data && data->levelObjects.size() > best.entries) {
+            best = {"Levels/" + e.path().stem().string(), s.str(), data->levelObjects.size()};
+        }
+    }
+    return best;
+}
+
+struct Fixture {
+    dd::levels::ToolScene tool;
+    Largest level = FindLargest();
+    engine::GameObject* container = tool.NewContainer("Level Objects");
+    LE::LevelEditor* loader = tool.NewContainer("Level Editor")->AddComponent<LE::LevelEditor>();
+
+    Fixture() {
+        loader->levelObjects = container;
+        // Measure the game's path, not the authoring preview.
+        engine::Application::SetIsPlaying(true);
+    }
+};
+
+// Built once and never torn down: the engine's own statics may be gone by the time a static
+// fixture would be destroyed at exit.
+Fixture& Shared() {
+    static Fixture* f = new Fixture;
+    return *f;
+}
+
+void BM_ParseLargestLevel(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (f.level.entries == 0) {
+        state.SkipWithError("no level files found (run from the repository, or set DD_CONTENT_DIR)");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LE::LevelData::FromJson(f.level.text, f.level.path));
+    state.SetLabel(f.level.path + ", " + std::to_string(f.level.entries) + " entries");
+}
+BENCHMARK(BM_ParseLargestLevel)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndBuildLargestLevel(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (f.level.entries == 0) {
+        state.SkipWithError("no level files found (run from the repository, or set DD_CONTENT_DIR)");
+        return;
+    }
+    for (auto _ : state) {
+        // Each load starts as the game's first load of a scene does: an empty container in a
+        // scene whose lists hold nothing of earlier levels.
+        state.PauseTiming();
+        f.loader->Clear();
+        f.tool.Flush();
+        state.ResumeTiming();
+        f.loader->levelData = LE::LevelData::FromJson(f.level.text, f.level.path);
+        f.loader->LoadData();
+        benchmark::DoNotOptimize(f.container->transform()->childCount());
+    }
+    state.counters["objects"] = static_cast<double>(f.container->transform()->childCount());
+    state.SetLabel(f.level.path + ", " + std::to_string(f.level.entries) + " entries");
+}
+BENCHMARK(BM_ParseAndBuildLargestLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

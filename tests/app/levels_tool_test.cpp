@@ -1,0 +1,270 @@
+// `digitdash levels`: validation through the game's loader path, the old-format converter and the
+// command line, over small fixture templates of the test's own; then the real thing: generated
+// levels and the shipped content validate against the game's templates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/levels/level_convert.h"
+#include "app/levels/level_validate.h"
+#include "app/levels/levels_tool.h"
+#include "app/levels/shipped.h"
+#include "app/levels/tool_scene.h"
+#include "engine/object/scene.h"
+#include "engine/resources/resources.h"
+#include "game/tools/level_editor/ilevel_object.h"
+#include "game/tools/level_editor/level_data.h"
+#include "game/tools/level_editor/level_editor.h"
+
+namespace fs = std::filesystem;
+using namespace dd::levels;
+namespace LE = Halvex::Tools::LevelEditor;
+
+namespace {
+
+// A track object with a two-field record, and a digits child the level places.
+class TestNumber : public engine::Component, public LE::ILevelObject {
+public:
+    int32_t myValue = 0;
+    bool canMove = false;
+    std::string SaveParameters() const override {
+        return LE::ParameterWriter().Write("myValue", myValue).Write("canMove", canMove).ToJson();
+    }
+    bool LoadParameters(std::string_view json) override {
+        LE::ParameterReader r(json);
+        r.Read("myValue", myValue).Read("canMove", canMove);
+        return r.ok();
+    }
+};
+
+void RegisterFixtures() {
+    engine::Resources::RegisterTemplate("TestNumber", [](engine::Scene& s, engine::Transform* parent) {
+        engine::GameObject* o = s.CreateGameObject("TestNumber", parent);
+        o->AddComponent<TestNumber>();
+        s.CreateGameObject("Digits", o->transform())->transform()->SetLocalPosition({0, 0.5f, 0});
+        return o;
+    });
+    engine::Resources::RegisterTemplate("TestRoad", [](engine::Scene& s, engine::Transform* parent) {
+        return s.CreateGameObject("TestRoad", parent);
+    });
+}
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+        : path_(fs::temp_directory_path() /
+                ("dd_levels_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    void Write(const std::string& relative, const std::string& text) const {
+        fs::create_directories((path_ / relative).parent_path());
+        std::ofstream(path_ / relative, std::ios::binary) << text;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Levels(std::vector<std::string> words, std::string* out = nullptr) {
+    std::vector<const char*> argv;
+    words.insert(words.begin(), "levels");
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    std::ostringstream o, e;
+    const int status = dd::RunLevelsCommand(static_cast<int>(argv.size()), argv.data(), o, e);
+    if (out) *out = o.str() + e.str();
+    return status;
+}
+
+const char* kEntries = R"({"levelObjects": [
+  {"Object": "TestRoad"},
+  {"Object": "Gte"},
+  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": \"ten\"}"},
+  {"Object": "TestNumber", "ParametersJSON": "{\"myvalue\": 3}"},
+  42,
+  {"Object": "TestRoad", "ActiveSelf": "yes"},
+  {"Object": "TestRoad", "ParametersJSON": "{\"x\": 1}"},
+  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": -4, \"canMove\": true}"}
+]})";
+
+}  // namespace
+
+TEST(LevelsValidate, NamesEachBadEntryByIndex) {
+    ToolScene tool;
+    RegisterFixtures();
+    ValidateReport report;
+    ValidateLevelText(tool, "Levels/Level 9", kEntries, report);
+    EXPECT_EQ(report.files, 1);
+    EXPECT_EQ(report.entries, 8);
+    struct Expected {
+        int entry;
+        const char* fragment;
+    } expected[] = {
+        {1, "no template named \"Gte\""},
+        {2, "do not fit \"TestNumber\""},
+        {3, "\"myvalue\" is not a field of \"TestNumber\""},
+        {4, "not an object"},
+        {5, "ActiveSelf"},
+        {6, "takes no parameters"},
+    };
+    ASSERT_EQ(report.problems.size(), std::size(expected));
+    for (const Expected& x : expected) {
+        const auto it = std::find_if(report.problems.begin(), report.problems.end(),
+                                     [&](const LevelProblem& p) { return p.entry == x.entry; });
+        ASSERT_NE(it, report.problems.end()) << "entry " << x.entry;
+        EXPECT_EQ(it->path, "Levels/Level 9");
+        EXPECT_NE(it->what.find(x.fragment), std::string::npos) << FormatProblem(*it);
+    }
+    EXPECT_EQ(FormatProblem(report.problems.front()).rfind("Levels/Level 9: entry ", 0), 0u);
+}
+
+TEST(LevelsValidate, AFileThatIsNotLevelDataIsOneProblem) {
+    ToolScene tool;
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {{"{\"levelObjects\": [", "is not JSON"}, {"{\"objects\": []}", "is not level data"},
+                 {"[]", "is not level data"}};
+    for (const Case& c : cases) {
+        ValidateReport report;
+        ValidateLevelText(tool, "Levels/Level 1", c.text, report);
+        ASSERT_EQ(report.problems.size(), 1u) << c.text;
+        EXPECT_EQ(report.problems[0].entry, -1);
+        EXPECT_NE(report.problems[0].what.find(c.fragment), std::string::npos) << report.problems[0].what;
+    }
+}
+
+TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
+    RegisterFixtures();
+    TempDir dir("validate");
+    dir.Write("Levels/Level 0.json", R"({"levelObjects": [{"Object": "TestRoad"}]})");
+    dir.Write("Levels/Level 1.json", kEntries);
+    std::string out;
+    EXPECT_EQ(Levels({"validate", "--content", dir.path().string()}, &out), 1);
+    EXPECT_NE(out.find("Levels/Level 1: entry 1: no template named \"Gte\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("Levels/Level 0: entry"), std::string::npos) << out;
+    EXPECT_NE(out.find("Levels/Level 2: is missing"), std::string::npos);
+    EXPECT_NE(out.find("Special/Fight Level: is missing"), std::string::npos);
+    EXPECT_NE(out.find("levels: 2 files, 9 entries checked"), std::string::npos) << out;
+}
+
+TEST(LevelsConvert, OldLevelRoundTripsThroughTheConverter) {
+    RegisterFixtures();
+    TempDir in("convert_in"), out("convert_out");
+    in.Write("Level 3.json", R"({
+      "collectibleItem": {"Object": "TestRoad", "parameters": "Prize", "localPosition": {"x": 1, "y": 0, "z": 30}},
+      "keyPrefab": {"Object": ""},
+      "levelObjects": [
+        {"Object": "TestNumber", "parameters": "", "localPosition": {"x": -2, "y": 0, "z": 12.5},
+         "localRotation": {"x": 0, "y": 1, "z": 0, "w": 0}, "localScale": {"x": 1, "y": 2, "z": 1},
+         "childPosition": {"x": 0, "y": 0.75, "z": 0}, "childRotation": {"x": 0, "y": 0, "z": 0, "w": 1},
+         "childScale": {"x": 1, "y": 1, "z": 1}},
+        {"Object": "TestRoad", "parameters": "Ground", "localPosition": {"x": 0, "y": 0, "z": 5}}
+      ]})");
+    const ConvertReport report = ConvertLevels(in.path().string(), out.path().string());
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    EXPECT_EQ(report.files, 1);
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(report.objects, 3);
+
+    auto data = LE::LevelData::FromJson(Read(out.path() / "Level 3.json"), "converted");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->levelObjects.size(), 3u);
+    // The collectable first, switched off, recorded by its template (not its new name).
+    EXPECT_EQ(data->levelObjects[0].Object, "TestRoad");
+    EXPECT_FALSE(data->levelObjects[0].ActiveSelf);
+    const LE::LevelObject& number = data->levelObjects[1];
+    EXPECT_EQ(number.Object, "TestNumber");
+    EXPECT_EQ(number.RootTransfrom.LocalPosition, glm::vec3(-2, 0, 12.5f));
+    EXPECT_FLOAT_EQ(number.RootTransfrom.LocalRotation.y, 1);
+    EXPECT_FLOAT_EQ(number.RootTransfrom.LocalScale.y, 2);
+    EXPECT_FLOAT_EQ(number.ChildTransfrom.LocalPosition.y, 0.75f);
+    EXPECT_EQ(nlohmann::json::parse(number.ParametersJSON), nlohmann::json::parse(R"({"myValue":0,"canMove":false})"));
+    EXPECT_EQ(data->levelObjects[2].RootTransfrom.LocalPosition.z, 5);
+
+    // The current loader builds it back where the old level had it.
+    ToolScene tool;
+    engine::GameObject* container = tool.NewContainer("Level");
+    auto* loader = tool.NewContainer("Loader")->AddComponent<LE::LevelEditor>();
+    loader->levelObjects = container;
+    loader->levelData = data;
+    loader->LoadData();
+    ASSERT_EQ(container->transform()->childCount(), 3u);
+    engine::Transform* built = container->transform()->GetChild(1);
+    EXPECT_EQ(built->localPosition(), glm::vec3(-2, 0, 12.5f));
+    EXPECT_FLOAT_EQ(built->GetChild(0)->localPosition().y, 0.75f);
+    EXPECT_FALSE(container->transform()->GetChild(0)->gameObject()->activeSelf());
+}
+
+TEST(LevelsConvert, ProblemsAreNamedAndTheRestIsWritten) {
+    RegisterFixtures();
+    TempDir in("convert_bad_in"), out("convert_bad_out");
+    in.Write("a.json", R"({"levelObjects": [{"Object": "Nope"}, {"Object": "TestRoad"}]})");
+    in.Write("b.json", "not json");
+    std::string text;
+    EXPECT_EQ(Levels({"convert", in.path().string(), out.path().string()}, &text), 1);
+    EXPECT_NE(text.find("Nope"), std::string::npos) << text;
+    EXPECT_NE(text.find("b.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("converted 1 of 2 files (1 objects)"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(out.path() / "a.json"));
+    EXPECT_FALSE(fs::exists(out.path() / "b.json"));
+}
+
+TEST(LevelsCommand, BadCommandLinesExitTwo) {
+    TempDir dir("cli");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"generate", "--seed", "abc"},
+        {"generate", "--colour"},
+        {"validate", "extra"},
+        {"convert", dir.path().string()},
+        {"convert", (dir.path() / "absent").string(), dir.path().string()},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(Levels(c, &out), 2) << (c.empty() ? "(nothing)" : c[0]);
+        EXPECT_NE(out.find("usage:"), std::string::npos);
+    }
+}
+
+// ---- With the game's own templates ----
+
+TEST(LevelsWithGameTemplates, GeneratedLevelsAreByteIdenticalAndValidate) {
+    TempDir a("generate_a"), b("generate_b");
+    std::string out;
+    ASSERT_EQ(Levels({"generate", "--seed", "5", "--out", a.path().string()}, &out), 0) << out;
+    ASSERT_EQ(Levels({"generate", "--seed", "5", "--out", b.path().string()}, &out), 0) << out;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(a.path())) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const fs::path twin = b.path() / fs::relative(e.path(), a.path());
+        ASSERT_TRUE(fs::exists(twin)) << twin;
+        ASSERT_EQ(Read(e.path()), Read(twin)) << e.path();
+    }
+    EXPECT_EQ(files, kShippedLevelCount + 2);
+    EXPECT_TRUE(fs::exists(a.path() / "Levels" / "Level 214.json"));
+    EXPECT_TRUE(fs::exists(a.path() / "Special" / "Bonus Level.json"));
+    EXPECT_EQ(Levels({"validate", "--content", a.path().string()}, &out), 0) << out;
+    EXPECT_NE(out.find(" 0 problems"), std::string::npos) << out;
+}
+
+TEST(LevelsWithGameTemplates, ShippedContentValidates) {
+    const ValidateReport report = ValidateContent(std::string(DD_SOURCE_DIR) + "/content", kShippedLevelCount);
+    EXPECT_EQ(report.files, kShippedLevelCount + 2);
+    for (const LevelProblem& p : report.problems) ADD_FAILURE() << FormatProblem(p);
+}

@@ -36,6 +36,11 @@ void EnemyNumberController::CrossFadeAll(std::string_view state) {
 }
 
 void EnemyNumberController::Start() {
+    // The row reads from behind the player whichever way the enemy stands: the view holding it
+    // faces the track's forward.
+    if (engine::Transform* row = digitsTransform.Get()) {
+        if (engine::Transform* view = row->parent(); view && view != transform()) view->SetRotation(engine::Quat(1, 0, 0, 0));
+    }
     Data.isMoving = Data.canMove;
     _initializedScale = transform()->localScale();
     if (Data.isArmored) {

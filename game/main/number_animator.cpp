@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/debug/log.h"
+#include "engine/object/game_object.h"
 #include "engine/time/time.h"
 
 namespace Halvex::Scripts::Main {
@@ -137,6 +138,9 @@ void NumberAnimator::Pose(State s, float t, engine::Vec3& offset, engine::Vec3& 
 }
 
 void NumberAnimator::Update() {
+    // A figure whose character is hidden shows nothing: it is not posed (most slots of a row).
+    engine::Transform* t = transform();
+    if (t->childCount() > 0 && !t->GetChild(0)->gameObject()->activeSelf()) return;
     const float dt = engine::Time::deltaTime() * speed;
     time_ += dt;
     if (fade_ < 1) fade_ = fadeTime_ > 0 ? std::min(1.0f, fade_ + dt / fadeTime_) : 1;
@@ -156,8 +160,8 @@ void NumberAnimator::Update() {
         offset = offset * (1 - f) + engine::Vec3(0, -0.1f, 0.1f) * f;
         euler = euler * (1 - f) + engine::Vec3(-80.0f, 0, 0) * f;
     }
-    transform()->SetLocalPosition(restPosition_ + restRotation_ * offset);
-    transform()->SetLocalRotation(restRotation_ * engine::EulerToQuat(euler));
+    t->SetLocalPosition(restPosition_ + restRotation_ * offset);
+    t->SetLocalRotation(restRotation_ * engine::EulerToQuat(euler));
 }
 
 }  // namespace Halvex::Scripts::Main

@@ -1,6 +1,8 @@
 // The player's contacts: enemy numbers, multiplier enemies, shields, money, walls, the finish.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/random/random.h"
 #include "game/main/track_interfaces.h"
 #include "tests/game/main/run_fixture.h"
@@ -44,6 +46,26 @@ TEST_F(ContactsTest, APositiveEnemyAddsItsValueAndPops) {
     Touch(player, e->gameObject());
     EXPECT_EQ(player->myValue, 10);
     EXPECT_EQ(Names("sound"), std::vector<std::string>{});  // no clips set on the SFX manager
+}
+
+TEST_F(ContactsTest, TheValueSaturatesAtTheIntLimitInsteadOfWrapping) {
+    MakePlayer(1);
+    SetState(C::GameStates::OnGame);
+    player->myValue = INT32_MAX - 5;
+    M::EnemyNumberController* e = PlaceEnemy({0, 0, 4}, R"({"myValue": 10})");
+    Step();
+    Touch(player, e->gameObject());
+    EXPECT_EQ(player->myValue, INT32_MAX);
+    EXPECT_FALSE(player->_isFailed) << "a wrapped value would have turned negative and ended the run";
+    player->IncreaseValue(100);
+    EXPECT_EQ(player->myValue, INT32_MAX);
+    player->myValue = 1 << 30;
+    engine::GameObject* o = scene().CreateGameObject("Mux");
+    o->SetTag("EnemyMux");
+    o->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    o->AddComponent<FakeMux>()->percent = 201;
+    Touch(player, o);
+    EXPECT_EQ(player->myValue, INT32_MAX);
 }
 
 TEST_F(ContactsTest, AShieldedEnemyIsNotCollectedAndItsShieldBouncesFiveTimes) {

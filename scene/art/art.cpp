@@ -6,6 +6,10 @@
 #include "engine/debug/log.h"
 #include "engine/render/primitives.h"
 #include "engine/resources/resources.h"
+#include "scene/art/finish_art.h"
+#include "scene/art/number_character_rig.h"
+#include "scene/art/pets.h"
+#include "scene/art/track_art.h"
 
 namespace dd::art {
 
@@ -78,6 +82,41 @@ void RegisterArtAssets() {
     File<engine::Texture>("Art/Textures/Particles/Smoke", t.smoke);
     File<engine::Texture>("Art/Textures/Particles/Ring", t.ring);
     File<engine::Texture>("Art/Textures/BlobShadow", t.blobShadow);
+
+    RegisterGateMaterials();
+    const TrackArt& track = Track();
+    File("Art/Gate/Panel", track.gate.panel);
+    File("Art/Gate/Frame", track.gate.frame);
+    File("Art/Road/Surface", track.road.surface);
+    File("Art/Road/Curbs", track.road.curbs);
+    File("Art/Sky/Dome", track.sky.dome);
+    const FinishArt& f = Finish();
+    const std::pair<const char*, engine::MeshPtr> finish[] = {
+        {"Block", f.block},         {"BlockFace", f.blockFace}, {"Edge", f.edge},         {"DoorLeft", f.doorLeft},
+        {"DoorRight", f.doorRight}, {"DoorPane", f.doorPane},   {"GatePost", f.gatePost}, {"GateBeam", f.gateBeam},
+        {"FloorArea", f.floorArea}, {"Coin", f.coin},           {"CashBundle", f.cashBundle},
+        {"CashStack", f.cashStack}, {"ChestKey", f.chestKey}};
+    for (const auto& [name, mesh] : finish) File(std::string("Art/Finish/") + name, mesh);
+    const char* tiers[] = {"Bronze", "Silver", "Gold"};
+    for (int i = 0; i < 3; ++i) {
+        File(std::string("Art/Chests/") + tiers[i] + "/Base", f.chests[i].base);
+        File(std::string("Art/Chests/") + tiers[i] + "/Lid", f.chests[i].lid);
+    }
+    for (const PetArt& pet : Pets()) {
+        File("Art/Pets/" + pet.name + "/Body", pet.body);
+        File("Art/Pets/" + pet.name + "/Leg", pet.leg);
+    }
+    const NumberCharacterRig::Parts& figure = NumberCharacterRig::SharedParts();
+    File("Art/Figure/Leg", figure.leg);
+    File("Art/Figure/Shadow", figure.shadow);
+    const std::pair<const char*, engine::MaterialPtr> materials[] = {
+        {"GateFrame", track.gate.frameMaterial}, {"RoadSurface", track.road.surfaceMaterial},
+        {"RoadCurbs", track.road.curbMaterial},  {"Sky", track.sky.material},
+        {"Props", f.vertexColor},                {"StagePaint", f.whitePaint},
+        {"StagePane", f.pane},                   {"Pet", PetMaterial()},
+        {"FigureLeg", figure.legMaterial},       {"FigureShadow", figure.shadowMaterial}};
+    for (const auto& [name, m] : materials)
+        engine::Resources::RegisterAsset<engine::Material>(std::string("Art/Materials/") + name, m);
 }
 
 }  // namespace dd::art

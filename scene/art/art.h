@@ -11,6 +11,16 @@
 //   "Art/Textures/Road", "Art/Textures/Sky", "Art/Textures/Trail/<name>", "Art/Textures/Trail/0".."7",
 //   "Art/Textures/Particles/SoftCircle", "Sparkle", "Confetti", "Smoke", "Ring",
 //   "Art/Textures/BlobShadow"                                                    (Texture)
+// and the pieces of the other art modules (track_art.h, finish_art.h, pets.h,
+// number_character_rig.h):
+//   "GateMaterials/Green", "GateMaterials/Red", "GateMaterials/Orange"           (Material)
+//   "Art/Gate/Panel", "Art/Gate/Frame", "Art/Road/Surface", "Art/Road/Curbs", "Art/Sky/Dome",
+//   "Art/Finish/<Block|BlockFace|Edge|DoorLeft|DoorRight|DoorPane|GatePost|GateBeam|FloorArea|
+//   Coin|CashBundle|CashStack|ChestKey>", "Art/Chests/<Bronze|Silver|Gold>/<Base|Lid>",
+//   "Art/Pets/<name>/<Body|Leg>", "Art/Figure/Leg", "Art/Figure/Shadow"          (Mesh)
+//   "Art/Materials/<GateFrame|RoadSurface|RoadCurbs|Sky|Props|StagePaint|StagePane|Pet|
+//   FigureLeg|FigureShadow>"                                                     (Material)
+// The skins' material sets are in skins.h (PlayerSkins, EnemySkin).
 #pragma once
 
 #include <array>

@@ -20,7 +20,7 @@ const std::array<glm::vec4, 10> kDigitColors{
     Rgb(0xFF4FA3),  // 6 pink
     Rgb(0x6B7BFF),  // 7 indigo
     Rgb(0xA6E22E),  // 8 lime
-    Rgb(0xFF5A4E),  // 9 coral
+    Rgb(0xF2F5FF),  // 9 white (a coral would read as a negative red)
 };
 
 const std::array<glm::vec4, 10> kNegativeDigitColors{

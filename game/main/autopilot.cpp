@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/main/block_handler.h"
 #include "game/main/enemy_number_controller.h"
 #include "game/main/multiplier_gate_controller.h"
 #include "game/main/player_controller.h"
@@ -88,7 +89,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     auto add = [&](Sighting::Kind kind, engine::GameObject* o, float value, float halfWidth, bool shootable) {
         const engine::Vec3 p = o->transform()->position();
         const float ahead = p.z - at.z;
-        if (ahead <= 0.2f || ahead > kLookAhead) return;
+        // Something beside the body (up to a unit behind its centre) can still be touched.
+        if (ahead < -1.0f || ahead > kLookAhead) return;
         Sighting s;
         s.kind = kind;
         s.x = p.x;
@@ -109,6 +111,13 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         } else {
             add(Sighting::Kind::Obstacle, o, 0, HalfWidthOf(o, 0.6f), false);
         }
+    }
+    std::vector<BlockHandler*> blocks;
+    scene->FindObjectsOfType(blocks);
+    for (BlockHandler* b : blocks) {
+        if (b->isOpen()) continue;
+        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue), HalfWidthOf(b->gameObject(), 0.95f),
+            true);
     }
     std::vector<MultiplierGateController*> gates;
     scene->FindObjectsOfType(gates);
@@ -152,12 +161,17 @@ void Autopilot::Steer(PlayerController& player) {
     PlannerInput in;
     in.bodyX = body->localPosition().x;
     in.clamp = movement->swipeClamp;
+    if (engine::Collider* box = movement->playerCollider.Get()) {
+        const engine::ShapeDef shape = box->WorldShape();
+        in.bodyHalfWidth = shape.type == engine::ShapeType::Box ? shape.halfExtents.x : shape.radius;
+    }
     in.myValue = player.myValue;
     in.myBulletValue = player.myBulletValue;
     in.fireRate = player.fireRate;
     const float step = engine::Time::fixedDeltaTime();
     in.runSpeed = std::max(0.5f, std::fabs(movement->speed) * step);
     in.bulletReach = kBulletSpeedPerStep * step * player.range;
+    in.sideSpeed = kMaxSideSpeed;
     const LanePlan plan = PlanLane(in, sightings_);
     targetX_ = plan.targetX;
 

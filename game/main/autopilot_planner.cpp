@@ -27,31 +27,64 @@ float ScoreLane(const PlannerInput& in, std::span<const Sighting> ahead, float x
     const float shotsPerSecond = in.fireRate > 0.01f ? 1.0f / in.fireRate : 100.0f;
     const float speed = std::max(in.runSpeed, 0.1f);
     for (const Sighting& seen : ahead) {
-        if (std::fabs(seen.x - x) > seen.halfWidth + in.bodyHalfWidth) continue;
+        // Where the body will be when it reaches this sighting.
+        const float t = std::max(seen.ahead, 0.0f) / speed;
+        const float reach = in.sideSpeed * t;
+        const float xAt = in.bodyX + std::clamp(x - in.bodyX, -reach, reach);
+        const float dx = std::fabs(seen.x - xAt);
+        // Near the edge it may or may not touch: count it when that is the worse outcome.
+        const bool sure = dx <= seen.halfWidth + in.bodyHalfWidth - in.margin;
+        const bool maybe = dx <= seen.halfWidth + in.bodyHalfWidth + in.margin;
+        if (!maybe) continue;
         const Sighting* s = &seen;
         switch (s->kind) {
             case Sighting::Kind::Enemy: {
                 double v = s->value;
-                // Shots fired from this lane before the body reaches it raise the enemy's value.
-                if (s->shootable && s->ahead > 0) {
+                // Shots fired from this lane before the body reaches it raise the enemy's value;
+                // a few of them are still in the air when it arrives.
+                if (s->shootable && s->ahead > 0 && dx <= s->halfWidth) {
                     const float reachTime = std::min(s->ahead, in.bulletReach) / speed;
-                    v += std::floor(reachTime * shotsPerSecond) * in.myBulletValue;
+                    v += std::floor(reachTime * shotsPerSecond * 0.75f) * in.myBulletValue;
                 }
+                // A gain only counts when the body surely takes it; a loss whenever it might.
+                if (v >= 0 && !sure) break;
                 value += v;
                 break;
             }
             case Sighting::Kind::Multiplier:
+                if (s->value >= 0 && !sure) break;
                 if (s->value >= 0) value = std::trunc(value * (1.0 + s->value / 100.0));
                 else value = std::trunc(value / (1.0 - s->value / 100.0));
                 break;
-            case Sighting::Kind::FireRateGate: bonus += s->value * kFireRatePointWorth; break;
-            case Sighting::Kind::RangeGate: bonus += s->value * kRangePointWorth; break;
+            case Sighting::Kind::FireRateGate:
+                if (sure || s->value < 0) bonus += s->value * kFireRatePointWorth;
+                break;
+            case Sighting::Kind::RangeGate:
+                if (sure || s->value < 0) bonus += s->value * kRangePointWorth;
+                break;
             case Sighting::Kind::ValueGate:
                 if (value < s->value) bonus -= kObstacleCost;
                 break;
             case Sighting::Kind::OtherGate: break;
-            case Sighting::Kind::Money: bonus += kMoneyWorth; break;
+            case Sighting::Kind::Money:
+                if (sure) bonus += kMoneyWorth;
+                break;
             case Sighting::Kind::Obstacle: bonus -= kObstacleCost; break;
+            case Sighting::Kind::Block: {
+                float left = s->value;
+                if (s->ahead > 0 && dx <= s->halfWidth) {
+                    const float reachTime = std::min(s->ahead, in.bulletReach) / speed;
+                    left -= std::floor(reachTime * shotsPerSecond * 0.75f) * in.myBulletValue;
+                }
+                // A block still standing ends the run where it stands; every block shot open
+                // on the way is a stage further and its money.
+                if (left > 0) {
+                    bonus -= kObstacleCost - s->ahead;
+                    return static_cast<float>(value) + bonus - kMoveCost * std::fabs(x - in.bodyX);
+                }
+                bonus += kMoneyWorth * 3;
+                break;
+            }
         }
         if (value < 0) {
             survives = false;

@@ -23,11 +23,12 @@ struct Sighting {
         OtherGate,    // stair, roll and merge gates: harmless
         Money,        // a money piece
         Obstacle,     // a shield, wall or block that throws the player back
+        Block,        // a level-end block of `value`: shot open it is passed, else the run ends there
     };
     Kind kind = Kind::Enemy;
     float x = 0;          // centre across the track (world x)
     float halfWidth = 0.5f;
-    float ahead = 0;      // distance ahead of the player along the track (> 0)
+    float ahead = 0;      // distance ahead of the body along the track (a little below 0: beside it)
     float value = 0;
     bool shootable = false;  // bullets raise its value (a plain enemy number)
 };
@@ -36,11 +37,14 @@ struct PlannerInput {
     float bodyX = 0;           // where the body is now
     float clamp = 3;           // the body's sideways limit
     float bodyHalfWidth = 0.4f;
+    // Extra room kept from the edge of anything it means to miss (and taken when it means to hit).
+    float margin = 0.15f;
     int myValue = 0;
     int myBulletValue = 1;
     float fireRate = 0.3f;     // seconds between shots
     float bulletReach = 10;    // how far ahead a bullet counts (its speed times its range)
     float runSpeed = 10;       // units per second forward
+    float sideSpeed = 12;      // units per second sideways at most
 };
 
 struct LanePlan {
@@ -53,8 +57,9 @@ struct LanePlan {
 // Candidate positions are taken every `step` units across [-clamp, clamp], plus the current one.
 LanePlan PlanLane(const PlannerInput& in, std::span<const Sighting> ahead, float step = 0.25f);
 
-// The score of one candidate position (what PlanLane compares); `survives` is set false when the
-// value would drop below zero on the way.
+// The score of heading for one candidate position (what PlanLane compares): the body gets there at
+// sideSpeed, so what stands near on the way is met where the body will be when it gets there.
+// `survives` is set false when the value would drop below zero on the way.
 float ScoreLane(const PlannerInput& in, std::span<const Sighting> ahead, float x, bool& survives);
 
 }  // namespace Halvex::Scripts::Main

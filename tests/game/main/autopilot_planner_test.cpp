@@ -47,12 +47,12 @@ TEST(AutopilotPlanner, PrefersSurvivingOverAnyGain) {
 
 TEST(AutopilotPlanner, CountsTheShotsThatRaiseAnEnemyBeforeItIsReached) {
     PlannerInput in = Player(5);
-    in.fireRate = 0.1f;  // 10 shots a second, 1 second to get there: -8 becomes +2
+    in.fireRate = 0.1f;  // 10 shots in the second it takes to get there, 7 of them landing: -8 becomes -1
     in.runSpeed = 10;
     in.bulletReach = 20;
     std::vector<Sighting> ahead = {At(Kind::Enemy, 0, 10, -8, true)};
     bool survives = false;
-    EXPECT_FLOAT_EQ(ScoreLane(in, ahead, 0, survives), 5 - 8 + 10);
+    EXPECT_FLOAT_EQ(ScoreLane(in, ahead, 0, survives), 5 - 8 + 7);
     EXPECT_TRUE(survives);
 }
 
@@ -74,6 +74,29 @@ TEST(AutopilotPlanner, PicksTheBetterGateOfAPairAndStaysOffObstacles) {
     std::vector<Sighting> jumper = {At(Kind::ValueGate, 0, 5, 50)};
     jumper[0].halfWidth = 3.5f;  // across the whole track: nothing to choose, nothing breaks
     EXPECT_FALSE(PlanLane(Player(10), jumper).score > 0);
+}
+
+TEST(AutopilotPlanner, LevelEndBlocksAreShotOpenInTheirOwnLane) {
+    PlannerInput in = Player(20);
+    in.fireRate = 0.1f;
+    in.runSpeed = 3;
+    in.bulletReach = 25;
+    in.bodyHalfWidth = 0.55f;
+    // Three blocks of 5 across the road, 6 units ahead: 2 seconds of shots open the one in line.
+    std::vector<Sighting> row;
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        Sighting b = At(Kind::Block, x, 6, 5, true);
+        b.halfWidth = 0.95f;
+        row.push_back(b);
+    }
+    LanePlan plan = PlanLane(in, row);
+    EXPECT_TRUE(plan.score > 0);
+    // Straddling two blocks shoots one open and runs into the other.
+    bool survives = false;
+    EXPECT_LT(ScoreLane(in, row, -1.0f, survives), plan.score);
+    // A block too strong for the shots left stops the run: no lane gets through.
+    for (Sighting& b : row) b.value = 500;
+    EXPECT_LT(PlanLane(in, row).score, 0);
 }
 
 TEST(AutopilotPlanner, StaysPutWhenNothingDiffers) {

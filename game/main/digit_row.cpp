@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/animation/animator.h"
 #include "engine/debug/log.h"
 #include "engine/object/game_object.h"
 
@@ -58,6 +59,14 @@ bool GlyphOf(char c, bool negative, const CharacterData& set, int currencyIndex,
     return true;
 }
 
+// The figure a character stands on (the mesh holder's parent) animates only while it shows a
+// character: most slots of a row are empty, and hundreds of idle figures would cost a frame.
+void SetFigureAnimated(engine::MeshFilter* digit, bool on) {
+    engine::Transform* figure = digit->transform()->parent();
+    if (!figure) return;
+    if (auto* a = figure->gameObject()->GetComponent<engine::Animator>(); a && a->enabled() != on) a->SetEnabled(on);
+}
+
 }  // namespace
 
 float DigitRowStep(float from, float to, float t) {
@@ -90,7 +99,10 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
             const float y = style.setSlotY ? 0.5f : slot->localPosition().y;
             slot->SetLocalPosition({step * static_cast<float>(i), y, 0});
         }
-        if (engine::MeshFilter* digit = row.digits[i].Get()) digit->gameObject()->SetActive(false);
+        if (engine::MeshFilter* digit = row.digits[i].Get()) {
+            digit->gameObject()->SetActive(false);
+            if (i >= static_cast<size_t>(n)) SetFigureAnimated(digit, false);
+        }
     }
 
     if (!set) {
@@ -110,6 +122,7 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
         engine::MeshFilter* digit = row.digits[s].Get();
         if (!digit) continue;
         digit->gameObject()->SetActive(true);
+        SetFigureAnimated(digit, true);
         digit->mesh = g.mesh;
         if (style.setMaterials) {
             if (engine::MeshRenderer* r = row.renderers[s].Get()) r->SetSharedMaterial(*g.material);

@@ -9,7 +9,8 @@
 // Characters: digits 0-9, "-", "$" (the currency sign of the selected money style) and, for the
 // multiplier enemies, "x", "/" and "." or ",". The last character of the text sits in slot 0,
 // rightmost; slot i lies at x = step * i (the step is negative). A redraw shows, hides, moves and
-// re-skins the slots and allocates nothing.
+// re-skins the slots and allocates nothing. A slot's mesh holder stands on a figure (its parent);
+// the figure's animation state machine runs only while the slot shows a character.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "game/main/character_data.h"
 #include "game/main/digit_row.h"
 #include "game/main/feedback_player.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/track_interfaces.h"
 #include "game/main/value_math.h"
@@ -30,7 +30,7 @@ engine::Transform* EnemyNumberController::Parent() const {
 }
 
 void EnemyNumberController::CrossFadeAll(std::string_view state) {
-    std::vector<NumberAnimator*> list;
+    std::vector<engine::Animator*> list;
     gameObject()->GetComponentsInChildren(list, true);
     for (auto* a : list) a->CrossFade(state, 0.1f);
 }

@@ -28,7 +28,7 @@
 #include "game/main/finish_system_controller.h"
 #include "game/main/gate_handler.h"
 #include "game/main/multiplier_gate_controller.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/run_layers.h"

@@ -23,7 +23,7 @@
 #include "game/core/tuning.h"
 #include "game/main/digit_row.h"
 #include "game/main/feedback_player.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/projectile_controller.h"
 #include "game/main/run_links.h"
@@ -191,13 +191,13 @@ void PlayerController::SetTouchInput(bool on) {
 }
 
 void PlayerController::PlayAllAnimators(std::string_view state) {
-    std::vector<NumberAnimator*> list;
+    std::vector<engine::Animator*> list;
     gameObject()->GetComponentsInChildren(list, true);
     for (auto* a : list) a->Play(state);
 }
 
 void PlayerController::SetAllAnimatorsInt(std::string_view name, int value) {
-    std::vector<NumberAnimator*> list;
+    std::vector<engine::Animator*> list;
     gameObject()->GetComponentsInChildren(list, true);
     for (auto* a : list) a->SetInteger(name, value);
 }

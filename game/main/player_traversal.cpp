@@ -16,7 +16,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/track_interfaces.h"
@@ -194,7 +194,7 @@ void PlayerController::InGameJumperContact(engine::GameObject* o) {
 void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
     engine::Transform* row = digitsTransform.Get();
     if (!row) return;
-    std::vector<NumberAnimator*> figures;
+    std::vector<engine::Animator*> figures;
     row->gameObject()->GetComponentsInChildren(figures, true);
     for (auto* a : figures) a->SetEnabled(false);
     engine::Ref<PlayerController> self(this);
@@ -217,7 +217,7 @@ void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
             p->isJumpState = false;
             p->SetTouchInput(true);
             if (engine::Transform* r = p->digitsTransform.Get()) {
-                std::vector<NumberAnimator*> list;
+                std::vector<engine::Animator*> list;
                 r->gameObject()->GetComponentsInChildren(list, true);
                 for (auto* a : list) a->SetEnabled(true);
             }

@@ -14,7 +14,7 @@
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
 #include "game/main/enemy_number_controller.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/run_layers.h"

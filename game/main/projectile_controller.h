@@ -20,7 +20,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ref/ref.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 
 namespace engine {
 class TextMesh;
@@ -73,7 +73,7 @@ class ProjectileMultiplier : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Transform>> spawnPoints;
     std::string projectilePrefab = "Bullet";
-    engine::Ref<NumberAnimator> anim;
+    engine::Ref<engine::Animator> anim;
     bool isTooClose = false;
     bool isShootAnimStarted = false;
     float shotAnimStopTimer = 0.25f;

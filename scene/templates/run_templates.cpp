@@ -16,13 +16,16 @@
 #include "game/main/feedback_player.h"
 #include "game/main/inc_text_handler.h"
 #include "game/main/multiplier_gate_controller.h"
-#include "game/main/number_animator.h"
 #include "game/main/player_controller.h"
 #include "game/main/projectile_controller.h"
 #include "game/main/run_layers.h"
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
+#include "engine/animation/animator.h"
 #include "scene/art/art.h"
+#include "scene/art/number_character_rig.h"
+#include "scene/art/skins.h"
+#include "scene/art/track_art.h"
 
 namespace dd {
 
@@ -41,11 +44,13 @@ namespace P = Halvex::Tools::Player;
 constexpr float kNumberScale = 1.3f;
 // Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
 constexpr float kGlyphScale = 0.6f;
+// A figure's feet reach this far below a digit's baseline (legs and feet of the character rig), in
+// row units: rows are lifted by it so the numbers stand on the road.
+constexpr float kLegReach = (0.22f + 0.09f) * kGlyphScale;
 
 struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
-    MaterialPtr gateGreen, gateRed, gateOrange;
-    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, road, roadEdge, shieldPiece, shadow;
+    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
     MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
 };
 
@@ -69,9 +74,6 @@ const RunArt& A() {
         r.quad = p.quad;
         r.torus = p.torus;
         r.cone = p.cone;
-        r.gateGreen = Transparent(art::kGateGreen, "GateGreen");
-        r.gateRed = Transparent(art::kGateRed, "GateRed");
-        r.gateOrange = Transparent(art::kGateOrange, "GateOrange");
         r.post = art::MakeLitMaterial({0.95f, 0.96f, 1.0f, 1}, "GatePost");
         r.bulletGlow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.3f, 1),
                                                           "BulletGlow");
@@ -80,10 +82,6 @@ const RunArt& A() {
         r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
         r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
         r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
-        r.road = std::make_shared<engine::Material>(engine::ShaderKind::Lit, glm::vec4(1), "Road");
-        r.road->mainTexture = art.textures.road;
-        r.road->mainTextureScale = {1, kRoadPieceLength / kRoadWidth};
-        r.roadEdge = art::MakeLitMaterial({1.0f, 0.45f, 0.55f, 1}, "RoadEdge");
         r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
         r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(0, 0, 0.1f, 0.35f),
                                                       "BlobShadow");
@@ -190,11 +188,15 @@ RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
         GameObject* slot = Obj(scene, ("Slot" + index).c_str(), row->transform(), Vec3(-0.4f * i, 0.5f, 0));
         GameObject* figure = Obj(scene, "Figure", slot->transform());
         figure->transform()->SetLocalScale(Vec3(kGlyphScale));
-        figure->AddComponent<M::NumberAnimator>();
         GameObject* glyph = Obj(scene, "Glyph", figure->transform(), Vec3(0, -0.5f, 0));
         auto* filter = glyph->AddComponent<engine::MeshFilter>();
         auto* renderer = glyph->AddComponent<engine::MeshRenderer>();
         glyph->SetActive(false);
+        // The figure's legs and shadow (they show with the character) and its running animation;
+        // neighbours run out of step.
+        art::NumberFigureDef figureDef;
+        figureDef.cycleOffset = 0.37f * static_cast<float>(i % 5);
+        art::NumberCharacterRig::Build(scene, figure->transform(), glyph, figureDef);
         r.slots.emplace_back(slot->transform());
         r.digits.emplace_back(filter);
         r.renderers.emplace_back(renderer);
@@ -229,7 +231,7 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     hitbox->SetTag("Player");
     hitbox->SetLayer(M::RunLayers::Player);
     move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
-    GameObject* numbers = Obj(scene, "Numbers", body->transform(), Vec3(0, 0.55f * kNumberScale, 0));
+    GameObject* numbers = Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
     RowRefs row = DigitRow(scene, numbers->transform(), kPlayerSlots);
     player->numbersTransform = numbers->transform();
@@ -238,7 +240,6 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->Digits = row.digits;
     player->DigitRenderers = row.renderers;
     player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
-    Shadow(scene, body->transform(), 1.8f);
 
     // Trails: child 0 is the worn trail, child 1 the shop preview's source.
     const auto& art = art::Art();
@@ -302,7 +303,7 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     Box(enemy, Vec3(1.3f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
     auto* c = enemy->AddComponent<M::EnemyNumberController>();
     // The view turns back to the camera, so the row reads left to right from behind the player.
-    GameObject* view = Obj(scene, "View", enemy->transform());
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kNumberScale, 0));
     view->transform()->SetLocalEulerAngles({0, 180, 0});
     view->transform()->SetLocalScale(Vec3(kNumberScale));
     RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
@@ -310,7 +311,6 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     c->DigitTransforms = row.slots;
     c->Digits = row.digits;
     c->DigitRenderers = row.renderers;
-    Shadow(scene, enemy->transform(), 1.6f);
 
     // [1] The shield: twenty glass pieces in front of the enemy, cracks showing once hit.
     GameObject* shield = Obj(scene, "Shield", root->transform(), Vec3(0, 0, -0.75f));
@@ -349,12 +349,11 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     auto* g = gateObj->AddComponent<M::MultiplierGateController>();
     g->layerMask = 1u << M::RunLayers::Gate;
     // Its first child is the panel whose material shows the colour.
+    const art::GateArt& gateArt = art::Track().gate;
     GameObject* panel = Obj(scene, "Panel", gateObj->transform());
-    Mesh(panel, A().quad, A().gateGreen, Vec3(1.5f, 2.2f, 1));
+    Mesh(panel, gateArt.panel, art::GateMaterials().green);
     g->gate = panel;
-    Part(scene, "PostL", gateObj->transform(), Vec3(-0.78f, 0, 0), A().cylinder, A().post, Vec3(0.1f, 2.3f, 0.1f));
-    Part(scene, "PostR", gateObj->transform(), Vec3(0.78f, 0, 0), A().cylinder, A().post, Vec3(0.1f, 2.3f, 0.1f));
-    Part(scene, "Top", gateObj->transform(), Vec3(0, 1.12f, 0), A().roundedBox, A().post, Vec3(1.66f, 0.1f, 0.12f));
+    Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
     g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.6f, glm::vec4(1));
     g->myType = Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.45f, -0.05f), 0.22f, glm::vec4(1, 1, 1, 0.9f));
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
@@ -425,13 +424,11 @@ GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
 GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
     GameObject* road = Obj(scene, "Road", parent);
     road->SetLayer(M::RunLayers::Road);
-    Part(scene, "Surface", road->transform(), Vec3(0), A().plane, A().road, Vec3(kRoadWidth, 1, kRoadPieceLength));
+    const art::RoadArt& roadArt = art::Track().road;
+    Part(scene, "Surface", road->transform(), Vec3(0), roadArt.surface, roadArt.surfaceMaterial);
+    Part(scene, "Curbs", road->transform(), Vec3(0), roadArt.curbs, roadArt.curbMaterial);
     // A solid slab under the surface holds what falls on the road (the bonus coins).
     Box(road, Vec3(kRoadWidth, 0.4f, kRoadPieceLength), Vec3(0, -0.2f, 0), false);
-    for (int side = 0; side < 2; ++side) {
-        const float x = (side == 0 ? -1.0f : 1.0f) * (kRoadWidth / 2 + 0.12f);
-        Part(scene, "Edge", road->transform(), Vec3(x, 0.1f, 0), A().box, A().roadEdge, Vec3(0.24f, 0.2f, kRoadPieceLength));
-    }
     return road;
 }
 
@@ -443,8 +440,10 @@ GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
     auto* m = root->AddComponent<M::ProjectileMultiplier>();
     GameObject* ring = Obj(scene, "Ring", root->transform(), Vec3(0, 0.9f, 0));
     ring->transform()->SetLocalEulerAngles({90, 0, 0});
-    Mesh(ring, A().torus, A().multiplier, Vec3(1.4f));
-    m->anim = ring->AddComponent<M::NumberAnimator>();
+    GameObject* pivot = Obj(scene, "Spin", ring->transform());
+    Mesh(pivot, A().torus, A().multiplier, Vec3(1.4f));
+    m->anim = ring->AddComponent<engine::Animator>(art::ProjectileMultiplierController());
+    m->anim->BindBone(0, pivot->transform());
     for (int i = 0; i < 3; ++i) {
         const float x = -0.6f + 0.6f * i;
         m->spawnPoints.emplace_back(Obj(scene, "SpawnPoint", root->transform(), Vec3(x, 0.9f, 0.6f + (i == 1 ? 0.2f : 0)))->transform());
@@ -520,13 +519,12 @@ GameObject* BuildBonusConvertMoney(engine::Scene& scene, Transform* parent) {
     return o;
 }
 
-std::shared_ptr<M::CharacterData> MakeSet(glm::vec4 tint, float amount) {
+std::shared_ptr<M::CharacterData> MakeSet(const art::CharacterMaterials& mats) {
     const auto& chars = art::Art().characters;
     auto set = std::make_shared<M::CharacterData>();
     set->digitMeshes.assign(chars.digitMeshes.begin(), chars.digitMeshes.end());
     set->moneyMeshes = chars.moneyMeshes;
     set->mathmeshes.assign(chars.mathMeshes.begin(), chars.mathMeshes.end());
-    const art::CharacterMaterials mats = art::MakeCharacterMaterials(tint, amount);
     set->digitMaterial = mats.digitMaterial;
     set->negativeDigitMaterial = mats.negativeDigitMaterial;
     set->positiveMaterial = mats.positiveMaterial;
@@ -538,32 +536,21 @@ std::shared_ptr<M::CharacterData> MakeSet(glm::vec4 tint, float amount) {
 
 const std::vector<std::shared_ptr<const M::CharacterData>>& PlayerCharacterSets() {
     static const std::vector<std::shared_ptr<const M::CharacterData>> sets = [] {
-        // Skin 0 is the plain palette; the others lean every digit towards one hue.
-        const std::array<glm::vec4, 8> tints{{{1, 1, 1, 1},
-                                              {1.0f, 0.35f, 0.35f, 1},
-                                              {0.3f, 0.6f, 1.0f, 1},
-                                              {0.35f, 0.9f, 0.4f, 1},
-                                              {1.0f, 0.8f, 0.2f, 1},
-                                              {0.75f, 0.4f, 1.0f, 1},
-                                              {0.3f, 0.3f, 0.35f, 1},
-                                              {1.0f, 0.5f, 0.85f, 1}}};
         std::vector<std::shared_ptr<const M::CharacterData>> out;
-        for (size_t i = 0; i < tints.size(); ++i) out.push_back(MakeSet(tints[i], i == 0 ? 0.0f : 0.45f));
+        for (const art::SkinArt& skin : art::PlayerSkins()) out.push_back(MakeSet(skin.materials));
         return out;
     }();
     return sets;
 }
 
 std::shared_ptr<const M::CharacterData> EnemyCharacterSet() {
-    static const std::shared_ptr<const M::CharacterData> set = MakeSet({1, 1, 1, 1}, 0);
+    static const std::shared_ptr<const M::CharacterData> set = MakeSet(art::EnemySkin().materials);
     return set;
 }
 
 void RegisterRunTemplates() {
     M::SetupRunLayers();
-    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Green", A().gateGreen);
-    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Red", A().gateRed);
-    engine::Resources::RegisterAsset<engine::Material>("GateMaterials/Orange", A().gateOrange);
+    art::RegisterGateMaterials();
     engine::Resources::RegisterTemplate("Player", BuildPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
     engine::Resources::RegisterTemplate("Gate", BuildGate);

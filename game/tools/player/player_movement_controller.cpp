@@ -12,7 +12,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/main/player_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "game/tools/states/death.h"

@@ -19,7 +19,7 @@
 #include "engine/routine/routine.h"
 #include "engine/signal/signal.h"
 #include "game/tools/states/state.h"
-#include "game/main/number_animator.h"
+#include "engine/animation/animator.h"
 #include "game/tools/states/state_machine.h"
 
 namespace Halvex::Scripts::Main {
@@ -51,7 +51,7 @@ public:
     float rotationSpeed = 5;
     bool limitWithNavmesh = false;
     bool dieWithRagdoll = false;
-    engine::Ref<Scripts::Main::NumberAnimator> animator;
+    engine::Ref<engine::Animator> animator;
     engine::Ref<engine::GameObject> ragdoll;
     // A navigation-mesh agent, enabled exactly when limitWithNavmesh is set.
     engine::Ref<engine::Component> navMesh;
@@ -98,11 +98,11 @@ private:
 class MoveWithJoystick : public States::State {
 public:
     MoveWithJoystick(PlayerMovementController* controller, OnScreenJoystick* joystick,
-                     Scripts::Main::NumberAnimator* animator)
+                     engine::Animator* animator)
         : controller(controller), joystick(joystick), animator(animator) {}
     engine::Ref<PlayerMovementController> controller;
     engine::Ref<OnScreenJoystick> joystick;
-    engine::Ref<Scripts::Main::NumberAnimator> animator;
+    engine::Ref<engine::Animator> animator;
 
     void OnStart() override;
     void OnUpdate() override;
@@ -116,7 +116,7 @@ protected:
 class MoveWithJoystickRB : public MoveWithJoystick {
 public:
     MoveWithJoystickRB(PlayerMovementController* controller, OnScreenJoystick* joystick,
-                       Scripts::Main::NumberAnimator* animator, engine::Rigidbody* rb, engine::Collider* collider)
+                       engine::Animator* animator, engine::Rigidbody* rb, engine::Collider* collider)
         : MoveWithJoystick(controller, joystick, animator), rb(rb), collider(collider) {}
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::Collider> collider;
@@ -130,11 +130,11 @@ public:
 class FloatWithJoystick : public States::State {
 public:
     FloatWithJoystick(PlayerMovementController* controller, OnScreenJoystick* joystick,
-                      Scripts::Main::NumberAnimator* animator, float rotationSpeed)
+                      engine::Animator* animator, float rotationSpeed)
         : controller(controller), joystick(joystick), animator(animator), rotationSpeed(rotationSpeed) {}
     engine::Ref<PlayerMovementController> controller;
     engine::Ref<OnScreenJoystick> joystick;
-    engine::Ref<Scripts::Main::NumberAnimator> animator;
+    engine::Ref<engine::Animator> animator;
     float rotationSpeed = 5;
 
     void OnStart() override;

@@ -86,7 +86,7 @@ TEST_F(SteeringTest, AFloatInputBelowTheDeadLengthSetsSpeedAndMovesNothing) {
     MakePlayer(1);
     engine::GameObject* stickObject = scene().CreateGameObject("Joystick");
     auto* stick = stickObject->AddComponent<P::OnScreenJoystick>();
-    auto* figure = player->DigitTransforms[0]->GetChild(0)->gameObject()->GetComponent<M::NumberAnimator>();
+    auto* figure = player->DigitTransforms[0]->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
     P::FloatWithJoystick state(movement(), stick, figure, 5);
     state.OnStart();
     stick->stick.OnFingerUpdate(engine::Finger{1, stick->stick.centre() + glm::vec2(4, 0), stick->stick.centre(), {}, {}, 0, true, true, false});

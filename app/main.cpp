@@ -9,6 +9,7 @@
 #include "app/levels/levels_tool.h"
 #include "app/sim/play.h"
 #include "app/sim/runner.h"
+#include "app/sim/screenshot.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ const char* kHelp = R"(digitdash — the Digit Dash game
 usage:
   digitdash [options]                 play in a window
   digitdash sim SCENARIO.json         run a scenario headless, print its result as JSON
+      [--screenshot-at SECONDS --out FILE.png [--size WxH]]
+                                      ... and save what the game shows at that game time
   digitdash levels COMMAND ...        the level tool: generate, validate, convert (levels --help)
   digitdash --help                    this text
 
@@ -29,7 +32,8 @@ options:
   --autopilot           the built-in player plays
   --record FILE.json    write the session as a scenario that `sim` replays
 
-exit status: 0 when the run ended normally; 2 for a bad command line or an unreadable scenario.
+exit status: 0 when the run ended normally; 2 for a bad command line or an unreadable scenario;
+3 when a screenshot could not be taken (no window) or written.
 )";
 
 }  // namespace
@@ -45,7 +49,16 @@ int main(int argc, char** argv) {
             std::cerr << "digitdash sim: needs a scenario file (digitdash --help)\n";
             return 2;
         }
-        return dd::RunSimCommand(args[1], std::cout, std::cerr);
+        bool shot = false;
+        double at = 0;
+        std::string png;
+        if (!dd::ParseScreenshotArgs(argc - 1, argv + 1, shot, at, png, std::cerr)) return 2;
+        if (!shot) return dd::RunSimCommand(args[1], std::cout, std::cerr);
+        dd::Scenario scenario;
+        if (!dd::LoadScenarioFile(args[1], scenario, std::cerr)) return 2;
+        engine::WindowDef window;
+        engine::ParseWindowArgs(argc - 1, argv + 1, window);
+        return dd::RunSimWithScreenshot(scenario, at, png, window, std::cout, std::cerr);
     }
     if (!args.empty() && args[0] == "levels") return dd::RunLevelsCommand(argc - 1, argv + 1);
     return dd::RunPlay(argc, argv);

@@ -98,7 +98,7 @@ double Round3(double t) { return std::round(t * 1000.0) / 1000.0; }
 
 }  // namespace
 
-std::string RunScenario(const Scenario& sc) {
+std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame) {
     Prepare(sc);
     GameAppDef def;
     def.inMemoryStore = true;
@@ -149,6 +149,7 @@ std::string RunScenario(const Scenario& sc) {
         }
         input.BeforeFrame();
         app.Frame(dt);
+        if (afterFrame) afterFrame(app, ScenarioFrame{(frame + 1) * sc.dt, frame + 1, false});
         const std::string state = GameStateName();
         if (sc.untilState && ((*sc.untilState == "End" && (state == "Win" || state == "Fail")) || state == *sc.untilState)) {
             stoppedBy = "state";
@@ -170,6 +171,8 @@ std::string RunScenario(const Scenario& sc) {
         }
     }
 
+    if (afterFrame) afterFrame(app, ScenarioFrame{frame * sc.dt, frame, true});
+
     json result;
     result["stoppedBy"] = stoppedBy;
     std::string state = GameStateName();
@@ -187,20 +190,27 @@ std::string RunScenario(const Scenario& sc) {
     return result.dump(2);
 }
 
-int RunSimCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+bool LoadScenarioFile(const std::string& path, Scenario& out, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         err << "digitdash sim: cannot read " << path << "\n";
-        return 2;
+        return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     auto parsed = ParseScenario(ss.str());
     if (auto* e = std::get_if<std::string>(&parsed)) {
         err << *e << "\n";
-        return 2;
+        return false;
     }
-    out << RunScenario(std::get<Scenario>(parsed)) << "\n";
+    out = std::move(std::get<Scenario>(parsed));
+    return true;
+}
+
+int RunSimCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+    Scenario sc;
+    if (!LoadScenarioFile(path, sc, err)) return 2;
+    out << RunScenario(sc) << "\n";
     return 0;
 }
 

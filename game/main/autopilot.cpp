@@ -74,7 +74,7 @@ void Autopilot::PressFlowButtons() {
         return;
     }
     pressableFor_ += engine::Time::unscaledDeltaTime();
-    if (pressableFor_ < kReactionSeconds) return;
+    if (pressableFor_ < (now == "buttonPlay" ? kPlayReactionSeconds : kReactionSeconds)) return;
     if (engine::Button* b = engine::UI::FindButton(now)) b->Press();
     pressable_ = {};
     pressableFor_ = 0;

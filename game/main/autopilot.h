@@ -36,8 +36,10 @@ public:
         "buttonLevelEarnGet",  "buttonResetGame",      "fightEndContinueWin",   "fightEndContinueLose",
         "buttonCloseChestPrizes",
     };
-    // Seconds a button must have been pressable before it is pressed.
+    // Seconds a button must have been pressable before it is pressed; the play button waits
+    // longer, so a script that starts the level itself gets there first.
     static constexpr float kReactionSeconds = 0.35f;
+    static constexpr float kPlayReactionSeconds = 1.0f;
     static constexpr float kLookAhead = 30.0f;
     static constexpr float kMaxSideSpeed = 12.0f;
     // The pointer id of its finger (the window uses 0 for the mouse, scripts 1).

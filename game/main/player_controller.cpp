@@ -500,7 +500,11 @@ void PlayerController::SetPickupParticle() {
 
 void PlayerController::SpinBody() {
     if (engine::Transform* b = body()) {
-        engine::DoLocalRotate(b, {0, -360, 0}, 0.4f, engine::RotateMode::FastBeyond360).SetRelative();
+        // Pick-ups come in quick runs: a new spin starts from straight ahead, or overlapping spins
+        // would leave the number turned sideways.
+        spinTween_.Kill();
+        b->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        spinTween_ = engine::DoLocalRotate(b, {0, -360, 0}, 0.4f, engine::RotateMode::FastBeyond360).SetRelative();
     }
 }
 

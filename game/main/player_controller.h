@@ -214,6 +214,7 @@ private:
     int shotCount_ = 0;
     int fireLoops_ = 0;
     engine::Tween textureTween_;
+    engine::Tween spinTween_;
     engine::Ref<engine::Collider> railTrigger_;
     engine::Ref<engine::Collider> railBox_;
 };

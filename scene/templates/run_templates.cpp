@@ -39,9 +39,11 @@ using engine::Vec3;
 namespace M = Halvex::Scripts::Main;
 namespace P = Halvex::Tools::Player;
 
-// Numbers on the track are drawn larger than the art's unit characters: a row steps 0.4 units a
+// The player's number is drawn larger than the art's unit characters: a row steps 0.4 units a
 // character at scale 1, so at 1.3 a three-digit value is about two units wide on a six-unit road.
+// Enemies keep scale 1, so three of them fit side by side two units apart.
 constexpr float kNumberScale = 1.3f;
+constexpr float kEnemyScale = 1.0f;
 // Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
 constexpr float kGlyphScale = 0.6f;
 // A figure's feet reach this far below a digit's baseline (legs and feet of the character rig), in
@@ -303,9 +305,9 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     Box(enemy, Vec3(1.3f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
     auto* c = enemy->AddComponent<M::EnemyNumberController>();
     // The view turns back to the camera, so the row reads left to right from behind the player.
-    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kNumberScale, 0));
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kEnemyScale, 0));
     view->transform()->SetLocalEulerAngles({0, 180, 0});
-    view->transform()->SetLocalScale(Vec3(kNumberScale));
+    view->transform()->SetLocalScale(Vec3(kEnemyScale));
     RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
     c->digitsTransform = row.digitsTransform;
     c->DigitTransforms = row.slots;
@@ -354,8 +356,8 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     Mesh(panel, gateArt.panel, art::GateMaterials().green);
     g->gate = panel;
     Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
-    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.6f, glm::vec4(1));
-    g->myType = Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.45f, -0.05f), 0.22f, glm::vec4(1, 1, 1, 0.9f));
+    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.75f, glm::vec4(1));
+    g->myType = Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
     Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
     Part(scene, "SideR", side->transform(), Vec3(0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
@@ -462,8 +464,8 @@ GameObject* BuildBullet(engine::Scene& scene, Transform* parent) {
     auto* p = b->AddComponent<M::ProjectileController>();
     p->bulletSpeed = kBulletSpeed;
     p->_rb = rb;
-    Part(scene, "Glow", b->transform(), Vec3(0), A().sphere, A().bulletGlow, Vec3(0.18f));
-    p->text = Text(scene, "Text", b->transform(), Vec3(0, 0.28f, 0), 0.3f, {1.0f, 0.95f, 0.55f, 1}, "+1");
+    Part(scene, "Glow", b->transform(), Vec3(0), A().sphere, A().bulletGlow, Vec3(0.24f));
+    p->text = Text(scene, "Text", b->transform(), Vec3(0, 0.34f, 0), 0.42f, {1.0f, 0.95f, 0.55f, 1}, "+1");
     return b;
 }
 

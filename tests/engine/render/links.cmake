@@ -4,3 +4,5 @@ target_link_libraries(${DD_TEST} PRIVATE engine_window engine_runtime)
 if(TARGET dd_art)
   target_link_libraries(${DD_TEST} PRIVATE dd_art)
 endif()
+# The presentation check draws a label through the UI pass.
+target_link_libraries(${DD_TEST} PRIVATE engine_ui engine_input)

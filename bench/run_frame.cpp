@@ -39,8 +39,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -85,9 +89,11 @@ struct DenseLevel {
             auto* e = root->GetComponentInChildren<M::EnemyNumberController>(true);
             // The column in front of the player never goes down: every bullet lands on it.
             const bool column = i % 3 == 1;
-            e->LoadParameters(column ? R"({"myValue": -900000})"
-                                     : (i % 4 == 0 ? R"({"myValue": -25, "isArmored": true, "hitRequiredToBreakShield": 10})"
-                                                   : R"({"myValue": -140})"));
+            e->LoadParameters(
+                column
+                    ? R"({"myValue": -900000})"
+                    : (i % 4 == 0 ? R"({"myValue": -25, "isArmored": true, "hitRequiredToBreakShield": 10})"
+                                  : R"({"myValue": -140})"));
         }
         for (int i = 0; i < 10; ++i) {
             const float z = 100.0f + 12.0f * static_cast<float>(i);

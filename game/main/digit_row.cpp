@@ -64,7 +64,8 @@ bool GlyphOf(char c, bool negative, const CharacterData& set, int currencyIndex,
 void SetFigureAnimated(engine::MeshFilter* digit, bool on) {
     engine::Transform* figure = digit->transform()->parent();
     if (!figure) return;
-    if (auto* a = figure->gameObject()->GetComponent<engine::Animator>(); a && a->enabled() != on) a->SetEnabled(on);
+    if (auto* a = figure->gameObject()->GetComponent<engine::Animator>(); a && a->enabled() != on)
+        a->SetEnabled(on);
 }
 
 }  // namespace
@@ -106,12 +107,13 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
     }
 
     if (!set) {
-        engine::Log::ErrorOnce("digit_row.no_set", "digit row: no character set to draw with; the row stays empty");
+        engine::Log::ErrorOnce("digit_row.no_set",
+                               "digit row: no character set to draw with; the row stays empty");
         return n;
     }
     if (static_cast<size_t>(n) > slotCount) {
-        engine::Log::WarnOnce("digit_row.too_long", "digit row: '{}' needs {} slots, the holder has {}", text, n,
-                              slotCount);
+        engine::Log::WarnOnce("digit_row.too_long", "digit row: '{}' needs {} slots, the holder has {}", text,
+                              n, slotCount);
     }
 
     for (int k = 0; k < n; ++k) {

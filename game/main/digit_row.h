@@ -31,8 +31,8 @@ struct DigitRowStyle {
         Offer,    // row parent at ((n - 2) * 0.2, its own y, 0): the offer card's layout
     };
     RowPlacement placement = RowPlacement::Centred;
-    float rowY = 0;          // the row parent's local y (Centred)
-    bool setSlotY = true;    // slot holders go to y 0.5; the offer card keeps each slot's own y
+    float rowY = 0;            // the row parent's local y (Centred)
+    bool setSlotY = true;      // slot holders go to y 0.5; the offer card keeps each slot's own y
     bool setMaterials = true;  // small enemies keep the materials their renderers carry
 
     static DigitRowStyle Player() { return {RowPlacement::Centred, -0.55f, true, true}; }

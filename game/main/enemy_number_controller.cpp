@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
 #include "engine/random/random.h"
@@ -15,7 +16,6 @@
 #include "game/main/character_data.h"
 #include "game/main/digit_row.h"
 #include "game/main/feedback_player.h"
-#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/track_interfaces.h"
 #include "game/main/value_math.h"
@@ -39,7 +39,8 @@ void EnemyNumberController::Start() {
     // The row reads from behind the player whichever way the enemy stands: the view holding it
     // faces the track's forward.
     if (engine::Transform* row = digitsTransform.Get()) {
-        if (engine::Transform* view = row->parent(); view && view != transform()) view->SetRotation(engine::Quat(1, 0, 0, 0));
+        if (engine::Transform* view = row->parent(); view && view != transform())
+            view->SetRotation(engine::Quat(1, 0, 0, 0));
     }
     Data.isMoving = Data.canMove;
     _initializedScale = transform()->localScale();
@@ -47,7 +48,8 @@ void EnemyNumberController::Start() {
         isPassable = false;
         if (auto* s = shield.Get()) s->SetActive(true);
         // With no pieces the division gives infinity: such an enemy is never shot free.
-        hitPoint = static_cast<float>(Data.hitRequiredToBreakShield) / static_cast<float>(shieldPieces.size());
+        hitPoint =
+            static_cast<float>(Data.hitRequiredToBreakShield) / static_cast<float>(shieldPieces.size());
     } else {
         isPassable = true;
     }
@@ -99,18 +101,20 @@ void EnemyNumberController::BreakTheShield() {
             auto* r = piece->GetComponent<engine::MeshRenderer>();
             if (!r || !r->material()) continue;
             engine::Material* m = r->material().get();
-            engine::DoFade([m] { return m->color; }, [m](glm::vec4 c) { m->color = c; }, 1.0f, 0.25f).SetTarget(r);
+            engine::DoFade([m] { return m->color; }, [m](glm::vec4 c) { m->color = c; }, 1.0f, 0.25f)
+                .SetTarget(r);
         }
         cracksEnabled = true;
     }
     if (hitCount >= hitPoint) {
         while (!shieldPieces.empty() && hitCount >= hitPoint) {
             // The piece nearest the approaching player goes first.
-            auto nearest = std::min_element(shieldPieces.begin(), shieldPieces.end(), [](const auto& a, const auto& b) {
-                const float za = a ? a->transform()->position().z : 1e30f;
-                const float zb = b ? b->transform()->position().z : 1e30f;
-                return za < zb;
-            });
+            auto nearest =
+                std::min_element(shieldPieces.begin(), shieldPieces.end(), [](const auto& a, const auto& b) {
+                    const float za = a ? a->transform()->position().z : 1e30f;
+                    const float zb = b ? b->transform()->position().z : 1e30f;
+                    return za < zb;
+                });
             if (engine::GameObject* piece = nearest->Get()) engine::DoScale(piece->transform(), 0.0f, 0.25f);
             shieldPieces.erase(nearest);
             hitCount -= hitPoint;

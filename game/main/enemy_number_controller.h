@@ -15,9 +15,9 @@
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/ref/ref.h"
 #include "engine/render/components.h"
-#include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "game/main/feedback_player.h"
 #include "game/tools/level_editor/ilevel_object.h"

@@ -14,8 +14,12 @@ void IncTextHandler::FindText() {
     if (!text) text = gameObject()->GetComponentInChildren<engine::TextMesh>(true);
 }
 
-void IncTextHandler::Awake() { FindText(); }
-void IncTextHandler::Start() { FindText(); }
+void IncTextHandler::Awake() {
+    FindText();
+}
+void IncTextHandler::Start() {
+    FindText();
+}
 
 void IncTextHandler::OnSpawned() {
     FindText();
@@ -35,8 +39,8 @@ void IncTextHandler::OnSpawned() {
             if (engine::GameObject* o = ref.Get()) engine::Pool::Despawn(o);
         });
     if (engine::TextMesh* tm = text.Get()) {
-        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); }, glm::vec4(1, 1, 1, 0),
-                       0.2f)
+        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
+                       glm::vec4(1, 1, 1, 0), 0.2f)
             .SetTarget(tm);
     }
 }
@@ -46,8 +50,8 @@ void IncTextHandler::OnDespawned() {
     engine::Tweens::Kill(gameObject());
     if (engine::TextMesh* tm = text.Get()) {
         engine::Tweens::Kill(tm);
-        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); }, glm::vec4(1, 1, 1, 1),
-                       0.1f)
+        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
+                       glm::vec4(1, 1, 1, 1), 0.1f)
             .SetTarget(tm);
     }
 }

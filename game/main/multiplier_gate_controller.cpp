@@ -48,13 +48,20 @@ std::string_view FormatFloat(float v, std::span<char> out) {
 
 std::string_view MultiplierGateController::PowerTypeName(PowerType type) {
     switch (type) {
-        case PowerType::FIRERATE: return "FIRERATE";
-        case PowerType::RANGE: return "RANGE";
-        case PowerType::FINISHGATE: return "FINISHGATE";
-        case PowerType::JUMPERGATE: return "JUMPERGATE";
-        case PowerType::STAIRGATE: return "STAIRGATE";
-        case PowerType::ROLLGATE: return "ROLLGATE";
-        case PowerType::MERGEGATE: return "MERGEGATE";
+        case PowerType::FIRERATE:
+            return "FIRERATE";
+        case PowerType::RANGE:
+            return "RANGE";
+        case PowerType::FINISHGATE:
+            return "FINISHGATE";
+        case PowerType::JUMPERGATE:
+            return "JUMPERGATE";
+        case PowerType::STAIRGATE:
+            return "STAIRGATE";
+        case PowerType::ROLLGATE:
+            return "ROLLGATE";
+        case PowerType::MERGEGATE:
+            return "MERGEGATE";
     }
     return "";
 }
@@ -95,14 +102,19 @@ std::string MultiplierGateController::ValueText() const {
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:
         case PowerType::RANGE: {
-            const float v = Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
+            const float v =
+                Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
             return std::string(v >= 0 ? "+" : "") + std::string(FormatFloat(v, buffer));
         }
-        case PowerType::FINISHGATE: return "> " + std::string(FormatFloat(Data.finishGateValue, buffer)) + "$";
-        case PowerType::JUMPERGATE: return ">" + std::string(FormatFloat(Data.jumperGateValue, buffer)) + "$";
-        case PowerType::STAIRGATE: return fmt::format("{}", std::max(0, Data.stairGateValue));
+        case PowerType::FINISHGATE:
+            return "> " + std::string(FormatFloat(Data.finishGateValue, buffer)) + "$";
+        case PowerType::JUMPERGATE:
+            return ">" + std::string(FormatFloat(Data.jumperGateValue, buffer)) + "$";
+        case PowerType::STAIRGATE:
+            return fmt::format("{}", std::max(0, Data.stairGateValue));
         case PowerType::ROLLGATE:
-        case PowerType::MERGEGATE: return {};
+        case PowerType::MERGEGATE:
+            return {};
     }
     return {};
 }
@@ -125,7 +137,8 @@ void MultiplierGateController::SetValueText() {
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:
         case PowerType::RANGE: {
-            const float v = Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
+            const float v =
+                Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
             size_t n = 0;
             if (v >= 0) buffer[n++] = '+';
             n += FormatFloat(v, std::span<char>(buffer).subspan(n)).size();
@@ -133,7 +146,8 @@ void MultiplierGateController::SetValueText() {
             break;
         }
         case PowerType::STAIRGATE: {
-            auto end = fmt::format_to_n(buffer.data(), buffer.size(), "{}", std::max(0, Data.stairGateValue)).out;
+            auto end =
+                fmt::format_to_n(buffer.data(), buffer.size(), "{}", std::max(0, Data.stairGateValue)).out;
             SetText(value, std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())));
             break;
         }
@@ -188,7 +202,9 @@ void MultiplierGateController::SetValueTextPreview() {
     }
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:
-        case PowerType::RANGE: SetText(value, ValueText()); break;
+        case PowerType::RANGE:
+            SetText(value, ValueText());
+            break;
         case PowerType::FINISHGATE:
             SetText(value, ValueText());
             if (type) type->gameObject()->SetActive(false);
@@ -199,7 +215,8 @@ void MultiplierGateController::SetValueTextPreview() {
             if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(true);
             ApplyJumperLayout();
             break;
-        default: break;
+        default:
+            break;
     }
     if (Data.myPowerType == PowerType::FINISHGATE) {
         // A scene being edited may have no player: the preview then colours against a value of 0.
@@ -299,10 +316,12 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
             // The handler sits on the gate's parent, or higher when the gate template's root stands
             // between them (a level-end stage places the whole "Gate" template).
             if (engine::Transform* parent = transform()->parent()) {
-                if (auto* handler = parent->gameObject()->GetComponentInParent<FinishGateHandler>()) handler->PlayParticle();
+                if (auto* handler = parent->gameObject()->GetComponentInParent<FinishGateHandler>())
+                    handler->PlayParticle();
             }
             break;
-        case PowerType::JUMPERGATE: break;
+        case PowerType::JUMPERGATE:
+            break;
         case PowerType::STAIRGATE: {
             const int n = totalStairCount - Data.stairGateValue;
             player->ClimbTheStairs(n);
@@ -346,7 +365,8 @@ void MultiplierGateController::IncreaseGateValue(int32_t amount) {
             }
         } else {
             const float k = static_cast<float>(currentStairCount);
-            const engine::Vec3 at = transform()->position() + firstStairPos + engine::Vec3(0, 0.15f * k, 0.15f * k);
+            const engine::Vec3 at =
+                transform()->position() + firstStairPos + engine::Vec3(0, 0.15f * k, 0.15f * k);
             if (engine::GameObject* stair = engine::Pool::Spawn(stairPrefab, at, engine::Quat(1, 0, 0, 0))) {
                 stairs.emplace_back(stair);
                 stairUses_.push_back(StairUse{engine::Pool::SpawnCount(stair)});
@@ -388,7 +408,8 @@ void MultiplierGateController::RemoveStairs() {
     for (size_t i = 0; i < stairs.size(); ++i) {
         engine::GameObject* stair = stairs[i].Get();
         // A stair handed out again since this gate took it belongs to someone else now.
-        if (stair && engine::Pool::IsSpawned(stair) && engine::Pool::SpawnCount(stair) == stairUses_[i].spawnCount) {
+        if (stair && engine::Pool::IsSpawned(stair) &&
+            engine::Pool::SpawnCount(stair) == stairUses_[i].spawnCount) {
             engine::Pool::Despawn(stair);
         }
     }

@@ -12,12 +12,16 @@
 
 namespace Halvex::Scripts::Main::physics {
 
-inline engine::GameObject* ObjectOf(engine::Collider* c) { return c ? c->gameObject() : nullptr; }
+inline engine::GameObject* ObjectOf(engine::Collider* c) {
+    return c ? c->gameObject() : nullptr;
+}
 
 inline void SetVelocity(engine::Rigidbody* rb, const engine::Vec3& v) {
     if (rb) rb->SetVelocity(v);
 }
-inline engine::Vec3 Velocity(const engine::Rigidbody* rb) { return rb ? rb->velocity() : engine::Vec3(0); }
+inline engine::Vec3 Velocity(const engine::Rigidbody* rb) {
+    return rb ? rb->velocity() : engine::Vec3(0);
+}
 inline void SetKinematic(engine::Rigidbody* rb, bool on) {
     if (rb) rb->SetIsKinematic(on);
 }
@@ -25,7 +29,9 @@ inline void SetColliderEnabled(engine::Collider* c, bool on) {
     if (c) c->SetEnabled(on);
 }
 // The first collider on an object (its trigger volume).
-inline engine::Collider* ColliderOf(engine::GameObject* o) { return o ? o->GetComponent<engine::Collider>() : nullptr; }
+inline engine::Collider* ColliderOf(engine::GameObject* o) {
+    return o ? o->GetComponent<engine::Collider>() : nullptr;
+}
 
 // Trigger volumes (and solid colliders) on `layerMask` touching the sphere, into `out`.
 inline void OverlapSphere(const engine::Vec3& center, float radius, uint32_t layerMask,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/physics/rigidbody.h"
@@ -28,7 +29,6 @@
 #include "game/main/finish_system_controller.h"
 #include "game/main/gate_handler.h"
 #include "game/main/multiplier_gate_controller.h"
-#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/run_layers.h"
@@ -327,14 +327,18 @@ void PlayerController::MoneyPickUp(engine::GameObject* money) {
     const std::vector<int32_t> list =
         GameData::Finish_Chest_System() ? GameData::MoneyValueWhileChest() : GameData::MoneyValue();
     if (list.size() < 2) {
-        engine::Log::ErrorOnce("player.money_list", "money pick-up: the money range list has {} entries, needs 2; "
-                               "pick-ups are ignored", list.size());
+        engine::Log::ErrorOnce("player.money_list",
+                               "money pick-up: the money range list has {} entries, needs 2; "
+                               "pick-ups are ignored",
+                               list.size());
         return;
     }
     const int b = engine::Random::Range(list[0], list[1]);
     const int upgrade = engine::Store::Current().GetInt(Core::Keys::UpgradeLevel(1), 1);
-    const int64_t gain = static_cast<int64_t>(b) * g + static_cast<int64_t>(upgrade) * engine::Random::Range(1, 3);
-    gainMoneyContainer = SaturatingAdd(gainMoneyContainer, static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX)));
+    const int64_t gain =
+        static_cast<int64_t>(b) * g + static_cast<int64_t>(upgrade) * engine::Random::Range(1, 3);
+    gainMoneyContainer = SaturatingAdd(gainMoneyContainer,
+                                       static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX)));
     money->SetActive(false);
     const engine::Vec3 at = (body() ? body()->position() : transform()->position()) + transform()->forward();
     SpawnEffect(moneyCollectPrefab, at, 2.0f);
@@ -345,7 +349,8 @@ void PlayerController::WallContact(engine::GameObject* wall) {
     const bool right = wall->name() == "Right";
     if (engine::Transform* parent = wall->transform()->parent()) {
         const bool isFirst = parent->GetChild(0) == wall->transform();
-        if (engine::Transform* otherWall = parent->GetChild(isFirst ? 1 : 0)) otherWall->gameObject()->SetActive(false);
+        if (engine::Transform* otherWall = parent->GetChild(isFirst ? 1 : 0))
+            otherWall->gameObject()->SetActive(false);
     }
     SetTouchInput(false);
     if (engine::Transform* b = body()) engine::DoLocalMoveX(b, right ? 0.75f : -0.75f, 0.3f);
@@ -404,7 +409,8 @@ void PlayerController::RiseAndLand(engine::Transform* who, float landY, std::fun
 }
 
 void PlayerController::BonusLevelConvertMoney() {
-    const float given = static_cast<float>(GameData::BonusLevel_Given_Percent()) / 100.0f * static_cast<float>(myValue);
+    const float given =
+        static_cast<float>(GameData::BonusLevel_Given_Percent()) / 100.0f * static_cast<float>(myValue);
     engine::Ref<PlayerController> self(this);
     RiseAndLand(transform(), 1.0f, [self, given] {
         PlayerController* p = self.Get();
@@ -422,14 +428,15 @@ engine::Routine PlayerController::CoinRoutine(int target) {
     coins.reserve(50);
     for (int i = 0; i < 50; ++i) {
         if (engine::Resources::HasTemplate(moneyPrefab)) {
-            engine::GameObject* coin =
-                engine::Resources::Instantiate(moneyPrefab, transform()->position(), engine::Quat(1, 0, 0, 0));
+            engine::GameObject* coin = engine::Resources::Instantiate(moneyPrefab, transform()->position(),
+                                                                      engine::Quat(1, 0, 0, 0));
             if (coin) {
                 coin->SetLayer(RunLayers::Coin);
                 auto* rb = coin->GetComponent<engine::Rigidbody>();
                 if (!rb) rb = coin->AddComponent<engine::Rigidbody>();
                 const engine::Vec3 push =
-                    (engine::Random::insideUnitSphere() * engine::Random::Range(-5.0f, 5.0f) + transform()->up() * 7.0f) *
+                    (engine::Random::insideUnitSphere() * engine::Random::Range(-5.0f, 5.0f) +
+                     transform()->up() * 7.0f) *
                     35.0f;
                 rb->AddForce(push);
                 coins.emplace_back(coin);
@@ -510,7 +517,8 @@ void PlayerController::FightFinish(engine::GameObject* trigger) {
                     if (auto* ui = CORE::UI.Get()) {
                         if (engine::GameObject* panel = ui->fightEndPanel.Get()) {
                             panel->SetActive(true);
-                            if (engine::Transform* c = panel->transform()->GetChild(2)) c->gameObject()->SetActive(true);
+                            if (engine::Transform* c = panel->transform()->GetChild(2))
+                                c->gameObject()->SetActive(true);
                         }
                     }
                 });

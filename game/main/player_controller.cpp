@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
@@ -23,7 +24,6 @@
 #include "game/core/tuning.h"
 #include "game/main/digit_row.h"
 #include "game/main/feedback_player.h"
-#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/projectile_controller.h"
 #include "game/main/run_links.h"
@@ -40,7 +40,9 @@ using Core::GameStates;
 
 namespace {
 
-GameStates CurrentState() { return CORE::Data ? CORE::Data->gameState : GameStates::PreGame; }
+GameStates CurrentState() {
+    return CORE::Data ? CORE::Data->gameState : GameStates::PreGame;
+}
 
 void Vibrate(engine::HapticPreset preset) {
     if (auto* h = CORE::Haptics.Get()) h->Vibrate(preset);
@@ -50,7 +52,9 @@ void PlaySound(Core::Sounds s) {
     if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(s);
 }
 
-engine::Store& S() { return engine::Store::Current(); }
+engine::Store& S() {
+    return engine::Store::Current();
+}
 
 // A trail's look: the texture of its material (each trail of the player holds its own material).
 void SetTrailTexture(engine::GameObject* trail, const std::shared_ptr<const engine::Texture>& texture) {
@@ -84,7 +88,9 @@ engine::GameObject* CloneTrail(engine::GameObject* source, engine::Transform* pa
 // ---------------------------------------------------------------------------------------------
 // Engine calls
 
-int PlayerController::ExecutionOrder() const { return CORE::kOrderPlayer; }
+int PlayerController::ExecutionOrder() const {
+    return CORE::kOrderPlayer;
+}
 
 void PlayerController::Awake() {
     if (isFakePlayer) return;
@@ -120,7 +126,9 @@ void PlayerController::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
 }
 
-bool PlayerController::FightLevel() const { return CORE::LevelManager && CORE::LevelManager->isFightLevel; }
+bool PlayerController::FightLevel() const {
+    return CORE::LevelManager && CORE::LevelManager->isFightLevel;
+}
 
 void PlayerController::Start() {
     UpgradeValuesSet(0);
@@ -179,12 +187,16 @@ void PlayerController::SetBodyVelocityFromSpeed() {
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * m->speed * engine::Time::fixedDeltaTime());
 }
 
-float PlayerController::speed() const { return player ? player->speed : 0; }
+float PlayerController::speed() const {
+    return player ? player->speed : 0;
+}
 void PlayerController::SetSpeed(float value) {
     if (auto* m = player.Get()) m->speed = value;
 }
 
-engine::Transform* PlayerController::body() const { return transform()->GetChild(0); }
+engine::Transform* PlayerController::body() const {
+    return transform()->GetChild(0);
+}
 
 void PlayerController::SetTouchInput(bool on) {
     if (auto* touch = gameObject()->GetComponent<Tools::Player::TouchInput>()) touch->SetEnabled(on);
@@ -214,12 +226,17 @@ void PlayerController::UpgradeValuesSet(int ID) {
                 SetMeshNumber();
             }
             break;
-        case 1: fireRate -= static_cast<float>(S().GetInt(Core::Keys::UpgradeLevel(3), 0)) / 500.0f; break;
-        case 2: range += static_cast<float>(S().GetInt(Core::Keys::UpgradeLevel(4), 0)) / 50.0f; break;
+        case 1:
+            fireRate -= static_cast<float>(S().GetInt(Core::Keys::UpgradeLevel(3), 0)) / 500.0f;
+            break;
+        case 2:
+            range += static_cast<float>(S().GetInt(Core::Keys::UpgradeLevel(4), 0)) / 50.0f;
+            break;
         case 3:
             if (!_isOfferPackUsed) myBulletValue = S().GetInt(Core::Keys::UpgradeLevel(0), 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -261,7 +278,9 @@ void PlayerController::IncreaseValueWithoutScaleChange(int amount) {
     ShakeIt(body(), 0.3f);
 }
 
-void PlayerController::PlayPop() { PlaySound(Core::Sounds::Pop); }
+void PlayerController::PlayPop() {
+    PlaySound(Core::Sounds::Pop);
+}
 
 void PlayerController::SetMeshNumber() {
     if (myValue < 0) {
@@ -279,8 +298,8 @@ void PlayerController::SetMeshNumber() {
     const float step = DigitRowStep(-0.4f, -0.32f, std::abs(static_cast<float>(myValue)) / 10000.0f);
     DigitRowSlots row{digitsTransform.Get(), DigitTransforms, Digits, DigitRenderers};
     const CharacterData* set = CORE::Data ? CORE::Data->CharacterData.get() : nullptr;
-    activeDigitCount = DrawDigitRow(row, text, false, step, DigitRowStyle::Player(), set,
-                                    MoneyStyleLink::SelectedMoney());
+    activeDigitCount =
+        DrawDigitRow(row, text, false, step, DigitRowStyle::Player(), set, MoneyStyleLink::SelectedMoney());
 }
 
 void PlayerController::ShakeIt(engine::Transform* target, float power) {
@@ -332,7 +351,8 @@ void PlayerController::FireOnce() {
         if (CORE::Data && CORE::Data->isMultiShotEnabled) {
             direction += bullet->transform()->right() * (shotCount_ % 2 == 1 ? -0.06f : 0.06f);
         }
-        if (auto* p = bullet->GetComponent<ProjectileController>()) p->SetMyDigits(range, myBulletValue, direction, false);
+        if (auto* p = bullet->GetComponent<ProjectileController>())
+            p->SetMyDigits(range, myBulletValue, direction, false);
     }
     if (isInFinish && !GameData::LevelEndBlock_Gate_Status()) {
         myValue = SaturatingAdd(myValue, -1);
@@ -422,7 +442,9 @@ void PlayerController::DropPlayer() {
     }
 }
 
-void PlayerController::StartVictoryDance() { PlayAllAnimators("victory1"); }
+void PlayerController::StartVictoryDance() {
+    PlayAllAnimators("victory1");
+}
 
 void PlayerController::RevivePlayer() {
     engine::Ref<PlayerController> self(this);
@@ -484,12 +506,14 @@ void PlayerController::SetShopTrails(bool status, int trailID) {
         engine::Transform* source = parent->GetChild(1);
         engine::GameObject* copy = CloneTrail(source->gameObject(), parent);
         if (!copy) continue;
-        copy->transform()->SetPositionAndRotation(source->position() - engine::Vec3(0, 0.05f, 0), source->rotation());
+        copy->transform()->SetPositionAndRotation(source->position() - engine::Vec3(0, 0.05f, 0),
+                                                  source->rotation());
         tmpTrailList.emplace_back(copy);
         copy->SetActive(true);
         const size_t i = static_cast<size_t>(trailID - 1);
         if (data && i < data->trailTextures.size()) SetTrailTexture(copy, data->trailTextures[i]);
-        engine::DoMove(copy->transform(), source->position() - engine::Vec3(0, 0, 2), 0.15f).SetEase(engine::Ease::Linear);
+        engine::DoMove(copy->transform(), source->position() - engine::Vec3(0, 0, 2), 0.15f)
+            .SetEase(engine::Ease::Linear);
     }
 }
 
@@ -504,7 +528,8 @@ void PlayerController::SpinBody() {
         // would leave the number turned sideways.
         spinTween_.Kill();
         b->SetLocalRotation(engine::Quat(1, 0, 0, 0));
-        spinTween_ = engine::DoLocalRotate(b, {0, -360, 0}, 0.4f, engine::RotateMode::FastBeyond360).SetRelative();
+        spinTween_ =
+            engine::DoLocalRotate(b, {0, -360, 0}, 0.4f, engine::RotateMode::FastBeyond360).SetRelative();
     }
 }
 

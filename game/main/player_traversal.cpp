@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -16,7 +17,6 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/sfx_manager.h"
-#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/track_interfaces.h"
@@ -51,15 +51,19 @@ void PlayerController::ClimbTheStairs(int stairCount) {
     StopVelocity(player.Get());
     const float n = static_cast<float>(stairCount);
     engine::Ref<PlayerController> self(this);
-    climbTween = engine::DoMove(transform(), transform()->position() + engine::Vec3(0, 0.15f * n, 0.15f * n), 0.05f * n)
+    climbTween = engine::DoMove(transform(), transform()->position() + engine::Vec3(0, 0.15f * n, 0.15f * n),
+                                0.05f * n)
                      .OnComplete([self] {
                          if (self) self->isJumpState = false;
                      });
-    if (engine::Transform* b = body()) engine::DoLocalMoveX(b, b->localPosition().x > 0 ? 0.75f : -0.85f, 0.25f);
+    if (engine::Transform* b = body())
+        engine::DoLocalMoveX(b, b->localPosition().x > 0 ? 0.75f : -0.85f, 0.25f);
     SetTouchInput(false);
 }
 
-void PlayerController::KillClimbTween() { climbTween.Kill(); }
+void PlayerController::KillClimbTween() {
+    climbTween.Kill();
+}
 
 void PlayerController::DropBackToRoad(int stairCount) {
     const float n = static_cast<float>(stairCount);
@@ -93,7 +97,9 @@ void PlayerController::Evolve2Roll() {
     isTextureChangeSettingsActivated = false;
 }
 
-void PlayerController::Evolve2Normal() { Evolve2Roll(); }
+void PlayerController::Evolve2Normal() {
+    Evolve2Roll();
+}
 
 void PlayerController::RollingFormSwitch() {
     if (!isFakePlayer && engine::Input::GetKeyDown(engine::Key::F)) Evolve2Roll();
@@ -126,8 +132,10 @@ void PlayerController::RollingFormStep() {
         textureTween_.Kill();
         if (trail) {
             textureTween_ = engine::Tweens::To([] { return 0.0f; },
-                                               [trail](float v) { trail->SetTextureScale("_MainTex", {1, v}); }, 4.5f,
-                                               2.0f)
+                                               [trail](float v) {
+                                                   trail->SetTextureScale("_MainTex", {1, v});
+                                               },
+                                               4.5f, 2.0f)
                                 .SetTarget(ruloTrail.Get());
         }
     }
@@ -173,7 +181,8 @@ void PlayerController::JumpPadContact(engine::GameObject* o) {
     engine::DoJump(transform(), to, power, 1, 1.2f).OnComplete([self] {
         PlayerController* p = self.Get();
         if (!p) return;
-        if (engine::Transform* row = p->digitsTransform.Get()) row->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        if (engine::Transform* row = p->digitsTransform.Get())
+            row->SetLocalRotation(engine::Quat(1, 0, 0, 0));
         p->isJumpState = false;
         p->SetTouchInput(true);
     });
@@ -236,7 +245,8 @@ void PlayerController::RailEnter() {
     const engine::Vec3 size = box->size();
     box->SetSize({static_cast<float>(activeDigitCount - 2) * 0.4f + 0.8f, size.y, size.z});
     auto* rb = b->gameObject()->AddComponent<engine::Rigidbody>();
-    rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX | engine::RigidbodyConstraints::FreezeRotationY);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                       engine::RigidbodyConstraints::FreezeRotationY);
     auto* trigger = gameObject()->AddComponent<engine::BoxCollider>();
     trigger->SetIsTrigger(true);
     railBox_ = trigger;
@@ -287,33 +297,36 @@ void PlayerController::PipeContact(engine::GameObject* o) {
     }
     engine::Ref<PlayerController> self(this);
     engine::Ref<engine::GameObject> pipeObject(o);
-    engine::DoPath(transform(), std::move(path), 8.0f, 10).SetSpeedBased().OnComplete([self, pipeObject, previousX] {
-        PlayerController* p = self.Get();
-        if (!p) return;
-        p->PlayAllAnimators("idle3_dance1");
-        if (auto* po = pipeObject.Get()) po->SetActive(false);
-        engine::Transform* t = p->transform();
-        engine::DoMoveY(t, 0.5f, 2.5f);
-        engine::DoMoveZ(t, t->position().z + 20, 2.5f).OnComplete([self] {
-            if (PlayerController* q = self.Get()) {
-                q->isJumpState = false;
-                q->PlayAllAnimators("sprint");
+    engine::DoPath(transform(), std::move(path), 8.0f, 10)
+        .SetSpeedBased()
+        .OnComplete([self, pipeObject, previousX] {
+            PlayerController* p = self.Get();
+            if (!p) return;
+            p->PlayAllAnimators("idle3_dance1");
+            if (auto* po = pipeObject.Get()) po->SetActive(false);
+            engine::Transform* t = p->transform();
+            engine::DoMoveY(t, 0.5f, 2.5f);
+            engine::DoMoveZ(t, t->position().z + 20, 2.5f).OnComplete([self] {
+                if (PlayerController* q = self.Get()) {
+                    q->isJumpState = false;
+                    q->PlayAllAnimators("sprint");
+                }
+            });
+            p->isPipeState = false;
+            p->isJumpState = true;
+            p->SetTouchInput(true);
+            for (size_t i = 0; i < p->DigitTransforms.size(); ++i) {
+                engine::Transform* slot = p->DigitTransforms[i].Get();
+                if (!slot) continue;
+                engine::Tweens::Kill(slot);
+                engine::DoLocalMove(slot, {i < previousX.size() ? previousX[i] : 0.0f, 0.5f, 0}, 0.25f);
+                engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);
             }
+            // The figure keeps its place on screen while the player slides back to the middle.
+            if (engine::Transform* n = p->numbersTransform.Get())
+                engine::DoLocalMoveX(n, t->position().x, 0.25f);
+            engine::DoMoveX(t, 0.0f, 0.25f);
         });
-        p->isPipeState = false;
-        p->isJumpState = true;
-        p->SetTouchInput(true);
-        for (size_t i = 0; i < p->DigitTransforms.size(); ++i) {
-            engine::Transform* slot = p->DigitTransforms[i].Get();
-            if (!slot) continue;
-            engine::Tweens::Kill(slot);
-            engine::DoLocalMove(slot, {i < previousX.size() ? previousX[i] : 0.0f, 0.5f, 0}, 0.25f);
-            engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);
-        }
-        // The figure keeps its place on screen while the player slides back to the middle.
-        if (engine::Transform* n = p->numbersTransform.Get()) engine::DoLocalMoveX(n, t->position().x, 0.25f);
-        engine::DoMoveX(t, 0.0f, 0.25f);
-    });
 }
 
 engine::Routine PlayerController::PipeTumble(engine::Transform* slot) {

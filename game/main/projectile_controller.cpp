@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animation/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -14,7 +15,6 @@
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
 #include "game/main/enemy_number_controller.h"
-#include "engine/animation/animator.h"
 #include "game/main/physics_glue.h"
 #include "game/main/player_controller.h"
 #include "game/main/run_layers.h"
@@ -78,7 +78,8 @@ void ProjectileController::Update() {
         const float t = std::clamp(chaseTimer / maxChaseTime, 0.0f, 1.0f);
         if (PlayerController* p = PlayerController::Instance.Get()) {
             engine::Transform* numbers = p->numbersTransform.Get();
-            const engine::Vec3 goal = (numbers ? numbers->position() : p->transform()->position()) + engine::Vec3(0, 0.5f, 0);
+            const engine::Vec3 goal =
+                (numbers ? numbers->position() : p->transform()->position()) + engine::Vec3(0, 0.5f, 0);
             const engine::Vec3 at = transform()->position();
             transform()->SetPosition(at + (goal - at) * t);
         }
@@ -90,7 +91,9 @@ void ProjectileController::Update() {
     }
 }
 
-void ProjectileController::Return() { engine::Pool::Despawn(gameObject()); }
+void ProjectileController::Return() {
+    engine::Pool::Despawn(gameObject());
+}
 
 void ProjectileController::OnSpawned() {}
 
@@ -130,7 +133,8 @@ void ProjectileController::OnTriggerEnter(engine::Collider* other) {
         Haptic();
     } else if (o->CompareTag("Player")) {
         Return();
-        if (PlayerController* p = PlayerController::Instance.Get()) p->IncreaseValueWithoutScaleChange(damage);
+        if (PlayerController* p = PlayerController::Instance.Get())
+            p->IncreaseValueWithoutScaleChange(damage);
     } else if (o->CompareTag("EnemyMux")) {
         Return();
         if (auto* mux = Find<IEnemyMux>(o)) mux->IncreaseMyValue(damage);
@@ -194,7 +198,8 @@ void ProjectileController::EnterTube(engine::GameObject* tube) {
     });
     engine::DoRotate(t, {0, 180, 0}, 0.1f).SetDelay(0.5f);
     engine::DoScale(t, engine::Vec3(0), 0.1f).OnComplete([self] {
-        if (ProjectileController* b = self.Get()) engine::DoScale(b->transform(), engine::Vec3(-1, 1, 1), 0.1f);
+        if (ProjectileController* b = self.Get())
+            engine::DoScale(b->transform(), engine::Vec3(-1, 1, 1), 0.1f);
     });
 }
 
@@ -210,12 +215,14 @@ void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
     for (auto& pointRef : spawnPoints) {
         engine::Transform* point = pointRef.Get();
         if (!point) continue;
-        engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, point->position(), engine::Quat(1, 0, 0, 0));
+        engine::GameObject* bullet =
+            engine::Pool::Spawn(projectilePrefab, point->position(), engine::Quat(1, 0, 0, 0));
         if (!bullet) continue;
         engine::Vec3 d = point->position() - origin;
         const float len = glm::length(d);
         d = len > 0 ? d / len : engine::Vec3(0);
-        if (auto* p = bullet->GetComponent<ProjectileController>()) p->SetMyDigits(0.35f, myBulletValue, d, false);
+        if (auto* p = bullet->GetComponent<ProjectileController>())
+            p->SetMyDigits(0.35f, myBulletValue, d, false);
         bullet->SetLayer(RunLayers::MutatedProjectile);
     }
     shotAnimStopTimer = 0.25f;

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
-#include "engine/pool/pool.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/pool/pool.h"
 #include "engine/ref/ref.h"
-#include "engine/animation/animator.h"
 
 namespace engine {
 class TextMesh;

@@ -24,7 +24,8 @@ void SetupRunLayers() {
     Physics::IgnoreLayerCollision(RunLayers::Player, RunLayers::Road);
     Physics::IgnoreLayerCollision(RunLayers::MutatedProjectile, RunLayers::Multiplier);
     for (int layer = 0; layer < Physics::kLayerCount; ++layer) {
-        if (layer != RunLayers::Road && layer != RunLayers::Coin) Physics::IgnoreLayerCollision(RunLayers::Coin, layer);
+        if (layer != RunLayers::Road && layer != RunLayers::Coin)
+            Physics::IgnoreLayerCollision(RunLayers::Coin, layer);
     }
 }
 

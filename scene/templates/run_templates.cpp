@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/animation/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/pool/pool.h"
@@ -21,7 +22,6 @@
 #include "game/main/run_layers.h"
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
-#include "engine/animation/animator.h"
 #include "scene/art/art.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
@@ -77,19 +77,20 @@ const RunArt& A() {
         r.torus = p.torus;
         r.cone = p.cone;
         r.post = art::MakeLitMaterial({0.95f, 0.96f, 1.0f, 1}, "GatePost");
-        r.bulletGlow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.3f, 1),
-                                                          "BulletGlow");
+        r.bulletGlow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit,
+                                                          glm::vec4(1.0f, 0.9f, 0.3f, 1), "BulletGlow");
         r.stair = art::MakeLitMaterial({1.0f, 0.62f, 0.22f, 1}, "Stair");
         r.stairGround = art::MakeLitMaterial({0.98f, 0.78f, 0.35f, 1}, "StairGround");
         r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
         r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
         r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
         r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
-        r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(0, 0, 0.1f, 0.35f),
-                                                      "BlobShadow");
+        r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
+                                                      glm::vec4(0, 0, 0.1f, 0.35f), "BlobShadow");
         r.shadow->mainTexture = art.textures.blobShadow;
         r.rulo = art::MakeLitMaterial({0.95f, 0.35f, 0.65f, 1}, "RollingBall");
-        r.ruloTrail = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1), "RollingTrail");
+        r.ruloTrail = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1),
+                                                         "RollingTrail");
         r.ruloTrail->mainTexture = art.textures.trails[0];
         r.multiplier = Transparent({0.6f, 0.4f, 1.0f, 0.6f}, "ProjectileMultiplier");
         r.finisher = art::MakeLitMaterial({0.8f, 0.8f, 0.85f, 1}, "RollFinisher");
@@ -116,8 +117,8 @@ engine::MeshRenderer* Mesh(GameObject* o, const MeshPtr& mesh, const MaterialPtr
     return o->AddComponent<engine::MeshRenderer>(mat);
 }
 
-engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, const MeshPtr& mesh,
-                           const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
+engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
+                           const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
     return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
 }
 
@@ -233,7 +234,8 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     hitbox->SetTag("Player");
     hitbox->SetLayer(M::RunLayers::Player);
     move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
-    GameObject* numbers = Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
+    GameObject* numbers =
+        Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
     RowRefs row = DigitRow(scene, numbers->transform(), kPlayerSlots);
     player->numbersTransform = numbers->transform();
@@ -253,7 +255,8 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
             auto* trail = t->AddComponent<engine::TrailRenderer>();
             trail->time = 0.45f;
             trail->startWidth = 0.3f;
-            trail->material = std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "PlayerTrail");
+            trail->material =
+                std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "PlayerTrail");
             trail->material->mainTexture = art.textures.trails[1];
             t->SetActive(false);
         }
@@ -263,13 +266,15 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     // The rolling form: a ball with a trail behind it, shown while rolling.
     GameObject* rulo = Obj(scene, "RuloParent", body->transform(), Vec3(0, 0.6f, 0));
     player->ruloParent = rulo->transform();
-    player->ruloMesh = Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
+    player->ruloMesh =
+        Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
     GameObject* trailHolder = Obj(scene, "RuloTrailHolder", rulo->transform(), Vec3(0, -0.55f, -0.5f));
     GameObject* ruloTrail = Obj(scene, "RuloTrail", trailHolder->transform(), Vec3(0, 0, -0.5f));
     player->ruloTrail = Mesh(ruloTrail, A().plane, A().ruloTrail, Vec3(0.8f, 1, 1));
     rulo->SetActive(false);
 
-    player->pickUpParticle = Effect(scene, "PickUpParticle", body->transform(), Vec3(0, 0.8f, 0), SparkleDef());
+    player->pickUpParticle =
+        Effect(scene, "PickUpParticle", body->transform(), Vec3(0, 0.8f, 0), SparkleDef());
     player->bumpParticle = Effect(scene, "BumpParticle", body->transform(), Vec3(0, 0.8f, 0.3f),
                                   BurstDef({1.0f, 0.35f, 0.3f, 1}));
     auto* bumpFeedback = player->bumpParticle->gameObject()->AddComponent<M::FeedbackPlayer>();
@@ -282,7 +287,8 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     // [2] The best-value badge.
     GameObject* badge = Obj(scene, "BestValue", root->transform(), Vec3(0, 2.6f, 0));
     Part(scene, "Board", badge->transform(), Vec3(0), A().roundedBox, A().badge, Vec3(12, 5, 1));
-    auto* label = Text(scene, "Label", badge->transform(), Vec3(0, 0, -0.6f), 3.5f, {0.35f, 0.15f, 0.05f, 1}, "最佳!");
+    auto* label =
+        Text(scene, "Label", badge->transform(), Vec3(0, 0, -0.6f), 3.5f, {0.35f, 0.15f, 0.05f, 1}, "最佳!");
     (void)label;
     badge->SetActive(false);
     player->bestValuePrefab = badge;
@@ -323,9 +329,10 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
         for (int x = 0; x < kCols; ++x) {
             // Pieces nearer the middle stand a little further forward: they go first.
             const float bulge = 0.04f * (2 - std::abs(x - 2));
-            GameObject* piece = Obj(scene, "Piece", shield->transform(),
-                                    Vec3(-0.76f + 0.38f * x, 0.22f + 0.42f * y, -bulge));
-            Mesh(piece, A().roundedBox, std::make_shared<engine::Material>(*A().shieldPiece), Vec3(0.36f, 0.4f, 0.12f));
+            GameObject* piece =
+                Obj(scene, "Piece", shield->transform(), Vec3(-0.76f + 0.38f * x, 0.22f + 0.42f * y, -bulge));
+            Mesh(piece, A().roundedBox, std::make_shared<engine::Material>(*A().shieldPiece),
+                 Vec3(0.36f, 0.4f, 0.12f));
             c->shieldPieces.emplace_back(piece);
         }
     }
@@ -357,10 +364,13 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     g->gate = panel;
     Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
     g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.75f, glm::vec4(1));
-    g->myType = Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
+    g->myType =
+        Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
-    Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
-    Part(scene, "SideR", side->transform(), Vec3(0.9f, -0.5f, 0), A().cone, A().jumperPost, Vec3(0.3f, 1.2f, 0.3f));
+    Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost,
+         Vec3(0.3f, 1.2f, 0.3f));
+    Part(scene, "SideR", side->transform(), Vec3(0.9f, -0.5f, 0), A().cone, A().jumperPost,
+         Vec3(0.3f, 1.2f, 0.3f));
     side->SetActive(false);
     GameObject* roll = Obj(scene, "RollImage", gateObj->transform(), Vec3(0, 0.3f, -0.06f));
     Mesh(roll, A().quad, A().imageRoll, Vec3(0.9f));
@@ -390,7 +400,8 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     GameObject* finisher = Obj(scene, "RollFinisher", root->transform());
     finisher->SetTag("RollFinisher");
     Box(finisher, Vec3(6.0f, 3.0f, 0.4f), Vec3(0, 1.5f, 0));
-    Part(scene, "Marker", finisher->transform(), Vec3(0, 0.05f, 0), A().box, A().finisher, Vec3(6.0f, 0.1f, 0.5f));
+    Part(scene, "Marker", finisher->transform(), Vec3(0, 0.05f, 0), A().box, A().finisher,
+         Vec3(6.0f, 0.1f, 0.5f));
     finisher->SetActive(false);
     g->rollFinisher = finisher;
     return root;
@@ -418,7 +429,8 @@ GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
         GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
         w->SetTag("Wall");
         Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
-        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall, Vec3(2.8f, 1.6f, 0.4f));
+        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall,
+             Vec3(2.8f, 1.6f, 0.4f));
     }
     return root;
 }
@@ -448,7 +460,9 @@ GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
     m->anim->BindBone(0, pivot->transform());
     for (int i = 0; i < 3; ++i) {
         const float x = -0.6f + 0.6f * i;
-        m->spawnPoints.emplace_back(Obj(scene, "SpawnPoint", root->transform(), Vec3(x, 0.9f, 0.6f + (i == 1 ? 0.2f : 0)))->transform());
+        m->spawnPoints.emplace_back(
+            Obj(scene, "SpawnPoint", root->transform(), Vec3(x, 0.9f, 0.6f + (i == 1 ? 0.2f : 0)))
+                ->transform());
     }
     return root;
 }
@@ -510,7 +524,9 @@ GameObject* BuildMoneyCoin(engine::Scene& scene, Transform* parent) {
     return o;
 }
 
-GameObject* BuildMoneyBonus(engine::Scene& scene, Transform* parent) { return CoinBody(scene, "MoneyBonus", parent); }
+GameObject* BuildMoneyBonus(engine::Scene& scene, Transform* parent) {
+    return CoinBody(scene, "MoneyBonus", parent);
+}
 
 GameObject* BuildBonusConvertMoney(engine::Scene& scene, Transform* parent) {
     GameObject* o = Obj(scene, "BonusConvertMoney", parent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -12,7 +13,6 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
-#include "engine/animation/animator.h"
 #include "game/main/player_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "game/tools/states/death.h"
@@ -39,7 +39,8 @@ std::shared_ptr<States::State> PlayerMovementController::MakeInputState() const 
                                                             playerCollider.Get());
             }
             return std::make_shared<MoveWithJoystick>(self, joystick.Get(), animator.Get());
-        case MoveTypes::Swipe: return std::make_shared<MoveWithSwipe>(self);
+        case MoveTypes::Swipe:
+            return std::make_shared<MoveWithSwipe>(self);
     }
     return nullptr;
 }
@@ -48,21 +49,25 @@ void PlayerMovementController::Die() {
     ChangeState(std::make_shared<States::Death<PlayerMovementController>>(this));
 }
 
-engine::Transform* PlayerMovementController::body() const { return transform()->GetChild(0); }
+engine::Transform* PlayerMovementController::body() const {
+    return transform()->GetChild(0);
+}
 
 Scripts::Main::PlayerController* PlayerMovementController::playerController() const {
     return gameObject()->GetComponent<Scripts::Main::PlayerController>();
 }
 
-TouchInput* PlayerMovementController::touchInput() const { return gameObject()->GetComponent<TouchInput>(); }
+TouchInput* PlayerMovementController::touchInput() const {
+    return gameObject()->GetComponent<TouchInput>();
+}
 
 engine::Routine PlayerMovementController::WanderRoutine() {
     while (true) {
         const int r = engine::Random::Range(-100, 100);
         if (engine::Transform* b = body()) {
             const engine::Vec3 p = b->localPosition();
-            const float x = std::clamp(p.x + engine::Time::deltaTime() * static_cast<float>(r) * sensivity, -swipeClamp,
-                                       swipeClamp);
+            const float x = std::clamp(p.x + engine::Time::deltaTime() * static_cast<float>(r) * sensivity,
+                                       -swipeClamp, swipeClamp);
             engine::DoLocalMove(b, {x, p.y, p.z}, 0.1f);
         }
         co_await engine::WaitForSeconds{engine::Random::Range(0.1f, 0.3f)};
@@ -77,7 +82,8 @@ void MoveWithSwipe::OnStart() {
     if (!touch) return;
     touch_ = touch;
     if (!drag_) drag_ = touch->OnFingerUpdate.Subscribe([this](const engine::Finger& f) { Drag(f); });
-    if (!release_) release_ = touch->OnFingerInactive.Subscribe([this](const engine::Finger& f) { Release(f); });
+    if (!release_)
+        release_ = touch->OnFingerInactive.Subscribe([this](const engine::Finger& f) { Release(f); });
 }
 
 void MoveWithSwipe::OnStop() {

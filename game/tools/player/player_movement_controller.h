@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/animation/animator.h"
 #include "engine/input/joystick.h"
 #include "engine/object/component.h"
 #include "engine/physics/collider.h"
@@ -19,7 +20,6 @@
 #include "engine/routine/routine.h"
 #include "engine/signal/signal.h"
 #include "game/tools/states/state.h"
-#include "engine/animation/animator.h"
 #include "game/tools/states/state_machine.h"
 
 namespace Halvex::Scripts::Main {

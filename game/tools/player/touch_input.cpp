@@ -3,9 +3,12 @@
 namespace Halvex::Tools::Player {
 
 void TouchInput::OnEnable() {
-    if (!update_) update_ = engine::Input::onFingerUpdate.Subscribe([this](const engine::Finger& f) { OnFingerUpdate.Invoke(f); });
+    if (!update_)
+        update_ = engine::Input::onFingerUpdate.Subscribe(
+            [this](const engine::Finger& f) { OnFingerUpdate.Invoke(f); });
     if (!inactive_) {
-        inactive_ = engine::Input::onFingerInactive.Subscribe([this](const engine::Finger& f) { OnFingerInactive.Invoke(f); });
+        inactive_ = engine::Input::onFingerInactive.Subscribe(
+            [this](const engine::Finger& f) { OnFingerInactive.Invoke(f); });
     }
 }
 

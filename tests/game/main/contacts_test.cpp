@@ -154,7 +154,8 @@ TEST_F(ContactsTest, TheFinishStopsFiringAndSetsTheLevelEndSpeedAndTheBestValue)
     engine::GameObject* finish = scene().CreateGameObject("Finish");
     finish->SetTag("Finish");
     finish->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-    M::MultiplierGateController* gate = PlaceGate({0, 0, 60}, R"({"myPowerType": 2, "finishGateValue": 150})");
+    M::MultiplierGateController* gate =
+        PlaceGate({0, 0, 60}, R"({"myPowerType": 2, "finishGateValue": 150})");
     Step();
     const int shots = player->shotCount();
     Touch(player, finish);

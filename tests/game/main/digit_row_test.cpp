@@ -55,7 +55,8 @@ TEST_F(DigitRowTest, Player1234LaysOutFiveCharactersCentred) {
     for (int d = 1; d <= 4; ++d) {
         const size_t slot = static_cast<size_t>(5 - d);
         EXPECT_EQ(player->Digits[slot]->mesh, set.digitMeshes[static_cast<size_t>(d)]) << d;
-        EXPECT_EQ(player->DigitRenderers[slot]->sharedMaterial(), set.digitMaterial[static_cast<size_t>(d)]) << d;
+        EXPECT_EQ(player->DigitRenderers[slot]->sharedMaterial(), set.digitMaterial[static_cast<size_t>(d)])
+            << d;
         EXPECT_FLOAT_EQ(GlyphAt(player->Digits, slot)->transform()->localPosition().y, -0.5f);
     }
 }
@@ -114,7 +115,8 @@ TEST_F(DigitRowTest, ShrinkingHidesTheSlotsNoLongerUsed) {
     player->myValue = 12;
     player->SetMeshNumber();
     EXPECT_EQ(player->activeDigitCount, 3);
-    for (size_t i = 3; i < player->Digits.size(); ++i) EXPECT_FALSE(GlyphAt(player->Digits, i)->activeSelf()) << i;
+    for (size_t i = 3; i < player->Digits.size(); ++i)
+        EXPECT_FALSE(GlyphAt(player->Digits, i)->activeSelf()) << i;
 }
 
 TEST_F(DigitRowTest, TheSelectedMoneyStyleIsDrawnAndAnOutOfRangeOneIsClamped) {

@@ -19,7 +19,8 @@ protected:
 TEST_F(EnemyNumberTest, BulletsRaiseTheValueAndAFinishLineNumberVanishesAtZero) {
     MakePlayer(1);
     M::EnemyNumberController* plain = PlaceEnemy({-1, 0, 20}, R"({"myValue": -12})");
-    M::EnemyNumberController* finishLine = PlaceEnemy({1, 0, 20}, R"({"myValue": -12, "isFinishlineNumber": true})");
+    M::EnemyNumberController* finishLine =
+        PlaceEnemy({1, 0, 20}, R"({"myValue": -12, "isFinishlineNumber": true})");
     engine::Ref<M::EnemyNumberController> finishRef(finishLine);
     Step();
     std::vector<int> seen;
@@ -61,7 +62,8 @@ TEST_F(EnemyNumberTest, AnArmouredEnemyLosesTwoPiecesABulletAndItsShieldDropsAtT
 
 TEST_F(EnemyNumberTest, AnArmouredEnemyWithoutPiecesIsNeverShotFree) {
     MakePlayer(1);
-    M::EnemyNumberController* e = PlaceEnemy({0, 0, 20}, R"({"myValue": -5, "isArmored": true, "hitRequiredToBreakShield": 3})");
+    M::EnemyNumberController* e =
+        PlaceEnemy({0, 0, 20}, R"({"myValue": -5, "isArmored": true, "hitRequiredToBreakShield": 3})");
     e->shieldPieces.clear();
     Step();
     for (int i = 0; i < 5; ++i) Hit(e, 1);
@@ -98,7 +100,8 @@ TEST_F(EnemyNumberTest, ARunningEnemyComesAtThePlayerOncePlayStarts) {
 
 TEST_F(EnemyNumberTest, ParametersRoundTripAndBadTextIsRefused) {
     MakePlayer(1);
-    M::EnemyNumberController* e = PlaceEnemy({0, 0, 20}, R"({"myValue": -15, "canMove": false, "isArmored": true,
+    M::EnemyNumberController* e =
+        PlaceEnemy({0, 0, 20}, R"({"myValue": -15, "canMove": false, "isArmored": true,
         "hitRequiredToBreakShield": 7})");
     const std::string saved = e->SaveParameters();
     M::EnemyNumberController* copy = PlaceEnemy({0, 0, 30}, saved);

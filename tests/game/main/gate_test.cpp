@@ -23,7 +23,8 @@ protected:
 
 TEST_F(GateTest, AFireRateGateAtMinusTenTurnsGreenAfterTwoBulletsOfSix) {
     MakePlayer(1);
-    M::MultiplierGateController* g = PlaceGate({0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": -10})");
+    M::MultiplierGateController* g =
+        PlaceGate({0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": -10})");
     Step();
     EXPECT_EQ(ValueText(g), "-10");
     EXPECT_EQ(std::string(g->myType->text()), "FIRERATE");
@@ -74,8 +75,10 @@ TEST_F(GateTest, OnlyTheFirstGateOfAPairActs) {
     MakePlayer(1);
     player->fireRate = 0.5f;
     player->range = 1.0f;
-    M::MultiplierGateController* left = PlaceGate({-0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 8})");
-    M::MultiplierGateController* right = PlaceGate({0.75f, 0, 20}, R"({"myPowerType": 1, "rangeGateValue": 50})");
+    M::MultiplierGateController* left =
+        PlaceGate({-0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 8})");
+    M::MultiplierGateController* right =
+        PlaceGate({0.75f, 0, 20}, R"({"myPowerType": 1, "rangeGateValue": 50})");
     Step();
     Step();  // the physics world knows both triggers before the neighbours are looked up
     ASSERT_GE(left->_myNeighborGates.size(), 2u);
@@ -110,14 +113,16 @@ TEST_F(GateTest, ThePlayerRunsThroughTheLeftGateOfAPairThroughPhysics) {
 TEST_F(GateTest, APlayerInAJumpPassesWithoutEffectUnlessTheGateIsAnUpperGate) {
     MakePlayer(1);
     player->fireRate = 0.5f;
-    M::MultiplierGateController* low = PlaceGate({-0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 8})");
+    M::MultiplierGateController* low =
+        PlaceGate({-0.75f, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 8})");
     M::MultiplierGateController* upper =
         PlaceGate({-0.75f, 0, 40}, R"({"myPowerType": 0, "fireRateGateValue": 8, "isUpperGate": true})");
     Step(2);
     player->isJumpState = true;
     Pass(low);
     EXPECT_FLOAT_EQ(player->fireRate, 0.5f);
-    EXPECT_FALSE(low->gameObject()->GetComponent<engine::Collider>()->enabled()) << "neighbours go all the same";
+    EXPECT_FALSE(low->gameObject()->GetComponent<engine::Collider>()->enabled())
+        << "neighbours go all the same";
     Pass(upper);
     EXPECT_FLOAT_EQ(player->fireRate, 0.4f);
 }
@@ -134,7 +139,8 @@ TEST_F(GateTest, AStairGateTakesOneAPerBulletAndTheLastBulletCompletesIt) {
     EXPECT_EQ(g->stairs.size(), 2u);
     EXPECT_EQ(ValueText(g), "1");
     const engine::Vec3 second = g->stairs[1]->transform()->position();
-    const engine::Vec3 expected = g->transform()->position() + g->firstStairPos + engine::Vec3(0, 0.15f, 0.15f);
+    const engine::Vec3 expected =
+        g->transform()->position() + g->firstStairPos + engine::Vec3(0, 0.15f, 0.15f);
     EXPECT_NEAR(glm::length(second - expected), 0.0f, 1e-4f);
     Hit(g, 1);
     EXPECT_EQ(g->stairGateValue(), 0);
@@ -169,7 +175,8 @@ TEST_F(GateTest, ReachingAStairGateWithThreeOfEightBuiltClimbsThreeAndDropsBack)
     EXPECT_EQ(engine::Pool::LiveCount("Stair"), 0);
     engine::GameObject* reused = engine::Pool::Spawn("Stair", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
     StepSeconds(3.5f);
-    EXPECT_TRUE(engine::Pool::IsSpawned(reused)) << "the second removal leaves a stair handed out again alone";
+    EXPECT_TRUE(engine::Pool::IsSpawned(reused))
+        << "the second removal leaves a stair handed out again alone";
 }
 
 TEST_F(GateTest, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine) {
@@ -187,7 +194,8 @@ TEST_F(GateTest, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine)
     StepSeconds(0.3f);
     EXPECT_FALSE(g->gameObject()->activeSelf());
 
-    M::MultiplierGateController* strong = PlaceGate({0, 0, 40}, R"({"myPowerType": 2, "finishGateValue": 30})");
+    M::MultiplierGateController* strong =
+        PlaceGate({0, 0, 40}, R"({"myPowerType": 2, "finishGateValue": 30})");
     Step();
     player->myValue = 29;
     const float speed = movement()->speed;
@@ -198,8 +206,8 @@ TEST_F(GateTest, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine)
 
 TEST_F(GateTest, AMovingGateThatIsShotStopsMoving) {
     MakePlayer(1);
-    M::MultiplierGateController* g =
-        PlaceGate({0, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 5, "IsMoveable": true, "moveClamp": 1.5})");
+    M::MultiplierGateController* g = PlaceGate(
+        {0, 0, 20}, R"({"myPowerType": 0, "fireRateGateValue": 5, "IsMoveable": true, "moveClamp": 1.5})");
     Step();
     EXPECT_NEAR(std::abs(g->transform()->localPosition().x), 1.5f, 0.05f);
     StepSeconds(1.0f);
@@ -252,7 +260,8 @@ TEST_F(GateTest, BulletsShowOneFloatingIncrementPerShakeInterval) {
 
 TEST_F(GateTest, ParametersRoundTripAndAnUnknownKindFallsBackToFireRate) {
     MakePlayer(1);
-    M::MultiplierGateController* g = PlaceGate({0, 0, 20}, R"({"myPowerType": 4, "stairGateValue": 6, "moveClamp": 1.25,
+    M::MultiplierGateController* g =
+        PlaceGate({0, 0, 20}, R"({"myPowerType": 4, "stairGateValue": 6, "moveClamp": 1.25,
         "IsMoveable": true, "isUpperGate": true})");
     M::MultiplierGateController* copy = PlaceGate({0, 0, 30}, g->SaveParameters());
     EXPECT_EQ(copy->myPowerType(), PT::STAIRGATE);

@@ -19,8 +19,9 @@ TEST(ValueMath, SumsAndProductsSaturateInsteadOfWrapping) {
         float percent;
         int expected;
     };
-    for (const Case& c : {Case{10, 50, 15}, Case{10, -50, 6}, Case{10, -201, 3}, Case{10, 0, 10},
-                          Case{-10, 50, -15}, Case{2000000000, 100, INT32_MAX}, Case{-2000000000, 100, INT32_MIN}}) {
+    for (const Case& c :
+         {Case{10, 50, 15}, Case{10, -50, 6}, Case{10, -201, 3}, Case{10, 0, 10}, Case{-10, 50, -15},
+          Case{2000000000, 100, INT32_MAX}, Case{-2000000000, 100, INT32_MIN}}) {
         EXPECT_EQ(M::MultiplyByPercent(c.value, c.percent), c.expected) << c.value << " by " << c.percent;
     }
 }
@@ -52,7 +53,8 @@ TEST_F(PlayerTest, UpgradeLevelsApplyOnTheFirstFrameAndAgainOnEachCall) {
     store().SetInt("upgrade3_level", 10);
     store().SetInt("upgrade2_level", 6);
     store().SetInt("upgrade0_level", 4);
-    engine::GameObject* o = engine::Resources::Instantiate("Player", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+    engine::GameObject* o =
+        engine::Resources::Instantiate("Player", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
     player = o->GetComponent<M::PlayerController>();
     player->fireRate = 0.3f;
     Step();

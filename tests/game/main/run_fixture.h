@@ -26,8 +26,8 @@
 #include "game/main/run_links.h"
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
-#include "tests/game/game_fixture.h"
 #include "scene/templates/run_templates.h"
+#include "tests/game/game_fixture.h"
 
 namespace dd_test {
 
@@ -72,7 +72,8 @@ protected:
 
     // The player at the start of the track, its first frame run.
     M::PlayerController* MakePlayer(int value = -1) {
-        engine::GameObject* o = engine::Resources::Instantiate("Player", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+        engine::GameObject* o =
+            engine::Resources::Instantiate("Player", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
         player = o->GetComponent<M::PlayerController>();
         Step();
         if (value >= 0) {

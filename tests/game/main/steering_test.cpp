@@ -89,7 +89,8 @@ TEST_F(SteeringTest, AFloatInputBelowTheDeadLengthSetsSpeedAndMovesNothing) {
     auto* figure = player->DigitTransforms[0]->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
     P::FloatWithJoystick state(movement(), stick, figure, 5);
     state.OnStart();
-    stick->stick.OnFingerUpdate(engine::Finger{1, stick->stick.centre() + glm::vec2(4, 0), stick->stick.centre(), {}, {}, 0, true, true, false});
+    stick->stick.OnFingerUpdate(engine::Finger{
+        1, stick->stick.centre() + glm::vec2(4, 0), stick->stick.centre(), {}, {}, 0, true, true, false});
     const engine::Vec3 before = player->transform()->position();
     state.OnUpdate();
     EXPECT_NEAR(figure->GetFloat("Speed"), 0.04f, 1e-4f);

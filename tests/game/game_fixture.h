@@ -31,6 +31,8 @@ protected:
         engine::RemoteConfig::Clear();
         engine::Services::Reset();
         engine::Resources::Clear();
+        // Levels come from each test's overrides, never from the shipped content of the checkout.
+        engine::Resources::SetContentRoot(::testing::TempDir() + "/no-shipped-content");
         engine::Platform::Reset();
         engine::Log::ResetOnceKeys();
         Halvex::Core::PlayerLink::Reset();

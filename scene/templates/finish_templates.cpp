@@ -18,6 +18,7 @@
 #include "game/main/gate_level_end_handler.h"
 #include "game/main/multiplier_gate_controller.h"
 #include "scene/art/art.h"
+#include "scene/art/finish_art.h"
 
 namespace dd {
 
@@ -57,7 +58,9 @@ M::ColorGradient StageGradient() {
 // Shared assets of the level-end templates, made once.
 struct FinishArt {
     MeshPtr box, roundedBox, plane, cylinder, quad;
-    MaterialPtr floor, block, blockFace, edge, moneyBill, moneyBand, door, frame, area, strip, pole, board;
+    MeshPtr block, blockFace, edgeRail, doorLeft, doorRight, doorPane, gatePost, gateBeam, floorArea, cash;
+    MaterialPtr vertexColor, paint;
+    MaterialPtr floor, door, frame, area, strip, pole, board;
     MaterialPtr checker, arch, podium;
     engine::TexturePtr checkerTexture;
     std::vector<engine::TexturePtr> rankSprites;
@@ -108,17 +111,24 @@ const FinishArt& Art() {
         f.plane = prim.plane;
         f.cylinder = prim.cylinder;
         f.quad = prim.quad;
+        const art::FinishArt& fa = art::Finish();
+        f.block = fa.block;
+        f.blockFace = fa.blockFace;
+        f.edgeRail = fa.edge;
+        f.doorLeft = fa.doorLeft;
+        f.doorRight = fa.doorRight;
+        f.doorPane = fa.doorPane;
+        f.gatePost = fa.gatePost;
+        f.gateBeam = fa.gateBeam;
+        f.floorArea = fa.floorArea;
+        f.cash = fa.cashBundle;
+        f.vertexColor = fa.vertexColor;
+        f.paint = fa.whitePaint;
         f.floor = art::MakeLitMaterial({0.93f, 0.95f, 1.0f, 1}, "FinishFloor");
-        f.block = art::MakeLitMaterial({0.52f, 0.80f, 0.98f, 1}, "FinishBlock");
-        f.blockFace = art::MakeLitMaterial({0.96f, 0.98f, 1.0f, 1}, "FinishBlockFace");
-        f.edge = art::MakeLitMaterial(kStageColors[0], "FinishEdge");
-        f.moneyBill = art::MakeLitMaterial({0.30f, 0.76f, 0.36f, 1}, "MoneyBill");
-        f.moneyBand = art::MakeLitMaterial({0.98f, 0.86f, 0.30f, 1}, "MoneyBand");
         f.door = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
                                                     glm::vec4(0.75f, 0.9f, 1.0f, 0.55f), "GateDoor");
         f.frame = art::MakeLitMaterial(kStageColors[0], "GateFrame");
-        f.area = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
-                                                    glm::vec4(1, 1, 1, 0.4f), "GateArea");
+        f.area = fa.pane;
         f.strip = art::MakeLitMaterial({1.0f, 0.95f, 0.55f, 1}, "StageStrip");
         f.pole = art::MakeLitMaterial({0.35f, 0.35f, 0.42f, 1}, "Pole");
         f.board = art::MakeLitMaterial({1.0f, 0.80f, 0.20f, 1}, "BestBoard");
@@ -219,10 +229,8 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
     GameObject* money = Obj(scene, "FinishMoney", parent);
     money->SetTag("Money");
     Trigger(money, Vec3(0.6f, 0.3f, 0.4f), Vec3(0, 0.05f, 0));
-    GameObject* bill = Obj(scene, "Bill", money->transform(), Vec3(0, 0.05f, 0));
-    Mesh(bill, Art().box, Art().moneyBill, Vec3(0.56f, 0.1f, 0.32f));
-    GameObject* band = Obj(scene, "Band", money->transform(), Vec3(0, 0.05f, 0));
-    Mesh(band, Art().box, Art().moneyBand, Vec3(0.12f, 0.105f, 0.325f));
+    GameObject* bill = Obj(scene, "Bundle", money->transform());
+    Mesh(bill, Art().cash, Art().vertexColor);
     return money;
 }
 
@@ -232,14 +240,12 @@ M::BlockHandler* BuildBlock(engine::Scene& scene, const char* name, Transform* s
     Trigger(block, Vec3(1.9f, 1.4f, 0.9f), Vec3(0, 0.7f, 0));
     auto* handler = block->AddComponent<M::BlockHandler>();
     // Children 0 and 1: the body and its face with the value; 2: the money waiting inside.
-    GameObject* body = Obj(scene, "Body", block->transform(), Vec3(0, 0.7f, 0));
-    Mesh(body, Art().roundedBox, Art().block, Vec3(1.9f, 1.4f, 0.9f));
+    GameObject* body = Obj(scene, "Body", block->transform());
+    Mesh(body, Art().block, Art().vertexColor);
     GameObject* face = Obj(scene, "Face", block->transform(), Vec3(0, 0.75f, -0.47f));
-    Mesh(face, Art().roundedBox, Art().blockFace, Vec3(1.4f, 0.7f, 0.04f));
+    Mesh(face, Art().blockFace, Art().vertexColor);
     handler->myText = Text(scene, "Value", face->transform(), Vec3(0, 0, -0.03f), 0.5f,
                            glm::vec4(0.15f, 0.2f, 0.35f, 1));
-    // The text is a child of the scaled face: undo the face's scale so the glyphs keep their shape.
-    handler->myText->transform()->SetLocalScale(Vec3(1 / 1.4f, 1 / 0.7f, 1));
     handler->myMoneyContainer = MoneyContainer(scene, "Money", block->transform(), Vec3(0, 0.35f, 0));
     return handler;
 }
@@ -313,10 +319,10 @@ GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
     combo->myMultiplierText = StageStrip(scene, stage->transform());
     // The stage's road and its coloured edges (one unit long, stretched to the spacing).
     Floor(scene, stage->transform(), kStageLength, 0);
-    GameObject* left = Obj(scene, "LeftEdge", stage->transform(), Vec3(-kTrackHalfWidth - 0.12f, 0.17f, 0));
-    combo->leftEdgeMR = Mesh(left, Art().box, Art().edge, Vec3(0.24f, 0.34f, 1));
-    GameObject* right = Obj(scene, "RightEdge", stage->transform(), Vec3(kTrackHalfWidth + 0.12f, 0.17f, 0));
-    combo->rightEdgeMR = Mesh(right, Art().box, Art().edge, Vec3(0.24f, 0.34f, 1));
+    GameObject* left = Obj(scene, "LeftEdge", stage->transform(), Vec3(-kTrackHalfWidth - 0.12f, 0, 0));
+    combo->leftEdgeMR = Mesh(left, Art().edgeRail, Art().paint);
+    GameObject* right = Obj(scene, "RightEdge", stage->transform(), Vec3(kTrackHalfWidth + 0.12f, 0, 0));
+    combo->rightEdgeMR = Mesh(right, Art().edgeRail, Art().paint);
     combo->highScoreTable = BestMarker(scene, stage->transform());
     return stage;
 }
@@ -330,8 +336,12 @@ GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, 
     door->SetTag("FinishGate");
     Trigger(door, Vec3(width, 2.0f, 0.3f), Vec3(dir * width / 2, 1.0f, 0));
     door->AddComponent<M::GateHandler>()->targetYRot = targetYRot;
-    GameObject* panel = Obj(scene, "Panel", door->transform(), Vec3(dir * width / 2, 0.95f, 0));
-    Mesh(panel, Art().box, Art().door, Vec3(width, 1.8f, 0.12f));
+    // The door art is hinged at its origin and one door wide; it stretches to close the road.
+    const float stretch = width / art::Finish().doorWidth;
+    GameObject* frame = Obj(scene, "Frame", door->transform());
+    Mesh(frame, hingeX < 0 ? Art().doorLeft : Art().doorRight, Art().paint, Vec3(stretch, 1, 1));
+    GameObject* pane = Obj(scene, "Pane", door->transform(), Vec3(dir * width / 2, 0.9f, 0));
+    Mesh(pane, Art().doorPane, Art().door, Vec3(stretch, 1, 1));
     pivot->SetActive(false);
     return pivot;
 }
@@ -342,15 +352,15 @@ GameObject* BuildGateStage(engine::Scene& scene, Transform* parent) {
     g->groundColorGradient = StageGradient();
     Floor(scene, stage->transform(), kStageLength, 0);
     GameObject* area = Obj(scene, "Area", stage->transform(), Vec3(0, 0.01f, 0));
-    g->myAreaSprite = Mesh(area, Art().box, Art().area, Vec3(2 * kTrackHalfWidth, 0.02f, kStageLength - 0.4f));
+    g->myAreaSprite = Mesh(area, Art().floorArea, Art().area, Vec3(2 * kTrackHalfWidth, 1, kStageLength - 0.4f));
     // The frame: two posts, the beam and the sign carrying the value on both faces.
     const float postX = kTrackHalfWidth + 0.1f;
-    GameObject* postL = Obj(scene, "PostLeft", stage->transform(), Vec3(-postX, 1.3f, kBlockZ));
-    g->gateSide = Mesh(postL, Art().roundedBox, Art().frame, Vec3(0.3f, 2.6f, 0.3f));
-    GameObject* postR = Obj(scene, "PostRight", stage->transform(), Vec3(postX, 1.3f, kBlockZ));
-    g->gateSide2 = Mesh(postR, Art().roundedBox, Art().frame, Vec3(0.3f, 2.6f, 0.3f));
+    GameObject* postL = Obj(scene, "PostLeft", stage->transform(), Vec3(-postX, 0, kBlockZ));
+    g->gateSide = Mesh(postL, Art().gatePost, Art().paint);
+    GameObject* postR = Obj(scene, "PostRight", stage->transform(), Vec3(postX, 0, kBlockZ));
+    g->gateSide2 = Mesh(postR, Art().gatePost, Art().paint);
     GameObject* beam = Obj(scene, "Beam", stage->transform(), Vec3(0, 2.55f, kBlockZ));
-    g->gateRenderer = Mesh(beam, Art().roundedBox, Art().frame, Vec3(2 * postX + 0.3f, 0.25f, 0.3f));
+    g->gateRenderer = Mesh(beam, Art().gateBeam, Art().paint, Vec3(2 * postX + 0.3f, 1, 1));
     GameObject* sign = Obj(scene, "Sign", stage->transform(), Vec3(0, 3.05f, kBlockZ));
     g->gateRenderer2 = Mesh(sign, Art().roundedBox, Art().frame, Vec3(2.2f, 0.8f, 0.2f));
     const glm::vec4 white(1, 1, 1, 1);

@@ -127,7 +127,7 @@ Toggle* SwitchRow(const char* toggleName, Transform* parent, float y, std::strin
 // Places an element at a point of the screen's edge: `anchor` in fractions, `offset` from it.
 template <class T>
 T* Pin(T* element, vec2 anchor, vec2 offset, vec2 size) {
-    if (auto* rect = element->gameObject()->template GetComponent<RectTransform>()) rect->Place(anchor, offset, size);
+    if (auto* rect = element->gameObject()->template GetComponent<RectTransform>()) rect->Place(anchor, offset, size, anchor);
     return element;
 }
 
@@ -163,8 +163,11 @@ void BuildTopBar(UIManager* ui, Transform* canvas) {
 void BuildStartScreen(UIManager* ui, Transform* canvas) {
     Panel* main = Container("panelMain", canvas);
     ui->panelMain = main->gameObject();
+    // The title and its line stand on the track: a soft shadow keeps them readable over it.
+    Label("TitleShadow", main->transform(), {6, 552}, {1000, 180}, "数字冲刺", 150, vec4(0.1f, 0.2f, 0.45f, 0.45f));
     Label("Title", main->transform(), {0, 560}, {1000, 180}, "数字冲刺", 150, kWhite);
-    Label("Subtitle", main->transform(), {0, 430}, {1000, 80}, "射击数字，冲向终点！", 50, vec4(1, 1, 1, 0.92f), false);
+    Image* line = Img("SubtitleBack", main->transform(), {0, 430}, {640, 84}, kPillDark, S().pill, true);
+    Label("Subtitle", line->transform(), {0, 2}, {640, 84}, "射击数字，冲向终点！", 46, kWhite, false);
 
     Panel* upgrades = Container("panelUpgradeContainer", main->transform());
     upgrades->rectTransform()->Place({0.5f, 0.5f}, {0, -360}, {1000, 260});
@@ -259,7 +262,7 @@ void BuildClubBanner(UIManager* ui, Transform* canvas) {
 // (tan of 7, 19.5 and 32 degrees at the bar's distance from the needle's pivot).
 void BuildClaimBar(UIManager* ui, Transform* card) {
     constexpr float kBarY = -20;
-    constexpr float kReach = 320;  // from the pivot to the bar, and half the bar's width at 45°
+    constexpr float kReach = 400;  // from the pivot to the bar, and half the bar's width at 45°
     struct Zone {
         float from, to;
         vec4 color;
@@ -281,7 +284,8 @@ void BuildClaimBar(UIManager* ui, Transform* card) {
         const float w = z.to - z.from;
         Image* zone = Img(("Zone" + std::to_string(i)).c_str(), frame->transform(), {(z.from + z.to) / 2, 0},
                           {w - 4, 80}, z.color, S().roundedSmall, true);
-        Label("Label", zone->transform(), {0, 0}, {w, 80}, z.label, w < 70 ? 30 : 36);
+        Text* label = Label("Label", zone->transform(), {0, 0}, {w, 80}, z.label, w < 100 ? 32 : 38);
+        label->wrap = false;
     }
     // The needle turns about its foot, below the bar.
     Image* needle = Img("dynamicBarIndicators", card, {0, kBarY - kReach}, {36, kReach + 70}, kInk, S().needle);
@@ -303,20 +307,35 @@ void BuildClaimDigits(UIManager* ui, engine::Scene& scene, Transform* card) {
     camObj->transform()->SetLocalPosition(engine::Vec3(0, 0, -6));
     auto* cam = camObj->AddComponent<engine::Camera>();
     cam->settings.projection = engine::ProjectionKind::Orthographic;
-    cam->settings.orthographicSize = 0.62f;
+    cam->settings.orthographicSize = 0.5f;
     cam->settings.clearFlags = engine::ClearFlags::SolidColor;
     cam->settings.backgroundColor = vec4(0, 0, 0, 0);
     cam->settings.targetTexture = target;
     cam->settings.depth = -10;
     cam->settings.farClip = 20;
-    if (engine::Resources::HasTemplate("EnemyNumber")) {
-        if (GameObject* number = engine::Resources::Instantiate("EnemyNumber", view->transform())) {
-            number->transform()->SetLocalPosition(engine::Vec3(0, 0.1f, 0));
-            if (auto* enc = number->GetComponentInChildren<Halvex::Scripts::Main::EnemyNumberController>(true)) {
-                ui->levelEndEnc = enc;
-            }
-        }
+    // An enemy-number display without a figure: slots of glyphs only, as the enemy's row lays
+    // them out (each slot at -0.4 x its index, the glyph half a unit down in it).
+    constexpr int kSlots = 8;
+    constexpr float kGlyphScale = 0.6f;
+    GameObject* number = scene.CreateGameObject("ClaimNumber", view->transform());
+    number->transform()->SetLocalPosition(engine::Vec3(0, -0.3f, 0));
+    auto* enc = number->AddComponent<Halvex::Scripts::Main::EnemyNumberController>();
+    GameObject* row = scene.CreateGameObject("Digits", number->transform());
+    enc->digitsTransform = row->transform();
+    for (int i = 0; i < kSlots; ++i) {
+        GameObject* slot = scene.CreateGameObject("Slot" + std::to_string(i), row->transform());
+        slot->transform()->SetLocalPosition(engine::Vec3(-0.4f * static_cast<float>(i), 0.5f, 0));
+        GameObject* holder = scene.CreateGameObject("Figure", slot->transform());
+        holder->transform()->SetLocalScale(engine::Vec3(kGlyphScale));
+        GameObject* glyph = scene.CreateGameObject("Glyph", holder->transform());
+        glyph->transform()->SetLocalPosition(engine::Vec3(0, -0.5f, 0));
+        enc->DigitTransforms.emplace_back(slot->transform());
+        enc->Digits.emplace_back(glyph->AddComponent<engine::MeshFilter>());
+        enc->DigitRenderers.emplace_back(glyph->AddComponent<engine::MeshRenderer>());
+        glyph->SetActive(false);
     }
+    enc->SetmyValue(75);
+    ui->levelEndEnc = enc;
     view->SetActive(false);
     ui->claimDigitsView = view;
     Img("ClaimAmount", card, {0, 200}, {640, 200}, kWhite, engine::Sprite::Of(target));

@@ -113,6 +113,7 @@ float Depth(Seg s, const RunTuning& t) {
         case Seg::Negatives: return 5.0f;  // a column, or the reward behind the row
         case Seg::Money: return 9.6f;
         case Seg::Walls: return 5.0f;
+        case Seg::Armored: return 5.5f;
         case Seg::Merge: return 10.5f;
         case Seg::Roll: return t.rollLength + 1;
         default: return 0.5f;
@@ -166,10 +167,12 @@ struct Builder {
         const float v = damage * rng.Float(0.55f, 1.05f) + static_cast<float>(std::max(0, value)) * risk;
         return -std::max(1, static_cast<int>(std::lround(v)));
     }
-    // A worse choice beside it.
+    // A worse choice beside it: it costs more than the intended one — early on a mistake hurts,
+    // late in the game it may end the run.
     int WorseNegative(float shots, int value, int intended) {
         const float damage = shots * static_cast<float>(start.bulletValue);
-        const float v = (damage + static_cast<float>(std::max(1, value)) * rng.Float(0.5f, 1.1f)) * rng.Float(1.1f, 1.6f);
+        const float v = damage * rng.Float(1.0f, 1.4f) +
+                        static_cast<float>(std::max(1, value)) * rng.Float(0.3f, 0.5f + 0.4f * d);
         return std::min(intended - 2, -std::max(2, static_cast<int>(std::lround(v))));
     }
 
@@ -207,16 +210,17 @@ struct Builder {
         const auto laneX = [&](int i) { return three ? kLanes3[i] : kLanes2[i]; };
         // A runner meets the player at z0: it starts further on, by its own run over that time —
         // never behind the finish, so near the end the row stands still.
-        float startFactor = runners ? (cfg.tuning.runSpeed + cfg.tuning.runnerSpeed) / cfg.tuning.runSpeed : 1.0f;
-        if (z0 * startFactor > length - kFinishRunUp) {
+        float startZ = z0;
+        if (runners) startZ = z0 + RunnerTravel(cfg.tuning, z0 / cfg.tuning.runSpeed);
+        if (startZ > length - kFinishRunUp) {
             runners = false;
-            startFactor = 1.0f;
+            startZ = z0;
         }
         HeadFor(prevEnd + kLaneChangeLead, laneX(pick));
         std::vector<int> row;
         for (int i = 0; i < lanes; ++i) {
             row.push_back(
-                Add({.kind = ObjKind::Enemy, .x = laneX(i), .z = z0 * startFactor, .value = -1, .runner = runners}));
+                Add({.kind = ObjKind::Enemy, .x = laneX(i), .z = startZ, .value = -1, .runner = runners}));
         }
         int second = -1;
         if (!runners && d > 0.2f && rng.Chance(0.25f + 0.3f * d)) {
@@ -575,8 +579,26 @@ struct Laid {
     int margin = 0;
 };
 
+// Runners start further on than where they are met, so before the level starts one may stand in
+// something laid there: move its start on until it stands free (it is then met a little later).
+void FreeRunnerStarts(std::vector<TrackObject>& objects, float finishZ) {
+    for (TrackObject& r : objects) {
+        if (!r.runner) continue;
+        for (int tries = 0; tries < 8; ++tries) {
+            bool clear = true;
+            for (const TrackObject& o : objects) {
+                if (&o == &r || (o.runner && o.z == r.z)) continue;
+                if (std::fabs(o.z - r.z) < 1.6f && std::fabs(o.x - r.x) < 1.5f) clear = false;
+            }
+            if (clear || r.z + 1.6f > finishZ - kFinishRunUp) break;
+            r.z += 1.6f;
+        }
+    }
+}
+
 Laid Check(const GeneratorConfig& cfg, const RunStart& start, std::vector<TrackObject> objects,
            const std::vector<Waypoint>& path, float endZ) {
+    FreeRunnerStarts(objects, endZ);
     Laid laid;
     laid.margin = MarginFor(start);
     for (int i = 0; i < 400; ++i) {
@@ -720,7 +742,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             case Seg::MovingGate: end = b.MovingGate(z); break;
             case Seg::Money: end = b.Money(z, prevEnd); break;
             case Seg::Walls: end = b.Walls(z, prevEnd); break;
-            case Seg::Armored: end = b.Armored(z, prevEnd); break;
+            // The shield has to be shot away and sink before the player gets there: a longer run-up.
+            case Seg::Armored: end = b.Armored(z + 5, prevEnd); break;
             case Seg::Multipliers: end = b.Multipliers(z, prevEnd); break;
             case Seg::Block: end = b.Block(z, prevEnd); break;
             case Seg::Merge: end = b.Merge(z, prevEnd); break;
@@ -748,6 +771,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     level.report.difficulty = b.d;
     level.report.length = length;
     level.report.start = start;
+    level.report.lanePlan = b.path;
     return level;
 }
 
@@ -829,7 +853,8 @@ GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& 
                 b.WorseNegative(r.outcomes[ia].shots, r.outcomes[ia].valueBefore, b.objects[ia].value);
         }
     }
-    b.Add({.kind = ObjKind::FightFinish, .x = 0, .z = kFinishZ});
+    // Without the duel's own finish the plain one ends the level.
+    b.Add({.kind = kinds.fightFinish || !kinds.finish ? ObjKind::FightFinish : ObjKind::Finish, .x = 0, .z = kFinishZ});
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, kFinishZ + 1);
     // The opponent runs over a copy of the checked numbers.
     std::vector<TrackObject> extras;

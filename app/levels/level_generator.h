@@ -94,6 +94,7 @@ struct LevelReport {
     int objects = 0;
     int softenings = 0;     // steps the check needed
     bool won = false;       // the intended path wins with the margin
+    std::vector<Waypoint> lanePlan;  // the intended path the model played
 };
 
 struct GeneratedLevel {

@@ -15,6 +15,7 @@ constexpr float kContactDepth = 0.2f;
 struct LiveObject {
     float value = 0;        // enemy / small / block value, stair count, gate or multiplier amount
     float shieldLeft = 0;   // counted bullets until an armoured enemy's shield drops
+    float brokeAt = -1;     // when the shield broke or the block opened
     bool gone = false;      // collected, passed, switched off or hidden
     bool brokenBlock = false;
     bool met = false;
@@ -52,8 +53,7 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
 }
 
 float CurrentZ(const RunTuning& t, const TrackObject& o, float time) {
-    if (!o.runner) return o.z;
-    return o.z - t.runnerSpeed * std::min(time, t.runnerTime);
+    return o.runner ? o.z - RunnerTravel(t, time) : o.z;
 }
 
 // Where a moving gate may be: anywhere in its travel, so it is treated as covering all of it.
@@ -63,6 +63,12 @@ float LaneDistance(const TrackObject& o, float px) {
 }
 
 }  // namespace
+
+float RunnerTravel(const RunTuning& tuning, float time) {
+    if (tuning.runnerTime <= 0) return tuning.runnerDistance;
+    const float u = std::clamp(time / tuning.runnerTime, 0.0f, 1.0f);
+    return tuning.runnerDistance * (1.0f - (1.0f - u) * (1.0f - u));  // the tween's out-quad
+}
 
 float ApplyFireRateGate(float fireRate, float amount) { return std::clamp(fireRate - amount / 80.0f, 0.05f, 2.0f); }
 
@@ -175,7 +181,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                             if (s.shieldLeft > 0) {
                                 s.shieldLeft -= w;
                                 // The bullet that drops the shield already counts.
-                                if (s.shieldLeft <= 0) s.value += damage;
+                                if (s.shieldLeft <= 0) {
+                                    s.value += damage;
+                                    s.brokeAt = time;
+                                }
                             } else {
                                 s.value += damage;
                             }
@@ -197,6 +206,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                                 s.value -= damage;
                                 if (s.value <= 0) {
                                     s.brokenBlock = true;
+                                    s.brokeAt = time;
                                     s.value = static_cast<float>(o.innerValue);
                                 }
                             }
@@ -228,7 +238,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             out.touched = true;
             switch (o.kind) {
                 case ObjKind::Enemy:
-                    if (s.shieldLeft > 0) {
+                    if (s.shieldLeft > 0 || (o.armored && time - s.brokeAt < tuning.shieldDropTime)) {
                         out.blocked = true;
                         r.blocked = true;
                         break;
@@ -267,7 +277,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         r.blocked = true;
                         break;
                     }
-                    value += static_cast<int>(std::floor(s.value));
+                    // A number still dropping out of its block may be missed: counted only if it
+                    // would cost (it is meant as a reward).
+                    if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
+                        value += static_cast<int>(std::floor(s.value));
+                    }
                     break;
                 default: break;
             }

@@ -10,14 +10,16 @@
 // the fire interval and range with the game's clamps, money adds to the level's money, a roll
 // gate stops the firing for the rolling stretch, a merge gate (or the finish) adds the stacked
 // small numbers. An armoured enemy whose shield still stands, or a block with value left, throws
-// the player back: the model counts that as the path being blocked.
+// the player back: the model counts that as the path being blocked — also when the shield broke
+// too shortly before the player got there, since a broken shield takes a moment to sink away.
 //
 // It errs on the player's side of caution where real play is uncertain:
 //  - only `shotEfficiency` of the shots are counted (the finger drifts, bullets meet something
 //    else first), and shots at objects closer than `minShotDistance` are dropped (the bullet would
 //    arrive after the contact);
 //  - a moving gate is never assumed caught, but is assumed to soak up shots in its lane;
-//  - runners are met where their run takes them, moving at their real speed.
+//  - runners are met where their run takes them: 60 units over 40 s, eased out (quadratic), the
+//    way the enemy's move tween runs.
 // Everything is deterministic and numbers only: no scene is needed.
 #pragma once
 
@@ -40,11 +42,13 @@ struct RunTuning {
     float moneyHalfWidth = 0.4f;
     float blockHalfWidth = 0.75f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
-    float runnerSpeed = 1.5f;     // a running enemy covers 60 units in 40 s
-    float runnerTime = 40;        // then it is hidden
+    float runnerDistance = 60;    // a running enemy covers 60 units in 40 s, with the tween's
+    float runnerTime = 40;        // default easing (fast first, slowing down); then it is hidden
     float rollLength = 22;        // the roll finisher stands this far past a roll gate
     int shieldPieces = 20;        // pieces of an armoured enemy's shield
     int shieldBreakAt = 15;       // the shield drops when at most this many remain
+    float shieldDropTime = 0.5f;  // a broken shield sinks this long and still throws the player
+                                  // back meanwhile; a broken block's number drops as long
 
     // Model caution (see the header comment).
     float shotEfficiency = 0.75f;
@@ -132,6 +136,9 @@ struct RunResult {
 // x = 0.
 RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std::vector<TrackObject>& objects,
                       const std::vector<Waypoint>& path, float endZ);
+
+// How far a running enemy has come `time` seconds after play started.
+float RunnerTravel(const RunTuning& tuning, float time);
 
 // The player's x at track position z on `path`: it holds each lane until the next waypoint, then
 // moves over to the next lane in `transit` units.

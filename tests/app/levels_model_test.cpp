@@ -209,13 +209,29 @@ TEST(RunModel, AShieldThatStillStandsBlocksThePath) {
     r = SimulateRun(PlainTuning(), Start(1, 0.25f), objects, {}, 30);
     EXPECT_TRUE(r.blocked);
     EXPECT_TRUE(r.outcomes[0].blocked);
+
+    // Shot away just before the player gets there: the sinking shield still throws it back. With a
+    // reach of 2 units the one bullet it needs is fired at z 17.5, 0.13 s before the contact.
+    objects[0].shieldHits = 4;
+    objects[0].z = 19;
+    RunTuning near = PlainTuning();
+    near.bulletSpeed = 4;
+    r = SimulateRun(near, Start(1, 0.25f), objects, {}, 30);
+    EXPECT_FLOAT_EQ(r.outcomes[0].shots, 1);
+    EXPECT_TRUE(r.outcomes[0].blocked);
+    near.shieldDropTime = 0;
+    r = SimulateRun(near, Start(1, 0.25f), objects, {}, 30);
+    EXPECT_FALSE(r.outcomes[0].blocked);
 }
 
-TEST(RunModel, RunnersAreMetWhereTheirRunTakesThem) {
-    // Starting at 23 and running at 1.5 units/s toward a player at 10: they meet near z 20.
-    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 23, .value = 4, .runner = true}};
+TEST(RunModel, RunnersAreMetWhereTheirEasedRunTakesThem) {
+    // The move tween eases out: 60 units in 40 s, 3 units/s at first. After 2 s it has covered
+    // 60 x (1 - 0.95^2) = 5.85 units, so one starting at 25.85 meets a player at 10 units/s at 20.
     RunTuning t = PlainTuning();
-    t.runnerSpeed = 1.5f;
+    EXPECT_NEAR(RunnerTravel(t, 2), 5.85f, 1e-4);
+    EXPECT_FLOAT_EQ(RunnerTravel(t, 40), 60);
+    EXPECT_FLOAT_EQ(RunnerTravel(t, 90), 60);
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 25.85f, .value = 4, .runner = true}};
     RunResult r = SimulateRun(t, Start(0, 10.0f), objects, {}, 40);
     ASSERT_TRUE(r.outcomes[0].touched);
     EXPECT_NEAR(r.outcomes[0].atZ, 20.0f, 0.3f);

@@ -3,13 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/object/game_object.h"
+#include "engine/object/scene.h"
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/game_states.h"
 #include "game/core/level_manager.h"
 #include "game/main/autopilot.h"
+#include "game/main/enemy_number_controller.h"
+#include "game/main/multiplier_gate_controller.h"
 #include "game/main/player_controller.h"
+#include "game/main/projectile_controller.h"
 #include "game/tools/level_editor/level_data.h"
 #include "game/ui/ui_manager.h"
 
@@ -17,8 +21,67 @@ namespace dd {
 
 using Halvex::Core::CORE;
 using Halvex::Scripts::Main::Autopilot;
+using Halvex::Scripts::Main::EnemyNumberController;
+using Halvex::Scripts::Main::MultiplierGateController;
 using Halvex::Scripts::Main::PlayerController;
+using Halvex::Scripts::Main::ProjectileController;
 using Halvex::Scripts::Main::UIManager;
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json At(const engine::Transform* t) {
+    const engine::Vec3 p = t->position();
+    return json::array({p.x, p.y, p.z});
+}
+
+// What stands on the track now, for checks the player's numbers cannot show: the enemy numbers
+// (tag "EnemyNumber": the digit displays of the screens are not enemies), the gates, and the
+// bullets in flight. Only objects active in the scene are listed: a collected enemy, a passed
+// gate and a spent bullet are gone.
+json Track() {
+    json track;
+    std::vector<EnemyNumberController*> enemies;
+    engine::FindObjectsOfType(enemies);
+    json list = json::array();
+    for (const EnemyNumberController* e : enemies) {
+        if (!e->gameObject()->CompareTag("EnemyNumber")) continue;
+        size_t pieces = 0;
+        for (const auto& piece : e->shieldPieces) pieces += piece ? 1 : 0;
+        list.push_back(json{{"myValue", e->myValue()},
+                            {"isPassable", e->isPassable},
+                            {"shieldPieces", pieces},
+                            {"position", At(e->transform())}});
+    }
+    track["enemies"] = std::move(list);
+
+    std::vector<MultiplierGateController*> gates;
+    engine::FindObjectsOfType(gates);
+    list = json::array();
+    for (const MultiplierGateController* g : gates) {
+        json material = nullptr;
+        for (const char* path : {"GateMaterials/Green", "GateMaterials/Red", "GateMaterials/Orange"}) {
+            if (g->HasMaterial(path)) material = path;
+        }
+        list.push_back(json{{"kind", MultiplierGateController::PowerTypeName(g->myPowerType())},
+                            {"text", g->ValueText()},
+                            {"material", material},
+                            {"position", At(g->transform())}});
+    }
+    track["gates"] = std::move(list);
+
+    std::vector<ProjectileController*> bullets;
+    engine::FindObjectsOfType(bullets);
+    list = json::array();
+    for (const ProjectileController* b : bullets) {
+        list.push_back(json{{"myDamage", b->myDamage}, {"myLifetime", b->myLifetime}, {"position", At(b->transform())}});
+    }
+    track["bullets"] = std::move(list);
+    return track;
+}
+
+}  // namespace
 
 std::string GameStateName() {
     const auto* data = CORE::Data.Get();
@@ -68,6 +131,8 @@ void ReportGame(nlohmann::ordered_json& result) {
         level["selectedLvl"] = lm->selectedLvl;
         level["isBonusLevel"] = lm->isBonusLevel;
         level["isFightLevel"] = lm->isFightLevel;
+        const UIManager* ui = CORE::UI.Get();
+        level["levelText"] = ui ? json(ui->levelText.text) : json(nullptr);
         result["level"] = std::move(level);
     } else {
         result["level"] = nullptr;
@@ -90,6 +155,7 @@ void ReportGame(nlohmann::ordered_json& result) {
     }
     const auto* data = CORE::Data.Get();
     result["money"] = data ? json(data->Money()) : json(nullptr);
+    result["track"] = lm && engine::Scene::active() ? Track() : json(nullptr);
 }
 
 }  // namespace dd

@@ -85,11 +85,16 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     std::sort(opaque_.begin(), opaque_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.item < b.item;
     });
-    // Stable in submission order for equal keys and depths: overlays drawn by an orthographic
-    // camera keep the order they were added in.
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Entry& a, const Entry& b) {
+    // Submission order for equal keys and depths: overlays drawn by an orthographic camera keep the
+    // order they were added in. (A plain sort with the item as the last key: stable_sort would
+    // take a scratch buffer from the heap every frame.)
+    // A depth that is not a number (a broken matrix) sorts as farthest, so the order stays strict.
+    auto depthOf = [](const Entry& e) { return e.depth == e.depth ? e.depth : 3.0e38f; };
+    std::sort(transparent_.begin(), transparent_.end(), [&](const Entry& a, const Entry& b) {
         if (a.key != b.key) return a.key < b.key;
-        return a.depth > b.depth;
+        const float da = depthOf(a), db = depthOf(b);
+        if (da != db) return da > db;
+        return a.item < b.item;
     });
     instances_.reserve(opaque_.size() + transparent_.size());
     auto emit = [&](const std::vector<Entry>& list) {

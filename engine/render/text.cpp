@@ -125,7 +125,7 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHeight, TextAlignment alignment,
-                        TextAnchor anchor, glm::vec4 color, Mesh& mesh) {
+                        TextMeshAnchor anchor, glm::vec4 color, Mesh& mesh) {
     auto& verts = mesh.EditVertices();
     auto& idx = mesh.EditIndices();
     verts.clear();
@@ -147,16 +147,16 @@ glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHei
     const float ascent = font.ascender() * scale;
     float top = 0;  // y of the first line's top
     switch (anchor) {
-        case TextAnchor::Top:
+        case TextMeshAnchor::Top:
             top = 0;
             break;
-        case TextAnchor::Middle:
+        case TextMeshAnchor::Middle:
             top = blockH * 0.5f;
             break;
-        case TextAnchor::Bottom:
+        case TextMeshAnchor::Bottom:
             top = blockH;
             break;
-        case TextAnchor::Baseline:
+        case TextMeshAnchor::Baseline:
             top = ascent;
             break;
     }
@@ -218,7 +218,7 @@ void TextMesh::SetLineHeight(float worldUnits) {
     dirty_ = true;
 }
 
-void TextMesh::SetAlignment(TextAlignment a, TextAnchor anchor) {
+void TextMesh::SetAlignment(TextAlignment a, TextMeshAnchor anchor) {
     if (a == alignment_ && anchor == anchor_) return;
     alignment_ = a;
     anchor_ = anchor;

@@ -54,7 +54,9 @@ private:
 };
 
 enum class TextAlignment { Left, Center, Right };
-enum class TextAnchor { Top, Middle, Bottom, Baseline };
+// Where a world text's block sits on its origin (named apart from the UI's TextAnchor, so world
+// and screen text can be used together).
+enum class TextMeshAnchor { Top, Middle, Bottom, Baseline };
 
 // Decodes UTF-8; malformed bytes read as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
@@ -62,7 +64,7 @@ std::u32string DecodeUtf8(std::string_view text);
 // Quads for `text` in the XY plane facing -z: one line is `lineHeight` world units tall, lines
 // break at '\n'. Rebuilds `mesh` in place. Returns the size of the text block.
 glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHeight, TextAlignment alignment,
-                        TextAnchor anchor, glm::vec4 color, Mesh& mesh);
+                        TextMeshAnchor anchor, glm::vec4 color, Mesh& mesh);
 
 class TextMesh : public Drawable {
 public:
@@ -72,7 +74,7 @@ public:
     void SetColor(glm::vec4 c) { material_->color = c; }
     glm::vec4 color() const { return material_->color; }
     void SetLineHeight(float worldUnits);
-    void SetAlignment(TextAlignment a, TextAnchor anchor = TextAnchor::Middle);
+    void SetAlignment(TextAlignment a, TextMeshAnchor anchor = TextMeshAnchor::Middle);
     void SetFont(std::shared_ptr<TextMeshFont> font);
     const MaterialPtr& material() const { return material_; }
     // World size of the current text (after the next draw or Refresh()).
@@ -89,7 +91,7 @@ private:
     std::shared_ptr<Mesh> mesh_;
     float lineHeight_ = 0.5f;
     TextAlignment alignment_ = TextAlignment::Center;
-    TextAnchor anchor_ = TextAnchor::Middle;
+    TextMeshAnchor anchor_ = TextMeshAnchor::Middle;
     glm::vec2 size_{0};
     bool dirty_ = true;
 };

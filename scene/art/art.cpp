@@ -18,8 +18,12 @@ ArtLibrary BuildArt(const CharacterMeshesDef& characters) {
     ArtLibrary art;
     art.characters = BuildCharacterMeshes(characters);
     namespace prim = engine::primitives;
+    // Small round things (bullets, coins) are everywhere and often far: the sphere carries coarser
+    // versions, so forty bullets do not cost forty full spheres.
+    auto sphere = prim::Sphere();
+    sphere->lods = {{prim::Sphere(0.5f, 12, 6), 0.06f}, {prim::Sphere(0.5f, 8, 4), 0.025f}};
     art.primitives = {prim::Box(),     prim::RoundedBox({1, 1, 1}, 0.12f, 3),
-                      prim::Sphere(),  prim::Cylinder(),
+                      sphere,          prim::Cylinder(),
                       prim::Capsule(), prim::Plane(1, 1, 1),
                       prim::Cone(),    prim::Torus(),
                       prim::Quad()};

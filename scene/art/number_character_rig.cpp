@@ -224,16 +224,23 @@ NumberCharacterRig::Parts BuildParts(const NumberFigureDef& def) {
     // A leg: a capsule from the hip down to the ankle, a rounded shoe under it pointing the way
     // the figure runs. Dark legs and white shoes read on every digit colour.
     const float r = 0.055f;
-    auto build = [&](int segments) {
+    auto build = [&](bool fine) {
         MeshKit kit;
-        auto capsule = prim::Capsule(r, def.legLength + r, segments, segments > 8 ? 3 : 1);
-        kit.Add(*capsule, {0, -(def.legLength + r) * 0.5f + r * 0.5f, 0}, glm::vec3(1), Hex(0x232A3D));
-        auto shoe = segments > 8 ? prim::RoundedBox({0.13f, def.footHeight, 0.2f}, 0.04f, 2)
-                                 : prim::Box({0.13f, def.footHeight, 0.2f});
-        kit.Add(*shoe, {0, -def.legLength - def.footHeight * 0.5f, 0.035f}, glm::vec3(1), Hex(0xF7F8FC));
-        return kit.Build(segments > 8 ? "FigureLeg" : "FigureLegFar");
+        if (fine) {
+            kit.Add(*prim::Capsule(r, def.legLength + r, 12, 3), {0, -(def.legLength + r) * 0.5f + r * 0.5f, 0},
+                    glm::vec3(1), Hex(0x232A3D));
+            kit.Add(*prim::RoundedBox({0.13f, def.footHeight, 0.2f}, 0.04f, 2),
+                    {0, -def.legLength - def.footHeight * 0.5f, 0.035f}, glm::vec3(1), Hex(0xF7F8FC));
+        } else {
+            // Far away a leg is a few pixels: two boxes read the same.
+            kit.Add(*prim::Box({2 * r, def.legLength, 2 * r}), {0, -def.legLength * 0.5f, 0}, glm::vec3(1),
+                    Hex(0x232A3D));
+            kit.Add(*prim::Box({0.13f, def.footHeight, 0.2f}), {0, -def.legLength - def.footHeight * 0.5f, 0.035f},
+                    glm::vec3(1), Hex(0xF7F8FC));
+        }
+        return kit.Build(fine ? "FigureLeg" : "FigureLegFar");
     };
-    p.leg = WithLod(build(12), build(6), 0.03f);
+    p.leg = WithLod(build(true), build(false), 0.03f);
     auto shadow = prim::Plane(def.shadowSize.x, def.shadowSize.y, 1);
     shadow->name = "FigureShadow";
     p.shadow = shadow;

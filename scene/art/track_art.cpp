@@ -62,8 +62,8 @@ GateArt BuildGateArt(const GatePanelDef& def) {
     const float px = def.width * 0.5f + f * 0.5f;
     auto build = [&](bool fine) {
         MeshKit kit;
-        auto post = fine ? prim::RoundedBox({1, 1, 1}, 0.3f, 2) : prim::Box();
-        auto foot = prim::Cylinder(0.5f, 1, fine ? 16 : 8);
+        auto post = fine ? prim::RoundedBox({1, 1, 1}, 0.3f, 1) : prim::Box();
+        auto foot = prim::Cylinder(0.5f, 1, fine ? 12 : 8);
         const glm::vec4 white = Hex(0xF4F6FB), band = Hex(0xC9D3E6);
         for (float x : {-px, px}) {
             kit.Add(*post, {x, 0.04f, 0}, {f, def.height + 0.08f, f * 1.2f}, white);
@@ -107,13 +107,15 @@ RoadArt BuildRoadArt(const RoadPieceDef& def) {
     surface->Changed(false);
     surface->name = "RoadSurface";
     r.surface = surface;
-    r.surfaceMaterial = std::make_shared<Material>(ShaderKind::Lit, glm::vec4(1), "RoadSurface");
+    // The road is flat, so the light would shade it one way everywhere: it is drawn unlit, as
+    // bright as the light would make it, which saves the lit shader on most of the screen.
+    r.surfaceMaterial = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.12f, 1.12f, 1.14f, 1), "RoadSurface");
     r.surfaceMaterial->mainTexture = Art().textures.road;
-    r.surfaceMaterial->SetFloat("_Rim", 0.0f);
 
     // Race-track curbs: alternating red and white blocks, rounded on top.
     MeshKit kit;
-    auto block = prim::RoundedBox({1, 1, 1}, 0.18f, 1);
+    // Plain blocks: a bevel would not show at a curb's size and would cost a dozen times the triangles.
+    auto block = prim::Box();
     const int stripes = std::max(1, static_cast<int>(std::lround(def.length / def.stripe)));
     const float step = def.length / stripes;
     for (int side = 0; side < 2; ++side) {
@@ -144,9 +146,10 @@ SkyArt BuildSkyArt() {
     dome->name = "SkyDome";
     s.dome = dome;
     s.material = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1), "Sky");
-    // Seen from inside; and drawn before the rest of the opaque scene, which covers most of it.
+    // Seen from inside; drawn after the rest of the opaque scene, so the depth test skips every
+    // pixel the road and the track already cover (a full-screen fill is dear on a software GPU).
     s.material->doubleSided = true;
-    s.material->renderQueue = engine::RenderQueue::Geometry - 100;
+    s.material->renderQueue = engine::RenderQueue::Geometry + 400;
     return s;
 }
 

@@ -71,7 +71,8 @@ MeshRenderer* Draw(GameObject* o, const MeshPtr& mesh, const MaterialPtr& mat) {
     return o->AddComponent<MeshRenderer>(mat);
 }
 
-TextMesh* WorldText(Scene& s, Transform* parent, glm::vec3 at, float height, glm::vec4 color, const std::string& text) {
+TextMesh* WorldText(Scene& s, Transform* parent, glm::vec3 at, float height, glm::vec4 color,
+                    const std::string& text) {
     auto* t = Obj(s, "Text", parent, at)->AddComponent<TextMesh>();
     t->SetLineHeight(height);
     t->SetColor(color);
@@ -177,16 +178,19 @@ struct IngameView {
             Draw(Obj(scene, "Frame", gate->transform()), track.gate.frame, track.gate.frameMaterial);
             WorldText(scene, gate->transform(), {0, 0.25f, -0.05f}, 0.6f, glm::vec4(1), good ? "+5" : "-3");
             WorldText(scene, gate->transform(), {0, -0.45f, -0.05f}, 0.22f, glm::vec4(1, 1, 1, 0.9f),
-                 g % 4 < 2 ? "射速" : "射程");
+                      g % 4 < 2 ? "射速" : "射程");
         }
         // 40 bullets in flight ahead of the player, each with its "+N".
-        auto glow = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.3f, 1), "BulletGlow");
+        auto glow =
+            std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f, 0.9f, 0.3f, 1), "BulletGlow");
         for (int b = 0; b < 40; ++b) {
-            GameObject* bullet = Obj(scene, "Bullet", nullptr, {(b % 4 - 1.5f) * 0.25f, 0.75f, 1.0f + b * 0.35f});
+            GameObject* bullet =
+                Obj(scene, "Bullet", nullptr, {(b % 4 - 1.5f) * 0.25f, 0.75f, 1.0f + b * 0.35f});
             GameObject* ball = Obj(scene, "Ball", bullet->transform());
             ball->transform()->SetLocalScale(glm::vec3(0.18f));
             Draw(ball, Art().primitives.sphere, glow);
-            WorldText(scene, bullet->transform(), {0, 0.28f, 0}, 0.3f, {1.0f, 0.95f, 0.4f, 1}, "+" + std::to_string(1 + b % 5));
+            WorldText(scene, bullet->transform(), {0, 0.28f, 0}, 0.3f, {1.0f, 0.95f, 0.4f, 1},
+                      "+" + std::to_string(1 + b % 5));
         }
 
         // The in-game UI: the level pill at the top, money at the top right, the hint below.
@@ -260,7 +264,8 @@ void BM_IngameViewGL(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         once();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -297,7 +302,8 @@ void BM_IngameViewWalk(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(frame.items.size());
     state.counters["draw_calls_3d"] = renderer->stats().drawCalls;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<int64_t>(state.iterations(), 1);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / std::max<int64_t>(state.iterations(), 1);
     view.reset();
 }
 BENCHMARK(BM_IngameViewWalk)->Unit(benchmark::kMicrosecond);

@@ -43,15 +43,16 @@ public:
             return false;
         }
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                              nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         // Its start-up chatter is not the run's output.
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        const int rc =
+            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (rc != 0) {
@@ -100,8 +101,8 @@ bool ParseSeconds(std::string_view text, double& out) {
 
 }  // namespace
 
-bool ParseScreenshotArgs(int argc, const char* const* argv, bool& wanted, double& atSeconds, std::string& outPng,
-                         std::ostream& err) {
+bool ParseScreenshotArgs(int argc, const char* const* argv, bool& wanted, double& atSeconds,
+                         std::string& outPng, std::ostream& err) {
     bool haveAt = false, haveOut = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];

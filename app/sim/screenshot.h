@@ -26,7 +26,7 @@ int RunSimWithScreenshot(const Scenario& scenario, double atSeconds, const std::
 // The command's flags after `sim FILE`: "--screenshot-at SECONDS" and "--out FILE.png" (both or
 // neither), plus the window's "--size WxH". `wanted` is false when neither is given. False, with
 // one line on `err`, for a missing or unreadable value.
-bool ParseScreenshotArgs(int argc, const char* const* argv, bool& wanted, double& atSeconds, std::string& outPng,
-                         std::ostream& err);
+bool ParseScreenshotArgs(int argc, const char* const* argv, bool& wanted, double& atSeconds,
+                         std::string& outPng, std::ostream& err);
 
 }  // namespace dd

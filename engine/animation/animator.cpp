@@ -76,8 +76,8 @@ void Animator::Rebind() {
         }
         Transform* t = paths[i].empty() ? transform() : transform()->Find(paths[i]);
         if (!t) {
-            Log::WarnOnce(OnceKey("bone", paths[i]), "animator '{}' on '{}': no bone '{}' below it", controller_->name(),
-                          name(), paths[i]);
+            Log::WarnOnce(OnceKey("bone", paths[i]), "animator '{}' on '{}': no bone '{}' below it",
+                          controller_->name(), name(), paths[i]);
             bones_[i] = BoneSlot{};
             continue;
         }
@@ -93,7 +93,8 @@ void Animator::BindBone(int index, Transform* bone) {
     }
     BindBone(static_cast<size_t>(index), bone);
     // Bones bound by hand count as bound: Awake must not look them up by path again.
-    bonesBound_ = std::all_of(bones_.begin(), bones_.end(), [](const BoneSlot& b) { return b.bound; }) || bonesBound_;
+    bonesBound_ =
+        std::all_of(bones_.begin(), bones_.end(), [](const BoneSlot& b) { return b.bound; }) || bonesBound_;
 }
 
 void Animator::BindBone(size_t index, Transform* bone) {
@@ -114,7 +115,8 @@ void Animator::EnsureBound() {
 }
 
 const AnimatorController::State* Animator::StateAt(int index) const {
-    if (!controller_ || index < 0 || static_cast<size_t>(index) >= controller_->states().size()) return nullptr;
+    if (!controller_ || index < 0 || static_cast<size_t>(index) >= controller_->states().size())
+        return nullptr;
     return &controller_->states()[index];
 }
 
@@ -126,7 +128,8 @@ int Animator::StateIndex(std::string_view name) const {
     }
     int s = controller_->FindState(name);
     if (s < 0)
-        Log::WarnOnce(OnceKey("state", name), "animator '{}': no state named '{}'", controller_->name(), name);
+        Log::WarnOnce(OnceKey("state", name), "animator '{}': no state named '{}'", controller_->name(),
+                      name);
     return s;
 }
 
@@ -177,11 +180,13 @@ Animator::Value* Animator::Param(std::string_view name, AnimatorParameterType ty
     return const_cast<Value*>(static_cast<const Animator*>(this)->Param(name, type, use));
 }
 
-const Animator::Value* Animator::Param(std::string_view name, AnimatorParameterType type, const char* use) const {
+const Animator::Value* Animator::Param(std::string_view name, AnimatorParameterType type,
+                                       const char* use) const {
     if (!controller_) return nullptr;
     const int i = controller_->FindParameter(name);
     if (i < 0) {
-        Log::WarnOnce(OnceKey("param", name), "animator '{}': no parameter '{}' ({})", controller_->name(), name, use);
+        Log::WarnOnce(OnceKey("param", name), "animator '{}': no parameter '{}' ({})", controller_->name(),
+                      name, use);
         return nullptr;
     }
     const AnimatorParameterType have = controller_->parameters()[i].type;
@@ -190,7 +195,8 @@ const Animator::Value* Animator::Param(std::string_view name, AnimatorParameterT
                        (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger);
     if (have != type && !flags) {
         Log::WarnOnce(OnceKey("type", name), "animator '{}': parameter '{}' is a {}, not a {} ({})",
-                      controller_->name(), name, AnimatorParameterTypeName(have), AnimatorParameterTypeName(type), use);
+                      controller_->name(), name, AnimatorParameterTypeName(have),
+                      AnimatorParameterTypeName(type), use);
         return nullptr;
     }
     return &values_[i];
@@ -247,7 +253,8 @@ float Animator::GetFloat(int index) const {
     return v ? v->f : 0;
 }
 void Animator::SetInteger(int index, int value) {
-    if (auto* v = ParamAt(index, AnimatorParameterType::Int, AnimatorParameterType::Int)) const_cast<Value*>(v)->i = value;
+    if (auto* v = ParamAt(index, AnimatorParameterType::Int, AnimatorParameterType::Int))
+        const_cast<Value*>(v)->i = value;
 }
 int Animator::GetInteger(int index) const {
     auto* v = ParamAt(index, AnimatorParameterType::Int, AnimatorParameterType::Int);

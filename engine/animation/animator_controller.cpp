@@ -9,10 +9,14 @@ namespace engine {
 
 const char* AnimatorParameterTypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -62,7 +66,8 @@ namespace {
 
 bool ModeFits(AnimatorParameterType type, AnimatorConditionMode mode) {
     switch (type) {
-        case AnimatorParameterType::Trigger: return mode == AnimatorConditionMode::If;
+        case AnimatorParameterType::Trigger:
+            return mode == AnimatorConditionMode::If;
         case AnimatorParameterType::Bool:
             return mode == AnimatorConditionMode::If || mode == AnimatorConditionMode::IfNot;
         case AnimatorParameterType::Float:
@@ -80,22 +85,24 @@ bool AnimatorController::AddTransition(AnimatorTransitionDef def) {
     t.from = def.from.empty() ? -1 : FindState(def.from);
     t.to = FindState(def.to);
     if ((!def.from.empty() && t.from < 0) || t.to < 0) {
-        Log::Error("animator '{}': transition '{}' -> '{}' names a state that does not exist; left out", name_,
-                   def.from.empty() ? "any" : def.from, def.to);
+        Log::Error("animator '{}': transition '{}' -> '{}' names a state that does not exist; left out",
+                   name_, def.from.empty() ? "any" : def.from, def.to);
         return false;
     }
     for (const AnimatorConditionDef& c : def.conditions) {
         Condition rc;
         rc.parameter = FindParameter(c.parameter);
         if (rc.parameter < 0) {
-            Log::Error("animator '{}': transition to '{}' tests parameter '{}' that does not exist; left out", name_,
-                       def.to, c.parameter);
+            Log::Error("animator '{}': transition to '{}' tests parameter '{}' that does not exist; left out",
+                       name_, def.to, c.parameter);
             return false;
         }
         rc.type = parameters_[rc.parameter].type;
         if (!ModeFits(rc.type, c.mode)) {
-            Log::Error("animator '{}': transition to '{}' tests {} parameter '{}' in a way that does not fit it; left out",
-                       name_, def.to, AnimatorParameterTypeName(rc.type), c.parameter);
+            Log::Error(
+                "animator '{}': transition to '{}' tests {} parameter '{}' in a way that does not fit it; "
+                "left out",
+                name_, def.to, AnimatorParameterTypeName(rc.type), c.parameter);
             return false;
         }
         rc.mode = c.mode;

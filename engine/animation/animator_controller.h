@@ -52,9 +52,9 @@ struct BoneDelta {
 
 // What a pose clip is told each time it is sampled.
 struct PoseContext {
-    float time = 0;            // seconds into the state (speeds and the cycle offset applied)
-    float normalizedTime = 0;  // time / the state's length, not wrapped: 1.5 is half-way into loop 2
-    std::span<const BoneRest> rest;   // one per bone
+    float time = 0;                  // seconds into the state (speeds and the cycle offset applied)
+    float normalizedTime = 0;        // time / the state's length, not wrapped: 1.5 is half-way into loop 2
+    std::span<const BoneRest> rest;  // one per bone
     const Animator* animator = nullptr;  // for parameters that shape the pose
 };
 
@@ -83,15 +83,15 @@ struct AnimatorConditionDef {
 struct AnimatorStateDef {
     std::string name{};
     PoseFunction pose{};  // empty: every bone at rest
-    float length = 1;    // seconds of one cycle (normalized time 1); kept above 0
-    float speed = 1;     // multiplies the animator's speed
+    float length = 1;     // seconds of one cycle (normalized time 1); kept above 0
+    float speed = 1;      // multiplies the animator's speed
 };
 
 struct AnimatorTransitionDef {
     std::string from{};  // empty: from any state
     std::string to{};
     std::vector<AnimatorConditionDef> conditions{};  // all must hold (none: only the exit time)
-    float duration = 0.1f;  // cross-fade seconds; 0 switches at once
+    float duration = 0.1f;                           // cross-fade seconds; 0 switches at once
     // At or above 0: also waits until the from state's normalized time reaches it. A transition
     // with neither conditions nor an exit time never fires.
     float exitTime = -1;

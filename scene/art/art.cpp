@@ -96,10 +96,11 @@ void RegisterArtAssets() {
     File("Art/Sky/Dome", track.sky.dome);
     const FinishArt& f = Finish();
     const std::pair<const char*, engine::MeshPtr> finish[] = {
-        {"Block", f.block},         {"BlockFace", f.blockFace}, {"Edge", f.edge},         {"DoorLeft", f.doorLeft},
-        {"DoorRight", f.doorRight}, {"DoorPane", f.doorPane},   {"GatePost", f.gatePost}, {"GateBeam", f.gateBeam},
-        {"FloorArea", f.floorArea}, {"Coin", f.coin},           {"CashBundle", f.cashBundle},
-        {"CashStack", f.cashStack}, {"ChestKey", f.chestKey}};
+        {"Block", f.block},       {"BlockFace", f.blockFace},   {"Edge", f.edge},
+        {"DoorLeft", f.doorLeft}, {"DoorRight", f.doorRight},   {"DoorPane", f.doorPane},
+        {"GatePost", f.gatePost}, {"GateBeam", f.gateBeam},     {"FloorArea", f.floorArea},
+        {"Coin", f.coin},         {"CashBundle", f.cashBundle}, {"CashStack", f.cashStack},
+        {"ChestKey", f.chestKey}};
     for (const auto& [name, mesh] : finish) File(std::string("Art/Finish/") + name, mesh);
     const char* tiers[] = {"Bronze", "Silver", "Gold"};
     for (int i = 0; i < 3; ++i) {
@@ -114,11 +115,16 @@ void RegisterArtAssets() {
     File("Art/Figure/Leg", figure.leg);
     File("Art/Figure/Shadow", figure.shadow);
     const std::pair<const char*, engine::MaterialPtr> materials[] = {
-        {"GateFrame", track.gate.frameMaterial}, {"RoadSurface", track.road.surfaceMaterial},
-        {"RoadCurbs", track.road.curbMaterial},  {"Sky", track.sky.material},
-        {"Props", f.vertexColor},                {"StagePaint", f.whitePaint},
-        {"StagePane", f.pane},                   {"Pet", PetMaterial()},
-        {"FigureLeg", figure.legMaterial},       {"FigureShadow", figure.shadowMaterial}};
+        {"GateFrame", track.gate.frameMaterial},
+        {"RoadSurface", track.road.surfaceMaterial},
+        {"RoadCurbs", track.road.curbMaterial},
+        {"Sky", track.sky.material},
+        {"Props", f.vertexColor},
+        {"StagePaint", f.whitePaint},
+        {"StagePane", f.pane},
+        {"Pet", PetMaterial()},
+        {"FigureLeg", figure.legMaterial},
+        {"FigureShadow", figure.shadowMaterial}};
     for (const auto& [name, m] : materials)
         engine::Resources::RegisterAsset<engine::Material>(std::string("Art/Materials/") + name, m);
 }

@@ -48,8 +48,10 @@ std::shared_ptr<Mesh> Arch(float width, float radius, float height, int segments
     }
     // The flat bottom.
     {
-        const uint32_t a = add({-hx, 0, -radius}, {0, -1, 0}, {0, 0}), b = add({hx, 0, -radius}, {0, -1, 0}, {1, 0});
-        const uint32_t c = add({hx, 0, radius}, {0, -1, 0}, {1, 1}), d = add({-hx, 0, radius}, {0, -1, 0}, {0, 1});
+        const uint32_t a = add({-hx, 0, -radius}, {0, -1, 0}, {0, 0}),
+                       b = add({hx, 0, -radius}, {0, -1, 0}, {1, 0});
+        const uint32_t c = add({hx, 0, radius}, {0, -1, 0}, {1, 1}),
+                       d = add({-hx, 0, radius}, {0, -1, 0}, {0, 1});
         engine::meshutil::AddTriangleFacing(v, idx, a, b, c, {0, -1, 0});
         engine::meshutil::AddTriangleFacing(v, idx, a, c, d, {0, -1, 0});
     }
@@ -90,9 +92,11 @@ ChestArt BuildChestArt(ChestTier tier) {
     base.Add(*rounded, {0, h * 0.5f, 0}, {w, h, d}, Hex(c.body));
     // Planks: darker grooves across the front and back.
     for (float y : {h * 0.33f, h * 0.66f})
-        for (float z : {-d * 0.5f - 0.004f, d * 0.5f + 0.004f}) base.Add(*box, {0, y, z}, {w * 0.94f, 0.03f, 0.01f}, Hex(c.plank));
+        for (float z : {-d * 0.5f - 0.004f, d * 0.5f + 0.004f})
+            base.Add(*box, {0, y, z}, {w * 0.94f, 0.03f, 0.01f}, Hex(c.plank));
     // Metal bands round the body, a trim at the foot and corner caps.
-    for (float x : {-w * 0.32f, w * 0.32f}) base.Add(*box, {x, h * 0.5f, 0}, {0.12f, h + 0.02f, d + 0.04f}, Hex(c.band));
+    for (float x : {-w * 0.32f, w * 0.32f})
+        base.Add(*box, {x, h * 0.5f, 0}, {0.12f, h + 0.02f, d + 0.04f}, Hex(c.band));
     base.Add(*box, {0, 0.04f, 0}, {w + 0.04f, 0.08f, d + 0.04f}, Hex(c.band));
     // The lock plate on the front and its keyhole.
     base.Add(*rounded, {0, h - 0.15f, -d * 0.5f - 0.03f}, {0.26f, 0.3f, 0.06f}, Hex(c.lock));
@@ -108,7 +112,9 @@ ChestArt BuildChestArt(ChestTier tier) {
     for (float x : {-w * 0.32f, w * 0.32f}) lid.Add(*band, {x, 0, -d * 0.5f}, glm::vec3(1), Hex(c.band));
     lid.Add(*box, {0, 0.03f, -d * 0.5f}, {w + 0.04f, 0.06f, d + 0.04f}, Hex(c.band));
     lid.Add(*rounded, {0, 0.02f, -d - 0.03f}, {0.22f, 0.16f, 0.06f}, Hex(c.lock));  // the clasp
-    if (tier == ChestTier::Gold) lid.Add(*prim::Sphere(0.5f, 12, 6), {0, kLidHeight + 0.03f, -d * 0.5f}, glm::vec3(0.16f), Hex(0x29C5FF));
+    if (tier == ChestTier::Gold)
+        lid.Add(*prim::Sphere(0.5f, 12, 6), {0, kLidHeight + 0.03f, -d * 0.5f}, glm::vec3(0.16f),
+                Hex(0x29C5FF));
     out.lid = lid.Build(std::string("ChestLid_") + name);
     out.hinge = {0, h, d * 0.5f};
     return out;
@@ -120,10 +126,10 @@ MeshPtr BuildDoor(float w, bool left) {
     auto rounded = prim::RoundedBox({1, 1, 1}, 0.3f, 1);
     MeshKit kit;
     const glm::vec4 white(1);
-    kit.Add(*rounded, {s * bar * 0.5f, height * 0.5f, 0}, {bar, height, depth}, white);             // hinge side
-    kit.Add(*rounded, {s * (w - bar * 0.5f), height * 0.5f, 0}, {bar, height, depth}, white);       // free side
-    kit.Add(*rounded, {s * w * 0.5f, height - bar * 0.5f, 0}, {w, bar, depth}, white);              // top
-    kit.Add(*rounded, {s * w * 0.5f, bar * 0.5f, 0}, {w, bar, depth}, white);                       // bottom
+    kit.Add(*rounded, {s * bar * 0.5f, height * 0.5f, 0}, {bar, height, depth}, white);        // hinge side
+    kit.Add(*rounded, {s * (w - bar * 0.5f), height * 0.5f, 0}, {bar, height, depth}, white);  // free side
+    kit.Add(*rounded, {s * w * 0.5f, height - bar * 0.5f, 0}, {w, bar, depth}, white);         // top
+    kit.Add(*rounded, {s * w * 0.5f, bar * 0.5f, 0}, {w, bar, depth}, white);                  // bottom
     kit.Add(*rounded, {s * w * 0.5f, height * 0.5f, 0}, {w - bar, bar * 0.6f, depth * 0.8f}, white);  // rail
     return kit.Build(left ? "DoorLeft" : "DoorRight");
 }
@@ -139,7 +145,7 @@ const FinishArt& Finish() {
         MeshKit block;
         block.Add(*rounded, {0, 0.7f, 0}, {1.9f, 1.4f, 0.9f}, Hex(0x8ECDF7));
         block.Add(*rounded, {0, 1.38f, 0}, {1.84f, 0.08f, 0.84f}, Hex(0xC4E8FF));  // a light cap
-        block.Add(*box, {0, 0.06f, 0}, {1.94f, 0.12f, 0.94f}, Hex(0x5FA8E0));       // the skirt
+        block.Add(*box, {0, 0.06f, 0}, {1.94f, 0.12f, 0.94f}, Hex(0x5FA8E0));      // the skirt
         f.block = block.Build("FinishBlock");
         MeshKit face;
         face.Add(*rounded, {0, 0, 0}, {1.4f, 0.7f, 0.04f}, Hex(0xF6FAFF));
@@ -170,11 +176,13 @@ const FinishArt& Finish() {
         MeshKit coin;
         auto disc = prim::Cylinder(0.5f, 1, 24);
         coin.Add(*disc, {0, 0, 0}, {0.36f, 0.06f, 0.36f}, Hex(0xFFC928), {90, 0, 0});
-        coin.Add(*prim::Torus(0.5f, 0.12f, 24, 6), {0, 0, 0}, {0.34f, 0.34f, 0.34f}, Hex(0xE8A010), {90, 0, 0});
+        coin.Add(*prim::Torus(0.5f, 0.12f, 24, 6), {0, 0, 0}, {0.34f, 0.34f, 0.34f}, Hex(0xE8A010),
+                 {90, 0, 0});
         coin.Add(*disc, {0, 0, 0}, {0.2f, 0.075f, 0.2f}, Hex(0xFFE07A), {90, 0, 0});
         f.coin = WithLod(coin.Build("Coin"), [&] {
             MeshKit far;
-            far.Add(*prim::Cylinder(0.5f, 1, 10), {0, 0, 0}, {0.36f, 0.06f, 0.36f}, Hex(0xFFC928), {90, 0, 0});
+            far.Add(*prim::Cylinder(0.5f, 1, 10), {0, 0, 0}, {0.36f, 0.06f, 0.36f}, Hex(0xFFC928),
+                    {90, 0, 0});
             return far.Build("CoinFar");
         }());
 
@@ -202,8 +210,8 @@ const FinishArt& Finish() {
 
         f.vertexColor = VertexColorMaterial("FinishProps", 0.25f);
         f.whitePaint = VertexColorMaterial("StagePaint", 0.25f);
-        f.pane = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1, 1, 1, 0.45f),
-                                                    "StagePane");
+        f.pane = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
+                                                    glm::vec4(1, 1, 1, 0.45f), "StagePane");
         f.pane->doubleSided = true;
         return f;
     }();
@@ -222,19 +230,22 @@ engine::AnimatorControllerPtr ChestController() {
         c->AddBone("Lid");
         c->AddParameter("isTakingDamage", AnimatorParameterType::Bool);
         c->AddParameter("isOpening", AnimatorParameterType::Bool);
-        c->AddState({"closed", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"closed",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          p[0].scale = glm::vec3(1, 1 + 0.012f * std::sin(2 * kPi * ctx.normalizedTime), 1);
                      },
                      2.0f});
         // The chest shudders about its foot and the lid rattles while bullets hit it.
-        c->AddState({"damage", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"damage",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          p[0].rotation = AngleAxis(4 * std::sin(40 * ctx.time), {0, 0, 1});
                          p[0].scale = glm::vec3(1 + 0.05f * std::abs(std::sin(20 * ctx.time)));
                          p[1].rotation = AngleAxis(7 * std::abs(std::sin(25 * ctx.time)), {1, 0, 0});
                      },
                      0.5f});
         // Open: a hop, and the lid swings back past upright with a little overshoot, then stays.
-        c->AddState({"open", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"open",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          const float hop = std::clamp(ctx.time / 0.3f, 0.0f, 1.0f);
                          p[0].position.y = 0.15f * std::sin(kPi * hop) * ctx.rest[0].scale.y;
                          float t = std::clamp(ctx.time / 0.45f, 0.0f, 1.0f) - 1;
@@ -254,7 +265,8 @@ ChestModel BuildChest(engine::Scene& scene, engine::Transform* parent, ChestTier
     const FinishArt& f = Finish();
     const ChestArt& art = f.chests[static_cast<size_t>(tier)];
     ChestModel m;
-    m.root = scene.CreateGameObject(std::string("Chest_") + kChestTierNames[static_cast<size_t>(tier)], parent);
+    m.root =
+        scene.CreateGameObject(std::string("Chest_") + kChestTierNames[static_cast<size_t>(tier)], parent);
     m.base = scene.CreateGameObject("Base", m.root->transform());
     m.base->AddComponent<engine::MeshFilter>(art.base);
     m.base->AddComponent<engine::MeshRenderer>(f.vertexColor);

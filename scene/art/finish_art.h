@@ -29,21 +29,21 @@ struct ChestArt {
 };
 
 struct FinishArt {
-    engine::MeshPtr block;      // body, vertex coloured (child 0 of a block)
-    engine::MeshPtr blockFace;  // the plate the value is written on (child 1)
-    engine::MeshPtr edge;       // white rail, coloured by the stage's material
+    engine::MeshPtr block;                // body, vertex coloured (child 0 of a block)
+    engine::MeshPtr blockFace;            // the plate the value is written on (child 1)
+    engine::MeshPtr edge;                 // white rail, coloured by the stage's material
     engine::MeshPtr doorLeft, doorRight;  // white frame around a pane, hinged at x = 0
-    engine::MeshPtr doorPane;   // the see-through middle of a door (quad, facing -z)
+    engine::MeshPtr doorPane;             // the see-through middle of a door (quad, facing -z)
     engine::MeshPtr gatePost, gateBeam;   // white, coloured per stage
-    engine::MeshPtr floorArea;  // flat, facing up, 1 x 1 (scale it), coloured per stage
+    engine::MeshPtr floorArea;            // flat, facing up, 1 x 1 (scale it), coloured per stage
     std::array<ChestArt, 3> chests;       // bronze, silver, gold
-    engine::MeshPtr coin;       // standing, facing -z
-    engine::MeshPtr cashBundle; // one bundle of bills with its paper band
-    engine::MeshPtr cashStack;  // three bundles
-    engine::MeshPtr chestKey;   // standing, facing -z, about 0.7 long
-    engine::MaterialPtr vertexColor;  // lit white: shows the vertex colours
-    engine::MaterialPtr whitePaint;   // lit white for the recoloured pieces (copy it per stage)
-    engine::MaterialPtr pane;         // see-through white for door panes and the floor area
+    engine::MeshPtr coin;                 // standing, facing -z
+    engine::MeshPtr cashBundle;           // one bundle of bills with its paper band
+    engine::MeshPtr cashStack;            // three bundles
+    engine::MeshPtr chestKey;             // standing, facing -z, about 0.7 long
+    engine::MaterialPtr vertexColor;      // lit white: shows the vertex colours
+    engine::MaterialPtr whitePaint;       // lit white for the recoloured pieces (copy it per stage)
+    engine::MaterialPtr pane;             // see-through white for door panes and the floor area
     float doorWidth = 1.4f;
 };
 // Built once and shared.

@@ -35,7 +35,8 @@ private:
 };
 
 // The detailed mesh with a coarse version attached as its level of detail for far away.
-engine::MeshPtr WithLod(std::shared_ptr<engine::Mesh> fine, engine::MeshPtr coarse, float belowScreenHeight = 0.04f);
+engine::MeshPtr WithLod(std::shared_ptr<engine::Mesh> fine, engine::MeshPtr coarse,
+                        float belowScreenHeight = 0.04f);
 
 // A white lit material: vertex colours carry the look (see MeshKit).
 std::shared_ptr<engine::Material> VertexColorMaterial(const char* name, float rim = 0.22f);

@@ -38,12 +38,12 @@ float OutBounce(float t) {
 
 // What a clip asks of the figure, in the figure's own units and degrees.
 struct FigurePose {
-    float lift = 0;    // up
-    float lean = 0;    // top towards +z (the way it runs), about the feet
-    float tip = 0;     // the same, for falling over
-    float roll = 0;    // sideways sway about the feet (+: top to -x)
-    float yaw = 0;     // turning about the vertical
-    float squash = 1;  // height; width makes up for it
+    float lift = 0;                // up
+    float lean = 0;                // top towards +z (the way it runs), about the feet
+    float tip = 0;                 // the same, for falling over
+    float roll = 0;                // sideways sway about the feet (+: top to -x)
+    float yaw = 0;                 // turning about the vertical
+    float squash = 1;              // height; width makes up for it
     float legL = 0, legR = 0;      // swing at the hip (+: foot back, towards -z)
     float splayL = 0, splayR = 0;  // outwards at the hip
     float legsSwing = 0;           // both legs together (the hip group)
@@ -87,8 +87,8 @@ void Write(const Geometry& g, const PoseContext& ctx, std::span<BoneDelta> out, 
     body.position = lift;
     const float widen = 1 + (1 - f.squash) * 0.5f;
     body.scale = {widen, f.squash, widen};
-    const glm::quat turn = AngleAxis(f.yaw, {0, 1, 0}) * AngleAxis(f.lean + f.tip, {1, 0, 0}) *
-                           AngleAxis(f.roll, {0, 0, 1});
+    const glm::quat turn =
+        AngleAxis(f.yaw, {0, 1, 0}) * AngleAxis(f.lean + f.tip, {1, 0, 0}) * AngleAxis(f.roll, {0, 0, 1});
     engine::pose::RotateAbout(body, rest, turn, pivot);
 
     out[R::kLegs].rotation = AngleAxis(f.legsSwing, {1, 0, 0});
@@ -142,9 +142,9 @@ engine::AnimatorControllerPtr BuildController(const NumberFigureDef& def) {
     c->AddParameter("Recover", AnimatorParameterType::Trigger);
 
     auto state = [&](const char* name, float length, auto fn) {
-        c->AddState({name,
-                     [g, fn](const PoseContext& ctx, std::span<BoneDelta> out) { Write(g, ctx, out, fn(ctx)); },
-                     length});
+        c->AddState(
+            {name, [g, fn](const PoseContext& ctx, std::span<BoneDelta> out) { Write(g, ctx, out, fn(ctx)); },
+             length});
     };
     state("idle", 2.4f, [](const PoseContext& ctx) {
         FigurePose f;
@@ -227,16 +227,16 @@ NumberCharacterRig::Parts BuildParts(const NumberFigureDef& def) {
     auto build = [&](bool fine) {
         MeshKit kit;
         if (fine) {
-            kit.Add(*prim::Capsule(r, def.legLength + r, 12, 3), {0, -(def.legLength + r) * 0.5f + r * 0.5f, 0},
-                    glm::vec3(1), Hex(0x232A3D));
+            kit.Add(*prim::Capsule(r, def.legLength + r, 12, 3),
+                    {0, -(def.legLength + r) * 0.5f + r * 0.5f, 0}, glm::vec3(1), Hex(0x232A3D));
             kit.Add(*prim::RoundedBox({0.13f, def.footHeight, 0.2f}, 0.04f, 2),
                     {0, -def.legLength - def.footHeight * 0.5f, 0.035f}, glm::vec3(1), Hex(0xF7F8FC));
         } else {
             // Far away a leg is a few pixels: two boxes read the same.
             kit.Add(*prim::Box({2 * r, def.legLength, 2 * r}), {0, -def.legLength * 0.5f, 0}, glm::vec3(1),
                     Hex(0x232A3D));
-            kit.Add(*prim::Box({0.13f, def.footHeight, 0.2f}), {0, -def.legLength - def.footHeight * 0.5f, 0.035f},
-                    glm::vec3(1), Hex(0xF7F8FC));
+            kit.Add(*prim::Box({0.13f, def.footHeight, 0.2f}),
+                    {0, -def.legLength - def.footHeight * 0.5f, 0.035f}, glm::vec3(1), Hex(0xF7F8FC));
         }
         return kit.Build(fine ? "FigureLeg" : "FigureLegFar");
     };
@@ -245,8 +245,8 @@ NumberCharacterRig::Parts BuildParts(const NumberFigureDef& def) {
     shadow->name = "FigureShadow";
     p.shadow = shadow;
     p.legMaterial = VertexColorMaterial("FigureLeg", 0.15f);
-    auto sm = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(0.05f, 0.07f, 0.2f, 0.42f),
-                                                 "FigureShadow");
+    auto sm = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
+                                                 glm::vec4(0.05f, 0.07f, 0.2f, 0.42f), "FigureShadow");
     sm->mainTexture = Art().textures.blobShadow;
     p.shadowMaterial = sm;
     return p;
@@ -264,8 +264,8 @@ const NumberCharacterRig::Parts& NumberCharacterRig::SharedParts(const NumberFig
     return Cached(cache, def, [&] { return BuildParts(def); });
 }
 
-NumberFigure NumberCharacterRig::Build(engine::Scene& scene, engine::Transform* figure, engine::GameObject* character,
-                                       const NumberFigureDef& def) {
+NumberFigure NumberCharacterRig::Build(engine::Scene& scene, engine::Transform* figure,
+                                       engine::GameObject* character, const NumberFigureDef& def) {
     NumberFigure out;
     if (!figure) return out;
     const Parts& parts = SharedParts(def);

@@ -30,7 +30,8 @@ struct Shapes {
 void Eyes(MeshKit& k, const Shapes& s, glm::vec3 head, float spread, float size = 0.06f) {
     for (float x : {-spread, spread}) {
         k.Add(*s.sphere, head + glm::vec3(x, 0.02f, 0), glm::vec3(size), Hex(0x1B1B24));
-        k.Add(*s.sphere, head + glm::vec3(x + 0.01f, 0.035f, size * 0.4f), glm::vec3(size * 0.35f), Hex(0xFFFFFF));
+        k.Add(*s.sphere, head + glm::vec3(x + 0.01f, 0.035f, size * 0.4f), glm::vec3(size * 0.35f),
+              Hex(0xFFFFFF));
     }
 }
 
@@ -42,7 +43,8 @@ MeshPtr Leg(const Shapes& s, float length, float radius, glm::vec4 color, glm::v
 }
 
 void FourHips(PetArt& p, float x, float zFront, float zBack, float y) {
-    p.hips = {glm::vec3(-x, y, zFront), glm::vec3(x, y, zFront), glm::vec3(-x, y, zBack), glm::vec3(x, y, zBack)};
+    p.hips = {glm::vec3(-x, y, zFront), glm::vec3(x, y, zFront), glm::vec3(-x, y, zBack),
+              glm::vec3(x, y, zBack)};
     p.legCount = 4;
     p.hipHeight = y;
 }
@@ -60,9 +62,11 @@ PetArt Puppy(const Shapes& s) {
     k.Add(*s.capsule, {0, 0.2f, 0}, {0.26f, 0.16f, 0.26f}, fur, {90, 0, 0});
     const glm::vec3 head(0, 0.36f, 0.2f);
     k.Add(*s.sphere, head, glm::vec3(0.26f), fur);
-    k.Add(*s.sphere, head + glm::vec3(0, -0.04f, 0.11f), {0.14f, 0.1f, 0.12f}, light);  // muzzle
+    k.Add(*s.sphere, head + glm::vec3(0, -0.04f, 0.11f), {0.14f, 0.1f, 0.12f}, light);      // muzzle
     k.Add(*s.sphere, head + glm::vec3(0, -0.02f, 0.17f), glm::vec3(0.05f), Hex(0x222222));  // nose
-    for (float x : {-0.12f, 0.12f}) k.Add(*s.sphere, head + glm::vec3(x, -0.02f, -0.02f), {0.06f, 0.18f, 0.1f}, dark, {0, 0, x > 0 ? -15.0f : 15.0f});
+    for (float x : {-0.12f, 0.12f})
+        k.Add(*s.sphere, head + glm::vec3(x, -0.02f, -0.02f), {0.06f, 0.18f, 0.1f}, dark,
+              {0, 0, x > 0 ? -15.0f : 15.0f});
     Eyes(k, s, head + glm::vec3(0, 0.04f, 0.11f), 0.06f, 0.05f);
     k.Add(*s.capsule, {0, 0.27f, -0.17f}, {0.05f, 0.06f, 0.05f}, fur, {-40, 0, 0});  // tail
     p.body = k.Build("Pet_Puppy");
@@ -80,8 +84,10 @@ PetArt Kitty(const Shapes& s) {
     const glm::vec3 head(0, 0.35f, 0.18f);
     k.Add(*s.sphere, head, {0.26f, 0.23f, 0.23f}, fur);
     for (float x : {-0.08f, 0.08f}) {
-        k.Add(*s.cone, head + glm::vec3(x, 0.13f, 0), {0.08f, 0.1f, 0.06f}, fur, {0, 0, x > 0 ? -15.0f : 15.0f});
-        k.Add(*s.cone, head + glm::vec3(x, 0.125f, 0.012f), {0.045f, 0.06f, 0.03f}, Hex(0xFFB3C1), {0, 0, x > 0 ? -15.0f : 15.0f});
+        k.Add(*s.cone, head + glm::vec3(x, 0.13f, 0), {0.08f, 0.1f, 0.06f}, fur,
+              {0, 0, x > 0 ? -15.0f : 15.0f});
+        k.Add(*s.cone, head + glm::vec3(x, 0.125f, 0.012f), {0.045f, 0.06f, 0.03f}, Hex(0xFFB3C1),
+              {0, 0, x > 0 ? -15.0f : 15.0f});
     }
     k.Add(*s.sphere, head + glm::vec3(0, -0.05f, 0.1f), {0.12f, 0.07f, 0.06f}, light);
     k.Add(*s.sphere, head + glm::vec3(0, -0.03f, 0.12f), glm::vec3(0.03f), Hex(0xFF6F91));
@@ -101,8 +107,10 @@ PetArt Bunny(const Shapes& s) {
     const glm::vec3 head(0, 0.36f, 0.14f);
     k.Add(*s.sphere, head, glm::vec3(0.23f), fur);
     for (float x : {-0.05f, 0.05f}) {
-        k.Add(*s.capsule, head + glm::vec3(x, 0.2f, -0.02f), {0.07f, 0.09f, 0.04f}, fur, {-10, 0, x > 0 ? -8.0f : 8.0f});
-        k.Add(*s.capsule, head + glm::vec3(x, 0.2f, 0.0f), {0.04f, 0.07f, 0.02f}, pink, {-10, 0, x > 0 ? -8.0f : 8.0f});
+        k.Add(*s.capsule, head + glm::vec3(x, 0.2f, -0.02f), {0.07f, 0.09f, 0.04f}, fur,
+              {-10, 0, x > 0 ? -8.0f : 8.0f});
+        k.Add(*s.capsule, head + glm::vec3(x, 0.2f, 0.0f), {0.04f, 0.07f, 0.02f}, pink,
+              {-10, 0, x > 0 ? -8.0f : 8.0f});
     }
     k.Add(*s.sphere, head + glm::vec3(0, -0.03f, 0.11f), glm::vec3(0.035f), pink);
     Eyes(k, s, head + glm::vec3(0, 0.03f, 0.09f), 0.06f, 0.045f);
@@ -118,7 +126,9 @@ PetArt Chick(const Shapes& s) {
     const glm::vec4 yellow = Hex(0xFFD93B), orange = Hex(0xFF9A1F);
     MeshKit k;
     k.Add(*s.sphere, {0, 0.28f, 0}, {0.36f, 0.34f, 0.34f}, yellow);
-    for (float x : {-0.17f, 0.17f}) k.Add(*s.sphere, {x, 0.26f, -0.02f}, {0.06f, 0.14f, 0.16f}, Hex(0xF5C400), {0, 0, x > 0 ? 20.0f : -20.0f});
+    for (float x : {-0.17f, 0.17f})
+        k.Add(*s.sphere, {x, 0.26f, -0.02f}, {0.06f, 0.14f, 0.16f}, Hex(0xF5C400),
+              {0, 0, x > 0 ? 20.0f : -20.0f});
     k.Add(*s.cone, {0, 0.3f, 0.19f}, {0.08f, 0.1f, 0.06f}, orange, {90, 0, 0});
     Eyes(k, s, {0, 0.36f, 0.15f}, 0.07f, 0.05f);
     k.Add(*s.sphere, {0, 0.47f, -0.01f}, {0.04f, 0.08f, 0.08f}, yellow);  // a tuft
@@ -136,8 +146,11 @@ PetArt Piggy(const Shapes& s) {
     const glm::vec3 head(0, 0.3f, 0.2f);
     k.Add(*s.sphere, head, glm::vec3(0.24f), pink);
     k.Add(*s.cylinder, head + glm::vec3(0, -0.02f, 0.12f), {0.1f, 0.04f, 0.08f}, deep, {90, 0, 0});
-    for (float x : {-0.02f, 0.02f}) k.Add(*s.sphere, head + glm::vec3(x, -0.02f, 0.145f), glm::vec3(0.02f), Hex(0x9C3D5A));
-    for (float x : {-0.08f, 0.08f}) k.Add(*s.cone, head + glm::vec3(x, 0.12f, -0.02f), {0.07f, 0.07f, 0.04f}, deep, {-20, 0, x > 0 ? -20.0f : 20.0f});
+    for (float x : {-0.02f, 0.02f})
+        k.Add(*s.sphere, head + glm::vec3(x, -0.02f, 0.145f), glm::vec3(0.02f), Hex(0x9C3D5A));
+    for (float x : {-0.08f, 0.08f})
+        k.Add(*s.cone, head + glm::vec3(x, 0.12f, -0.02f), {0.07f, 0.07f, 0.04f}, deep,
+              {-20, 0, x > 0 ? -20.0f : 20.0f});
     Eyes(k, s, head + glm::vec3(0, 0.05f, 0.1f), 0.06f, 0.04f);
     k.Add(*s.torus, {0, 0.28f, -0.21f}, {0.08f, 0.08f, 0.08f}, deep, {0, 90, 0});  // curly tail
     p.body = k.Build("Pet_Piggy");
@@ -174,7 +187,8 @@ PetArt Panda(const Shapes& s) {
     k.Add(*s.sphere, head, glm::vec3(0.27f), white);
     for (float x : {-0.1f, 0.1f}) {
         k.Add(*s.sphere, head + glm::vec3(x, 0.12f, -0.02f), glm::vec3(0.09f), black);
-        k.Add(*s.sphere, head + glm::vec3(x * 0.65f, 0.02f, 0.1f), {0.07f, 0.08f, 0.05f}, black, {0, 0, x > 0 ? 30.0f : -30.0f});
+        k.Add(*s.sphere, head + glm::vec3(x * 0.65f, 0.02f, 0.1f), {0.07f, 0.08f, 0.05f}, black,
+              {0, 0, x > 0 ? 30.0f : -30.0f});
     }
     Eyes(k, s, head + glm::vec3(0, 0.025f, 0.125f), 0.065f, 0.03f);
     k.Add(*s.sphere, head + glm::vec3(0, -0.05f, 0.13f), glm::vec3(0.04f), black);
@@ -190,7 +204,8 @@ PetArt Penguin(const Shapes& s) {
     MeshKit k;
     k.Add(*s.capsule, {0, 0.3f, 0}, {0.3f, 0.17f, 0.28f}, navy);
     k.Add(*s.capsule, {0, 0.27f, 0.05f}, {0.22f, 0.13f, 0.2f}, white);
-    for (float x : {-0.15f, 0.15f}) k.Add(*s.sphere, {x, 0.3f, 0}, {0.05f, 0.2f, 0.1f}, navy, {0, 0, x > 0 ? 15.0f : -15.0f});
+    for (float x : {-0.15f, 0.15f})
+        k.Add(*s.sphere, {x, 0.3f, 0}, {0.05f, 0.2f, 0.1f}, navy, {0, 0, x > 0 ? 15.0f : -15.0f});
     k.Add(*s.cone, {0, 0.4f, 0.16f}, {0.06f, 0.08f, 0.05f}, orange, {90, 0, 0});
     Eyes(k, s, {0, 0.45f, 0.12f}, 0.055f, 0.045f);
     p.body = k.Build("Pet_Penguin");
@@ -204,7 +219,7 @@ PetArt Penguin(const Shapes& s) {
 const std::array<PetArt, kPetCount>& Pets() {
     static const std::array<PetArt, kPetCount> pets = [] {
         Shapes s;
-        return std::array<PetArt, kPetCount>{Puppy(s), Kitty(s), Bunny(s),  Chick(s),
+        return std::array<PetArt, kPetCount>{Puppy(s), Kitty(s), Bunny(s), Chick(s),
                                              Piggy(s), Frog(s),  Panda(s), Penguin(s)};
     }();
     return pets;
@@ -223,7 +238,8 @@ engine::AnimatorControllerPtr PetController(int legCount) {
         auto c = std::make_shared<engine::AnimatorController>(legs == 2 ? "PetTwoLegs" : "PetFourLegs");
         c->AddBone("Body");
         for (int i = 0; i < legs; ++i) c->AddBone("Legs/L" + std::to_string(i));
-        c->AddState({"idle", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"idle",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          const float w = kTau * ctx.normalizedTime;
                          p[0].scale = glm::vec3(1, 1 + 0.03f * std::sin(w * 2), 1);
                          p[0].rotation = AngleAxis(12 * std::sin(w), {0, 1, 0});
@@ -258,8 +274,8 @@ engine::AnimatorControllerPtr PetController(int legCount) {
 
 PetModel BuildPet(engine::Scene& scene, engine::Transform* parent, int index) {
     if (index < 0 || index >= kPetCount) {
-        engine::Log::WarnOnce("art.pet.index", "pets: no pet number {} (there are {}); showing the nearest", index,
-                              kPetCount);
+        engine::Log::WarnOnce("art.pet.index", "pets: no pet number {} (there are {}); showing the nearest",
+                              index, kPetCount);
         index = std::clamp(index, 0, kPetCount - 1);
     }
     const PetArt& art = Pets()[static_cast<size_t>(index)];

@@ -26,7 +26,7 @@ inline constexpr int kPetCount = static_cast<int>(kPetNames.size());
 struct PetArt {
     std::string name{};
     engine::MeshPtr body{};
-    engine::MeshPtr leg{};  // one leg, its hip at the origin, hanging down
+    engine::MeshPtr leg{};            // one leg, its hip at the origin, hanging down
     std::array<glm::vec3, 4> hips{};  // where each leg hangs from, relative to the pet's origin
     int legCount = 4;
     float hipHeight = 0.12f;

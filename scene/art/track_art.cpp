@@ -109,7 +109,8 @@ RoadArt BuildRoadArt(const RoadPieceDef& def) {
     r.surface = surface;
     // The road is flat, so the light would shade it one way everywhere: it is drawn unlit, as
     // bright as the light would make it, which saves the lit shader on most of the screen.
-    r.surfaceMaterial = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.12f, 1.12f, 1.14f, 1), "RoadSurface");
+    r.surfaceMaterial =
+        std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.12f, 1.12f, 1.14f, 1), "RoadSurface");
     r.surfaceMaterial->mainTexture = Art().textures.road;
 
     // Race-track curbs: alternating red and white blocks, rounded on top.
@@ -123,7 +124,8 @@ RoadArt BuildRoadArt(const RoadPieceDef& def) {
         for (int i = 0; i < stripes; ++i) {
             const float z = -def.length * 0.5f + step * (i + 0.5f);
             const glm::vec4 c = (i + side) % 2 == 0 ? Hex(0xFF4B5C) : Hex(0xFFFFFF);
-            kit.Add(*block, {x, def.curbHeight * 0.5f - 0.02f, z}, {def.curbWidth, def.curbHeight, step * 1.001f}, c);
+            kit.Add(*block, {x, def.curbHeight * 0.5f - 0.02f, z},
+                    {def.curbWidth, def.curbHeight, step * 1.001f}, c);
         }
     }
     r.curbs = kit.Build("RoadCurbs");
@@ -138,7 +140,8 @@ SkyArt BuildSkyArt() {
     const glm::vec3 top(0.20f, 0.52f, 0.96f), horizon(0.80f, 0.93f, 1.0f), haze(1.0f, 0.90f, 0.80f);
     for (auto& v : dome->EditVertices()) {
         const float y = v.position.y;
-        glm::vec3 c = y >= 0 ? glm::mix(horizon, top, std::pow(y, 0.6f)) : glm::mix(horizon, haze, std::min(1.0f, -y * 3));
+        glm::vec3 c = y >= 0 ? glm::mix(horizon, top, std::pow(y, 0.6f))
+                             : glm::mix(horizon, haze, std::min(1.0f, -y * 3));
         c = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
         v.color = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255};
     }
@@ -171,15 +174,18 @@ engine::AnimatorControllerPtr ProjectileMultiplierController() {
         c->AddState({"idle", [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          p[0].rotation = engine::pose::AngleAxis(45 * ctx.time, {0, 0, 1});
                      }});
-        c->AddState({"shooting", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"shooting",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          p[0].rotation = engine::pose::AngleAxis(45 * ctx.time + 360 * ctx.time, {0, 0, 1});
                          p[0].scale = glm::vec3(1 + 0.12f * std::abs(std::sin(18 * ctx.time)));
                      },
                      0.35f});
-        c->AddState({"done", [](const PoseContext& ctx, std::span<BoneDelta> p) {
+        c->AddState({"done",
+                     [](const PoseContext& ctx, std::span<BoneDelta> p) {
                          const float t = std::clamp(ctx.time / 0.3f, 0.0f, 1.0f);
                          // A small swell before it shrinks away.
-                         p[0].scale = glm::vec3(std::max(0.0f, (1 - t) * (1 + 0.6f * std::sin(3.14159265f * t))));
+                         p[0].scale =
+                             glm::vec3(std::max(0.0f, (1 - t) * (1 + 0.6f * std::sin(3.14159265f * t))));
                      },
                      0.3f});
         c->AddTransition({"idle", "shooting", {{"isShooting", AnimatorConditionMode::If}}, 0.08f});

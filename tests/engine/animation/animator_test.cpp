@@ -26,7 +26,8 @@ AnimatorControllerPtr MakeController() {
     c->AddState({"lift", [arm](const PoseContext&, std::span<BoneDelta> p) { p[arm].position.x = 1; }});
     c->AddState({"drop", [arm](const PoseContext&, std::span<BoneDelta> p) { p[arm].position.x = -1; }});
     c->AddState({"left", [arm](const PoseContext&, std::span<BoneDelta> p) { p[arm].position.x = -1; }});
-    c->AddState({"clock", [arm](const PoseContext& ctx, std::span<BoneDelta> p) { p[arm].position.x = ctx.time; },
+    c->AddState({"clock",
+                 [arm](const PoseContext& ctx, std::span<BoneDelta> p) { p[arm].position.x = ctx.time; },
                  2.0f});
     c->AddState({"turn", [arm](const PoseContext&, std::span<BoneDelta> p) {
                      p[arm].rotation = pose::AngleAxis(90, {0, 0, 1});

@@ -34,7 +34,8 @@ protected:
         float low = 1e9f;
         const engine::Mesh& leg = *NumberCharacterRig::SharedParts().leg;
         for (GameObject* l : {rig.leftLeg, rig.rightLeg})
-            for (const auto& v : leg.vertices()) low = std::min(low, l->transform()->TransformPoint(v.position).y);
+            for (const auto& v : leg.vertices())
+                low = std::min(low, l->transform()->TransformPoint(v.position).y);
         return low;
     }
     // How far the figure's up axis leans from the vertical, degrees.

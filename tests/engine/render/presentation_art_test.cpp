@@ -22,7 +22,9 @@ namespace {
 using engine::Material;
 using engine::Mesh;
 
-bool Reddish(glm::vec4 c) { return c.r > 0.6f && c.g < 0.35f && c.b < 0.35f; }
+bool Reddish(glm::vec4 c) {
+    return c.r > 0.6f && c.g < 0.35f && c.b < 0.35f;
+}
 
 TEST(GateMaterials, FiledByPathSharedAndInTheirColours) {
     RegisterGateMaterials();
@@ -80,8 +82,8 @@ TEST(Skins, EverySkinHasItsOwnSetsAndSignsReadApart) {
 
 TEST(FinishArt, PiecesStandOnTheRoadAndHingeWhereTheyTurn) {
     const FinishArt& f = Finish();
-    for (const auto& m : {f.block, f.blockFace, f.edge, f.doorLeft, f.doorRight, f.doorPane, f.gatePost, f.gateBeam,
-                          f.floorArea, f.coin, f.cashBundle, f.cashStack, f.chestKey}) {
+    for (const auto& m : {f.block, f.blockFace, f.edge, f.doorLeft, f.doorRight, f.doorPane, f.gatePost,
+                          f.gateBeam, f.floorArea, f.coin, f.cashBundle, f.cashStack, f.chestKey}) {
         ASSERT_TRUE(m);
         EXPECT_GT(m->triangleCount(), 1u) << m->name;
     }
@@ -125,7 +127,8 @@ TEST(FinishArt, ChestLidFliesOpenAndStaysWhileDamageShudders) {
     for (int i = 0; i < 90; ++i) chest.animator->Advance(1.0f / 60);
     EXPECT_EQ(chest.animator->currentStateName(), "open");
     EXPECT_NEAR(lidAngle(), 110, 2);
-    EXPECT_GT(chest.lid->transform()->TransformPoint({0, 0, -1}).y, chest.lid->transform()->position().y + 0.5f)
+    EXPECT_GT(chest.lid->transform()->TransformPoint({0, 0, -1}).y,
+              chest.lid->transform()->position().y + 0.5f)
         << "the lid's front edge is up";
     EXPECT_NEAR(chest.root->transform()->localPosition().y, 0, 1e-4f) << "the hop is over";
 }
@@ -151,7 +154,8 @@ TEST(Pets, EachHasItsOwnBodyAndLegsAndTrots) {
         float swing = 0;
         for (int f = 0; f < 20; ++f) {
             pet.animator->Advance(1.0f / 60);
-            swing = std::max(swing, glm::degrees(glm::angle(pet.legs->transform()->GetChild(0)->localRotation())));
+            swing = std::max(swing,
+                             glm::degrees(glm::angle(pet.legs->transform()->GetChild(0)->localRotation())));
         }
         EXPECT_GT(swing, 20);
         // Without legs (the tuning can hide them) the body is still there.

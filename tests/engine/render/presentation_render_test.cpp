@@ -47,7 +47,8 @@ struct Pixels {
     }
 };
 
-GameObject* Placed(engine::Scene& scene, const char* name, glm::vec3 at, engine::Transform* parent = nullptr) {
+GameObject* Placed(engine::Scene& scene, const char* name, glm::vec3 at,
+                   engine::Transform* parent = nullptr) {
     GameObject* o = scene.CreateGameObject(name, parent);
     o->transform()->SetLocalPosition(at);
     return o;
@@ -99,7 +100,8 @@ TEST(PresentationOnScreen, NumberOnLegsGreenGateAndChineseLabel) {
         gate->transform()->SetLocalScale(glm::vec3(0.6f));
         GameObject* pane = Placed(scene, "Panel", {0, 0, 0}, gate->transform());
         pane->AddComponent<engine::MeshFilter>(Track().gate.panel);
-        pane->AddComponent<engine::MeshRenderer>(engine::Resources::Load<engine::Material>("GateMaterials/Green"));
+        pane->AddComponent<engine::MeshRenderer>(
+            engine::Resources::Load<engine::Material>("GateMaterials/Green"));
         GameObject* frame = Placed(scene, "Frame", {0, 0, 0}, gate->transform());
         frame->AddComponent<engine::MeshFilter>(Track().gate.frame);
         frame->AddComponent<engine::MeshRenderer>(Track().gate.frameMaterial);

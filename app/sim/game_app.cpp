@@ -22,10 +22,12 @@ namespace {
 // runs from (build/<preset>/app/digitdash lives three folders below the repository root).
 std::string FindContentRoot() {
     namespace fs = std::filesystem;
-    std::error_code ec;
+    std::error_code ec;  // a missing folder sets it: each test reads only its own answer
     if (fs::is_directory("content/Levels", ec)) return "content";
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    std::error_code exeError;
+    fs::path exe = fs::read_symlink("/proc/self/exe", exeError);
+    if (exeError) return "content";
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
         if (fs::is_directory(dir / "content" / "Levels", ec)) return (dir / "content").string();
     }
     return "content";

@@ -219,8 +219,8 @@ struct Builder {
         HeadFor(prevEnd + kLaneChangeLead, laneX(pick));
         std::vector<int> row;
         for (int i = 0; i < lanes; ++i) {
-            row.push_back(
-                Add({.kind = ObjKind::Enemy, .x = laneX(i), .z = startZ, .value = -1, .runner = runners}));
+            row.push_back(Add(
+                {.kind = ObjKind::Enemy, .x = laneX(i), .z = startZ, .value = -1, .runner = runners, .meetZ = z0}));
         }
         int second = -1;
         if (!runners && d > 0.2f && rng.Chance(0.25f + 0.3f * d)) {
@@ -233,6 +233,8 @@ struct Builder {
             if (i == pick) continue;
             objects[row[i]].value = WorseNegative(front.shots, front.valueBefore, objects[row[pick]].value);
         }
+        // The next lane change waits until the runners have gone by.
+        if (runners) return z0 + 1.5f;
         if (second >= 0) {
             r = Simulate(z0 + 5);
             const ObjectOutcome& o = r.outcomes[second];
@@ -580,25 +582,27 @@ struct Laid {
 };
 
 // Runners start further on than where they are met, so before the level starts one may stand in
-// something laid there: move its start on until it stands free (it is then met a little later).
-void FreeRunnerStarts(std::vector<TrackObject>& objects, float finishZ) {
-    for (TrackObject& r : objects) {
+// something laid there. Such a row stands still where it was to be met instead.
+void FreeRunnerStarts(std::vector<TrackObject>& objects) {
+    std::vector<float> crowded;
+    for (const TrackObject& r : objects) {
         if (!r.runner) continue;
-        for (int tries = 0; tries < 8; ++tries) {
-            bool clear = true;
-            for (const TrackObject& o : objects) {
-                if (&o == &r || (o.runner && o.z == r.z)) continue;
-                if (std::fabs(o.z - r.z) < 1.6f && std::fabs(o.x - r.x) < 1.5f) clear = false;
-            }
-            if (clear || r.z + 1.6f > finishZ - kFinishRunUp) break;
-            r.z += 1.6f;
+        for (const TrackObject& o : objects) {
+            if (o.runner && o.meetZ == r.meetZ) continue;
+            if (std::fabs(o.z - r.z) < 1.6f && std::fabs(o.x - r.x) < 1.5f) crowded.push_back(r.meetZ);
+        }
+    }
+    for (TrackObject& r : objects) {
+        if (r.runner && std::count(crowded.begin(), crowded.end(), r.meetZ)) {
+            r.runner = false;
+            r.z = r.meetZ;
         }
     }
 }
 
 Laid Check(const GeneratorConfig& cfg, const RunStart& start, std::vector<TrackObject> objects,
            const std::vector<Waypoint>& path, float endZ) {
-    FreeRunnerStarts(objects, endZ);
+    FreeRunnerStarts(objects);
     Laid laid;
     laid.margin = MarginFor(start);
     for (int i = 0; i < 400; ++i) {

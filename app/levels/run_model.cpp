@@ -10,7 +10,13 @@ namespace {
 
 constexpr float kDt = 0.01f;
 constexpr float kBulletHalfWidth = 0.1f;
-constexpr float kContactDepth = 0.2f;
+// Half the depth of the player's box and an object's together: the stretch of the run over which
+// the two overlap along the track. A player that steers while passing can touch the object
+// anywhere in it.
+constexpr float kContactDepth = 0.55f;
+// Where the model's steering and the real one may part: a harmful object is touched from a little
+// further away than the boxes say, a helpful one only from a little nearer.
+constexpr float kSteeringSlack = 0.15f;
 
 struct LiveObject {
     float value = 0;        // enemy / small / block value, stair count, gate or multiplier amount
@@ -18,8 +24,22 @@ struct LiveObject {
     float brokeAt = -1;     // when the shield broke or the block opened
     bool gone = false;      // collected, passed, switched off or hidden
     bool brokenBlock = false;
-    bool met = false;
+    bool met = false;  // the player has reached it (its value before is recorded)
 };
+
+// Whether running into the object now would hurt (so the model reckons with touching it from a
+// little further away).
+bool Harmful(const TrackObject& o, const LiveObject& s) {
+    switch (o.kind) {
+        case ObjKind::Enemy: return s.value < 0 || s.shieldLeft > 0;
+        case ObjKind::Multiplier: return s.value < 0;
+        case ObjKind::Block: return !s.brokenBlock || s.value < 0;
+        case ObjKind::FireRateGate:
+        case ObjKind::RangeGate: return s.value < 0;
+        case ObjKind::JumperGate: return true;
+        default: return false;
+    }
+}
 
 bool TakesBullets(const TrackObject& o, const LiveObject& s) {
     switch (o.kind) {
@@ -221,21 +241,29 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         for (size_t i = 0; i < objects.size(); ++i) {
             const TrackObject& o = objects[i];
             LiveObject& s = live[i];
-            if (s.gone || s.met) continue;
+            if (s.gone) continue;
             if (o.runner && time >= tuning.runnerTime) {
                 s.gone = true;
                 continue;
             }
             const float oz = CurrentZ(tuning, o, time);
             if (pz < oz - kContactDepth) continue;
-            s.met = true;
             ObjectOutcome& out = r.outcomes[i];
-            out.valueBefore = value;
-            out.valueAfter = value;
-            out.atZ = pz;
-            if (o.moving) continue;  // never assumed caught
-            if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth) continue;
+            if (!s.met) {
+                s.met = true;
+                out.valueBefore = value;
+                out.valueAfter = value;
+                out.atZ = pz;
+            }
+            if (pz > oz + kContactDepth || o.moving) {  // passed by (a moving gate is never assumed caught)
+                s.gone = true;
+                continue;
+            }
+            const float slack = Harmful(o, s) ? kSteeringSlack : -kSteeringSlack;
+            if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack) continue;
             out.touched = true;
+            out.valueBefore = value;
+            out.atZ = pz;
             switch (o.kind) {
                 case ObjKind::Enemy:
                     if (s.shieldLeft > 0 || (o.armored && time - s.brokeAt < tuning.shieldDropTime)) {

@@ -87,6 +87,7 @@ struct TrackObject {
     bool armored = false;
     int shieldHits = 0;  // hitRequiredToBreakShield
     bool runner = false;          // runs toward the player once play starts
+    float meetZ = 0;              // a runner: where the layout means it to be met
     bool moving = false;          // a gate that moves side to side
     float moveClamp = 0;
     bool finishLineNumber = false;

@@ -163,6 +163,19 @@ TEST(RunModel, ValueBelowZeroLosesAndCountsAsNotReached) {
     EXPECT_EQ(r.finalValue, -7);
 }
 
+TEST(RunModel, SteeringPastSomethingStillTouchesIt) {
+    // The player leaves lane 0 just as it reaches the enemy there: the boxes already overlap.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 20, .value = -3}};
+    RunTuning t = PlainTuning();
+    t.minShotDistance = 100;
+    RunResult r = SimulateRun(t, Start(10), objects, {{19.6f, 2.0f}}, 30);
+    EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_EQ(r.finalValue, 7);
+    // Having left in time, it passes by.
+    r = SimulateRun(t, Start(10), objects, {{15.0f, 2.0f}}, 30);
+    EXPECT_FALSE(r.outcomes[0].touched);
+}
+
 TEST(RunModel, GatesFollowTheGameRulesAndAPairActsOnce) {
     std::vector<TrackObject> objects{
         {.kind = ObjKind::FireRateGate, .x = -1.5f, .z = 5, .amount = 8, .group = 0},
@@ -234,7 +247,8 @@ TEST(RunModel, RunnersAreMetWhereTheirEasedRunTakesThem) {
     std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 25.85f, .value = 4, .runner = true}};
     RunResult r = SimulateRun(t, Start(0, 10.0f), objects, {}, 40);
     ASSERT_TRUE(r.outcomes[0].touched);
-    EXPECT_NEAR(r.outcomes[0].atZ, 20.0f, 0.3f);
+    // The boxes meet about half a unit before their centres do.
+    EXPECT_NEAR(r.outcomes[0].atZ, 19.5f, 0.3f);
 }
 
 TEST(RunModel, RollingStopsTheShotsAndTheFinishMergesTheStack) {

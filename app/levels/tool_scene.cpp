@@ -5,6 +5,7 @@
 #include "engine/debug/log.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 #include "game/main/enemy_number_controller.h"
 #include "game/main/multiplier_gate_controller.h"
 #include "game/main/player_controller.h"
@@ -40,6 +41,8 @@ engine::GameObject* ToolScene::NewContainer(const std::string& name) { return sc
 void ToolScene::Flush() {
     scene().RunStarts();
     scene().EndOfFrame();
+    // A step of no time: tweens whose objects are gone leave the table.
+    engine::Tweens::Update(0, 0);
 }
 
 TemplateCatalog ToolScene::Catalog() {

@@ -26,9 +26,10 @@ public:
     engine::Scene& scene();
     // An empty root object to build levels under.
     engine::GameObject* NewContainer(const std::string& name);
-    // The frame's bookkeeping with no frame played: first frames of whatever was built since, and
-    // the end-of-frame clean-up. Without it the scene's lists keep an empty slot for every object
-    // built and removed, and a long tool run slows down. Call it when nothing built is left alive.
+    // The frame's bookkeeping with no frame played: first frames of whatever was built since, the
+    // end-of-frame clean-up and the tweens of removed objects dropped. Without it the scene's lists
+    // keep an empty slot for every object built and removed, and a long tool run slows down. Call
+    // it when nothing built is left alive.
     void Flush();
     // Every registered template, with the placement of its first child (built once, then removed).
     TemplateCatalog Catalog();

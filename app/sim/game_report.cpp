@@ -75,7 +75,8 @@ json Track() {
     engine::FindObjectsOfType(bullets);
     list = json::array();
     for (const ProjectileController* b : bullets) {
-        list.push_back(json{{"myDamage", b->myDamage}, {"myLifetime", b->myLifetime}, {"position", At(b->transform())}});
+        list.push_back(
+            json{{"myDamage", b->myDamage}, {"myLifetime", b->myLifetime}, {"position", At(b->transform())}});
     }
     track["bullets"] = std::move(list);
     return track;

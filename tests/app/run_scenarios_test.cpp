@@ -1,0 +1,390 @@
+// The run as a player plays it, through the scenario runner on hand-made levels: the player's
+// value against enemy numbers, shields, gates (pairs, fire rate, stairs, the level end's finish
+// gates), money pick-ups, steering, bullets, and a shipped level played by the autopilot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scenario_fixture.h"
+
+using namespace scenario_fixture;
+
+namespace {
+
+// Upgrade levels a player brings to the run: the start value is "upgrade2_level" - 1, the value of
+// each bullet "upgrade0_level".
+json Upgrades(int startValue, int bulletValue) {
+    return {{"upgrade2_level", startValue + 1}, {"upgrade0_level", bulletValue}};
+}
+
+// The consecutive distinct values `of` takes over a trace, skipping frames where it is null.
+std::vector<json> Changes(const std::vector<json>& frames, const std::function<json(const json&)>& of) {
+    std::vector<json> out;
+    for (const json& f : frames) {
+        json v = of(f);
+        if (v.is_null()) continue;
+        if (out.empty() || out.back() != v) out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// A field of the only gate standing (null when there is none).
+json GateField(const json& frame, const char* key) {
+    const json& gates = frame["track"]["gates"];
+    return gates.size() == 1 ? gates[0][key] : json(nullptr);
+}
+
+std::vector<std::string> NamesOf(const std::vector<json>& events, const char* key) {
+    std::vector<std::string> out;
+    for (const json& e : events) out.push_back(e[key]);
+    return out;
+}
+
+}  // namespace
+
+TEST(RunScenario, APassableEnemyIsCollectedEvenWhenItTakesTheValueBelowZero) {
+    struct Case {
+        int start;
+        int value;
+        const char* state;
+        int failures;
+    } cases[] = {
+        {10, -5, "Fail", 1},   // 10 meets -15: collected, the run ends once
+        {15, 0, "OnGame", 0},  // exactly 0 ends nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        json s = PlayLevel(Level({Enemy(0, 6, -15), Finish(40)}), 4);
+        s["store"] = Upgrades(c.start, 0);  // bullets of 0 leave the enemy at -15
+        json r = RunSim(s);
+        EXPECT_EQ(r["player"]["myValue"], c.value);
+        EXPECT_EQ(r["state"], c.state);
+        EXPECT_EQ(Events(r, "analytics", "level_failed").size(), static_cast<size_t>(c.failures));
+        const std::vector<std::string> haptics = Haptics(r);
+        EXPECT_EQ(std::count(haptics.begin(), haptics.end(), "failure"), c.failures);
+        EXPECT_EQ(Sounds(r), std::vector<std::string>{"Pop"}) << "collected, not bumped into";
+        EXPECT_TRUE(r["track"]["enemies"].empty()) << "the collected enemy is gone";
+    }
+}
+
+TEST(RunScenario, AnArmouredEnemyLosesTwoPiecesABulletAndDropsItsShieldAtTheThird) {
+    // Twenty shield pieces and 10 bullets to shoot them all away: two pieces a bullet. Bullets pass
+    // the shield and hit the enemy's body.
+    json s = PlayLevel(Level({Enemy(0, 15, EnemyDef{5, true, 10}), Finish(60)}), 3.8);
+    std::vector<json> frames;
+    json r = RunSimTraced(s, frames);
+    const std::vector<json> states = Changes(frames, [](const json& f) {
+        const json& enemies = f["track"]["enemies"];
+        if (enemies.size() != 1) return json(nullptr);
+        const json& e = enemies[0];
+        return json::array({e["shieldPieces"], e["isPassable"], e["myValue"]});
+    });
+    ASSERT_GE(states.size(), 5u);
+    // One row a bullet: the third drops the shield (at most 15 pieces left) and already counts.
+    EXPECT_EQ(states[0], json::array({20, false, 5}));
+    EXPECT_EQ(states[1], json::array({18, false, 5}));
+    EXPECT_EQ(states[2], json::array({16, false, 5}));
+    EXPECT_EQ(states[3], json::array({14, true, 6}));
+    EXPECT_EQ(states[4], json::array({12, true, 7}));
+    // The player runs through where the shield stood and collects the enemy: no bump.
+    EXPECT_EQ(Sounds(r), std::vector<std::string>{"Pop"});
+    EXPECT_GT(r["player"]["myValue"].get<int>(), 7);
+}
+
+TEST(RunScenario, OnlyTheFirstGateOfAPairActs) {
+    GTEST_SKIP()
+        << "fault (game/main MultiplierGateController::Start, engine/physics queries): a gate looks for "
+           "its pair on its first frame, before the physics world has the level's gates where the loader "
+           "placed them, so _myNeighborGates stays empty and both gates of a pair act (fire rate 0.6, not "
+           "0.1)";
+    // Fire rate +16 on the left (-0.2 s), -40 on the right (+0.5 s). The player goes through the
+    // left gate, then swerves into the right one while still between the two.
+    struct Case {
+        std::vector<json> gates;
+        float fireRate;
+    } cases[] = {
+        {{Gate(-0.75f, 10, {GateKind::FireRate, 16}), Gate(0.75f, 10, {GateKind::FireRate, -40})}, 0.1f},
+        {{Gate(0.75f, 10, {GateKind::FireRate, -40})}, 0.8f},  // alone, the swerve does reach the right gate
+    };
+    const double atGates = kPlayAt + (10 - 0.45) / kRunSpeed;
+    for (const Case& c : cases) {
+        std::vector<json> objects = c.gates;
+        objects.push_back(Finish(40));
+        json s = PlayLevel(Level(objects), 3.5);
+        s["store"] = Upgrades(0, 0);   // bullets of 0 leave the gates as they are
+        Drag(s, kPlayAt + 0.1, -72);   // to x -1.2: the left gate only
+        Drag(s, atGates + 0.06, 144);  // to x +1.2, inside the right gate
+        json r = RunSim(s);
+        EXPECT_FLOAT_EQ(PlayerAt(r, 0), 1.2f);
+        EXPECT_NEAR(r["player"]["fireRate"].get<double>(), c.fireRate, 1e-6);
+    }
+}
+
+TEST(RunScenario, AFireRateGateAtMinusTenShotTwiceBySixesTurnsGreenAndShortensTheInterval) {
+    // At 3.4 units two shots reach the gate before the player does; the third leaves from past it.
+    struct Case {
+        int bullet;
+        std::vector<json> texts;
+        std::vector<json> materials;
+        double fireRate;
+    } cases[] = {
+        {6, {"-10", "-4", "+2"}, {"GateMaterials/Red", "GateMaterials/Green"}, 0.3 - 2 / 80.0},
+        {0, {"-10"}, {"GateMaterials/Red"}, 0.3 + 10 / 80.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bullet);
+        json s = PlayLevel(Level({Gate(0, 3.4f, {GateKind::FireRate, -10}), Finish(40)}), 2.5);
+        s["store"] = Upgrades(0, c.bullet);
+        std::vector<json> frames;
+        json r = RunSimTraced(s, frames);
+        EXPECT_EQ(Changes(frames, [](const json& f) { return GateField(f, "text"); }), c.texts);
+        EXPECT_EQ(Changes(frames, [](const json& f) { return GateField(f, "material"); }), c.materials);
+        EXPECT_TRUE(r["track"]["gates"].empty()) << "passed: slid down and hidden";
+        EXPECT_NEAR(r["player"]["fireRate"].get<double>(), c.fireRate, 1e-6);
+    }
+}
+
+TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
+    // At 5.5 units three shots reach the gate before the player. Of 8 stairs, 3 are built and the
+    // player climbs them and jumps off; a gate of 3 is completed by the third bullet (which builds
+    // no stair) and the player climbs 3 stairs onto its platform and stays there.
+    struct Case {
+        int stairs;
+        std::vector<json> texts;
+        bool dropsBack;
+    } cases[] = {{8, {"8", "7", "6", "5"}, true}, {3, {"3", "2", "1", "0"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stairs);
+        json s = PlayLevel(
+            Level({Gate(0, 5.5f, {GateKind::StairGate, static_cast<float>(c.stairs)}), Finish(60)}), 3.2);
+        s["store"] = Upgrades(0, 1);
+        std::vector<json> frames;
+        RunSimTraced(s, frames);
+        EXPECT_EQ(Changes(frames, [](const json& f) { return GateField(f, "text"); }), c.texts);
+        EXPECT_EQ(Changes(frames, [](const json& f) { return GateField(f, "material"); }),
+                  std::vector<json>{"GateMaterials/Orange"});
+        // The climb: 0.15 up and along for each stair built, before any jump.
+        double top = 0, highest = 0;
+        bool jumped = false;
+        for (const json& f : frames) {
+            const double y = f["player"]["position"][1];
+            jumped |= y > 0.46;
+            if (!jumped) top = std::max(top, y);
+            highest = std::max(highest, y);
+        }
+        EXPECT_NEAR(top, 0.45, 0.01);
+        const json& end = frames.back()["player"];
+        if (c.dropsBack) {
+            EXPECT_GT(highest, 2.0) << "jumps off the incomplete staircase";
+            EXPECT_LT(end["position"][1].get<double>(), highest - 1.5) << "and comes down";
+        } else {
+            EXPECT_NEAR(highest, 0.45, 0.01);
+            EXPECT_NEAR(end["position"][1].get<double>(), 0.45, 0.01) << "stays on the platform";
+        }
+    }
+}
+
+TEST(RunScenario, AfterDroppingBackFromAStairGateThePlayerRunsOnTheRoad) {
+    GTEST_SKIP()
+        << "fault (game/main PlayerController::DropBackToRoad): the drop back lands at y 0.5, half a unit "
+           "above the road (y 0) the player started on, and it runs on at that height";
+    json s = PlayLevel(Level({Gate(0, 5.5f, {GateKind::StairGate, 8}), Finish(60)}), 3.5);
+    s["store"] = Upgrades(0, 1);
+    json r = RunSim(s);
+    EXPECT_NEAR(PlayerAt(r, 1), 0.0, 1e-3);
+}
+
+TEST(RunScenario, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine) {
+    // Finish gates on every stage of the level-end row: 30, then 60. Stage n stands 5n units past
+    // the finish, its gate 1 unit past the stage's middle.
+    const float finish = 8;
+    const float firstGate = finish + 5 + 1, secondGate = firstGate + 5;
+    struct Case {
+        int value;
+        float stopsBefore, after;
+        bool checkpoint;
+    } cases[] = {{30, secondGate, firstGate, true}, {29, firstGate, finish, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        json s = PlayLevel(Level({Finish(finish)}), 9);
+        s["store"] = Upgrades(c.value, 1);
+        s["tuning"] = {{"LevelEndBlock_Gate_Status", true},
+                       {"LevelEnd_Gate_Rate", 1},
+                       {"LevelEnd_Gate_Values", "30*60"}};
+        json r = RunSim(s);
+        EXPECT_EQ(r["state"], "Win");
+        EXPECT_EQ(Events(r, "analytics", "level_completed").size(), 1u);
+        EXPECT_EQ(r["player"]["myValue"], c.value) << "the shots cost nothing with finish gates on";
+        EXPECT_LT(PlayerAt(r, 2), c.stopsBefore);
+        EXPECT_GT(PlayerAt(r, 2), c.after);
+        if (c.checkpoint) {
+            EXPECT_EQ(r["store"]["LastCheckPointIndex"], 0);
+            EXPECT_EQ(r["store"]["LastGateValueIndex"], 1);
+        } else {
+            EXPECT_FALSE(r["store"].contains("LastCheckPointIndex"));
+            EXPECT_FALSE(r["store"].contains("LastGateValueIndex"));
+        }
+    }
+}
+
+TEST(RunScenario, AMoneyPickUpStaysWithinItsBounds) {
+    // One pick-up adds b x (stored "LastGateValueIndex" + 1) + "upgrade1_level" x (1 or 2), b drawn
+    // from the "MoneyValue" range (upper bound excluded).
+    struct Case {
+        const char* name;
+        json store, tuning;
+        int low, high, step;  // every amount is a multiple of step
+    } cases[] = {
+        {"checkpoint 2, range 10-20, income 3",
+         {{"LastGateValueIndex", 2}, {"upgrade1_level", 3}},
+         {{"MoneyValue", "10*20"}},
+         33,
+         63,
+         3},
+        {"a third entry is not read",
+         {{"LastGateValueIndex", 2}, {"upgrade1_level", 3}},
+         {{"MoneyValue", "10*20*90"}},
+         33,
+         63,
+         3},
+        {"defaults", json::object(), json::object(), 15 + 1, 29 + 2, 1},
+        {"a range of one entry is ignored", json::object(), {{"MoneyValue", "10"}}, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<int> amounts;
+        for (int seed = 1; seed <= 6; ++seed) {
+            json s = PlayLevel(Level({Money(0, 5), Finish(40)}), 2.5);
+            s["seed"] = seed;
+            s["store"] = c.store;
+            s["tuning"] = c.tuning;
+            json r = RunSim(s);
+            const int amount = r["player"]["gainMoneyContainer"];
+            EXPECT_GE(amount, c.low);
+            EXPECT_LE(amount, c.high);
+            EXPECT_EQ(amount % c.step, 0) << amount;
+            amounts.insert(amount);
+        }
+        if (c.high > c.low) {
+            EXPECT_GT(amounts.size(), 1u) << "the amount is drawn";
+        }
+    }
+}
+
+TEST(RunScenario, SteeringIsClampedAndActsOnlyInPlay) {
+    // A drag of dx pixels in one frame of 1/60 s moves the body dx / 60 units.
+    const json level = Level({Finish(40)});
+    struct Case {
+        const char* name;
+        double at;
+        float dx;
+        bool fight;
+        float x;
+    } cases[] = {
+        {"before play", 0.5, 400, false, 0},
+        {"a unit", kPlayAt + 0.3, 60, false, 1},
+        {"right edge", kPlayAt + 0.3, 400, false, 3},
+        {"left edge", kPlayAt + 0.3, -400, false, -3},
+        {"fight level, clamped", kPlayAt + 0.3, 400, true, 0.8f},
+        {"fight level, inside", kPlayAt + 0.3, -30, true, -0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json s = PlayLevel(level, kPlayAt + 1);
+        if (c.fight) {
+            s["store"] = {{"FightLevelEnable", 1}};
+            s["resources"]["Special/Fight Level"] = level;
+        }
+        Drag(s, c.at, c.dx);
+        json r = RunSim(s);
+        EXPECT_TRUE(r["warnings"].empty()) << r["warnings"];
+        EXPECT_EQ(r["level"]["isFightLevel"], c.fight);
+        EXPECT_EQ(r["state"], "OnGame");
+        EXPECT_FLOAT_EQ(PlayerAt(r, 0), c.x);
+        EXPECT_GT(PlayerAt(r, 2), 5.0f) << "the run goes on straight ahead";
+    }
+}
+
+TEST(RunScenario, BulletsFlyForTheirRange) {
+    // Range gates at the start set the bullets' lifetime; bullets of 0 leave the gates as they are.
+    struct Case {
+        std::optional<float> gate;
+        double range;
+    } cases[] = {{std::nullopt, 1.0}, {-60, 0.4}, {100, 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        std::vector<json> objects{Finish(80)};
+        if (c.gate) objects.push_back(Gate(0, 2, {GateKind::Range, *c.gate}));
+        json s = PlayLevel(Level(objects), 3.5);
+        s["store"] = Upgrades(0, 0);
+        std::vector<json> frames;
+        json r = RunSimTraced(s, frames);
+        ASSERT_NEAR(r["player"]["range"].get<double>(), c.range, 1e-6);
+        // From a second on, the bullets in the air are the ones armed since the gate.
+        double oldest = 0;
+        for (const json& f : frames) {
+            if (f["time"].get<double>() < kPlayAt + 1.2) continue;
+            const double playerZ = f["player"]["position"][2];
+            for (const json& b : f["track"]["bullets"]) {
+                const double left = b["myLifetime"];
+                ASSERT_GE(left, -1e-6);
+                ASSERT_LE(left, c.range + 1e-6);
+                const double age = c.range - left;
+                oldest = std::max(oldest, age);
+                // It left the muzzle `age` seconds ago and has flown straight on since.
+                const double ahead = b["position"][2].get<double>() - playerZ;
+                // (Both move in physics steps of 0.02 s, the lifetime in frames: within one step.)
+                EXPECT_NEAR(ahead, kMuzzle + (kBulletFlight - kRunSpeed) * age, 0.4) << "age " << age;
+            }
+        }
+        EXPECT_GT(oldest, c.range - kFireInterval) << "bullets live their whole range";
+    }
+}
+
+TEST(RunScenario, AfterAReviveEveryBulletCarriesThreeLess) {
+    // Revive offered on every level: a player of value 0 loses it to its first shot past the finish
+    // line, takes the revive (a rewarded ad) and fires on with 3 more on its bullet value.
+    json s = PlayLevel(Level({Finish(10)}), 7);
+    s["store"] = Upgrades(0, 2);
+    s["tuning"] = {{"Revive_Shown_Rate", 1}};
+    TapUntilTaken(s, "buttonRevive", kPlayAt + 1.5, kPlayAt + 4, 0.5);
+    std::vector<json> frames;
+    json r = RunSimTraced(s, frames);
+    EXPECT_EQ(CustomNames(r), std::vector<std::string>{"RW_Revive_LevelEnd"});
+    EXPECT_EQ(r["player"]["myBulletValue"], 5);
+    EXPECT_NEAR(r["player"]["fireRate"].get<double>(), 0.05, 1e-6);
+    std::set<int> before, after;
+    for (const json& f : frames) {
+        auto& into = f["player"]["myBulletValue"] == 2 ? before : after;
+        for (const json& b : f["track"]["bullets"]) into.insert(b["myDamage"].get<int>());
+    }
+    EXPECT_EQ(before, std::set<int>{2});
+    EXPECT_EQ(after, std::set<int>{2}) << "armed with 5 - 3";
+}
+
+TEST(RunScenario, TheAutopilotPlaysAShippedLevelFromStartToFinish) {
+    const json level = ShippedLevel(kFirstLevel);
+    ASSERT_TRUE(level.contains("levelObjects"));
+    float finishZ = -1;
+    for (const json& e : level["levelObjects"]) {
+        if (e["Object"] == "Finish") finishZ = e["RootTransfrom"]["LocalPosition"]["z"];
+    }
+    ASSERT_GT(finishZ, 0);
+    json r = RunSim({{"resources", {{kFirstLevel, level}}},
+                     {"autopilot", true},
+                     {"until", {{"state", "End"}, {"seconds", 90}}}});
+    ASSERT_EQ(r["stoppedBy"], "state") << r["warnings"];
+    EXPECT_EQ(r["state"], "Win");
+    EXPECT_TRUE(r["warnings"].empty()) << r["warnings"];
+    EXPECT_EQ(NamesOf(Events(r, "analytics"), "type"),
+              (std::vector<std::string>{"level_started", "level_completed"}));
+    EXPECT_TRUE(r["player"]["isInFinish"].get<bool>());
+    EXPECT_GT(PlayerAt(r, 2), finishZ);
+    EXPECT_GE(r["player"]["gainMoneyContainer"].get<int>(), 0);
+}

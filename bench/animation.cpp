@@ -9,28 +9,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/object/scene.h"
 #include "engine/time/time.h"
 #include "scene/art/number_character_rig.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -67,9 +49,9 @@ void BM_NumberFigures(benchmark::State& state) {
         // Every 30th figure changes state each frame: the game's cross-fades and falls.
         for (int i = static_cast<int>(frames % 30); i < count; i += 30)
             figures[i]->CrossFade(states[(frames + i) % 5], 0.2f);
-        const long long before = g_allocs.load();
+        const long long before = dd_bench::HeapAllocations();
         frame();
-        allocs += g_allocs.load() - before;
+        allocs += dd_bench::HeapAllocations() - before;
         ++frames;
     }
     state.counters["figures"] = count;

@@ -7,25 +7,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/runtime.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -76,9 +62,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
     BusyScene scene;
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
-        long long before = g_allocs.load(std::memory_order_relaxed);
+        long long before = dd_bench::HeapAllocations();
         scene.rt.Frame(1.0f / 60);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += dd_bench::HeapAllocations() - before;
         ++frames;
     }
     state.counters["objects"] = static_cast<double>(scene.rt.scene().objectCount());

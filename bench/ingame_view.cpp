@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/render/components.h"
@@ -33,25 +34,6 @@
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -296,9 +278,9 @@ void BM_IngameViewWalk(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) once();
     long long allocs = 0;
     for (auto _ : state) {
-        const long long before = g_allocs.load();
+        const long long before = dd_bench::HeapAllocations();
         once();
-        allocs += g_allocs.load() - before;
+        allocs += dd_bench::HeapAllocations() - before;
     }
     state.counters["items"] = static_cast<double>(frame.items.size());
     state.counters["draw_calls_3d"] = renderer->stats().drawCalls;

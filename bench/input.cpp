@@ -7,27 +7,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/input/input.h"
 #include "engine/time/time.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -47,7 +29,7 @@ void BM_InputDispatch(benchmark::State& state) {
     Input::Dispatch();
 
     float x = 100;
-    const long long before = g_allocs.load();
+    const long long before = dd_bench::HeapAllocations();
     for (auto _ : state) {
         x += 1.5f;
         Input::InjectPointer(1, FingerPhase::Move, x, 100);
@@ -55,7 +37,7 @@ void BM_InputDispatch(benchmark::State& state) {
         Input::Dispatch();
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(dd_bench::HeapAllocations() - before) /
                                                         static_cast<double>(state.iterations()));
     Input::Reset();
 }

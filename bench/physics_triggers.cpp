@@ -7,8 +7,8 @@
 // enters per run, all of them and by kind — into a static trigger (about 36,000: 15 per bullet
 // life, plus the player's 200) and bullet into bullet: the sweep sees a fresh bullet, which stands
 // still for its first frame, being overtaken by the one handed out the frame before (about 2,300);
-// and heap allocations per frame in steady state, through the global operator new (replaced below)
-// and through Bullet's own allocator, which must be 0.
+// and heap allocations per frame in steady state, through the global operator new (counted by
+// alloc_counter.h) and through Bullet's own allocator, which must be 0.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,41 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 #include "engine/physics/physics_world.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free; g++ cannot see that they are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -144,7 +111,7 @@ void BM_TriggerWorkload(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < kFrames; ++frame) {
             if (frame == kWarmUpFrames) {
-                allocationsAtWarm = g_allocations.load(std::memory_order_relaxed);
+                allocationsAtWarm = dd_bench::HeapAllocations();
                 backendAtWarm = PhysicsWorld::BackendAllocationCount();
             }
             workload.Frame();
@@ -157,7 +124,7 @@ void BM_TriggerWorkload(benchmark::State& state) {
         enters = workload.enters;
         entersIntoStatic = workload.entersIntoStatic;
         entersBulletBullet = workload.entersBulletBullet;
-        allocationsPerFrame = (g_allocations.load(std::memory_order_relaxed) - allocationsAtWarm) / steadyFrames;
+        allocationsPerFrame = (dd_bench::HeapAllocations() - allocationsAtWarm) / steadyFrames;
         backendAllocationsPerFrame = double(PhysicsWorld::BackendAllocationCount() - backendAtWarm) / steadyFrames;
         benchmark::DoNotOptimize(workload.enters);
     }

@@ -13,31 +13,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench/alloc_counter.h"
 #include "engine/object/scene.h"
 #include "engine/render/components.h"
 #include "engine/render/draw_queue.h"
 #include "engine/runtime/runtime.h"
 #include "engine/window/window.h"
 #include "scene/art/art.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -178,9 +160,9 @@ void BM_SceneWalkAndBatch(benchmark::State& state) {
     frameOnce();
     long long allocs = 0;
     for (auto _ : state) {
-        long long before = g_allocs.load();
+        long long before = dd_bench::HeapAllocations();
         frameOnce();
-        allocs += g_allocs.load() - before;
+        allocs += dd_bench::HeapAllocations() - before;
         benchmark::DoNotOptimize(queue.batches().data());
     }
     state.counters["items"] = static_cast<double>(frame.items.size());

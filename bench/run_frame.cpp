@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/physics/physics.h"
 #include "engine/pool/pool.h"
 #include "engine/resources/resources.h"
@@ -26,25 +27,6 @@
 #include "game/main/player_controller.h"
 #include "game/tools/player/player_movement_controller.h"
 #include "scene/templates/run_templates.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Replacing the global allocator to count calls; the pairing is ours, not a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -124,9 +106,9 @@ void BM_RunFrame(benchmark::State& state) {
     DenseLevel level;
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = dd_bench::HeapAllocations();
         level.rt.Frame(1.0f / 60);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += dd_bench::HeapAllocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

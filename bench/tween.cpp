@@ -8,42 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 #include "engine/tween/tween.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free; g++ cannot see that they are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,19 +41,19 @@ void StartTweens(World& w) {
 }
 
 void BM_Update200(benchmark::State& state) {
-    const long long atStart = g_allocations.load();
+    const long long atStart = dd_bench::HeapAllocations();
     Tweens::Reset();
     World w;
     StartTweens(w);
     Tweens::Update(1.0f / 60, 1.0f / 60);  // first frame: start values captured
-    const long long before = g_allocations.load();
+    const long long before = dd_bench::HeapAllocations();
     long long frames = 0;
     for (auto _ : state) {
         Tweens::Update(1.0f / 60, 1.0f / 60);
         benchmark::DoNotOptimize(w.sink);
         ++frames;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = dd_bench::HeapAllocations() - before;
     state.counters["tweens"] = double(Tweens::ActiveCount());
     // Setting up does allocate (the world's vectors, the table on first use): proof the counter counts.
     state.counters["allocs_setup"] = double(before - atStart);

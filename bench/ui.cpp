@@ -9,38 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_renderer.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free; g++ cannot see that they are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -109,9 +82,9 @@ void BM_UIPassSteady(benchmark::State& state) {
     StartScreen screen;
     long long before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = dd_bench::HeapAllocations();
         screen.renderer.Build(1080, 1920);
-        allocations += g_allocations.load() - before;
+        allocations += dd_bench::HeapAllocations() - before;
         benchmark::DoNotOptimize(screen.renderer.geometry().vertices().data());
     }
     state.counters["allocs/frame"] =
@@ -131,11 +104,11 @@ void BM_UIPassCounting(benchmark::State& state) {
     int value = 12340;
     long long before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = dd_bench::HeapAllocations();
         screen.money->SetText(std::to_string(value));
         value = value == 12349 ? 12340 : value + 1;
         screen.renderer.Build(1080, 1920);
-        allocations += g_allocations.load() - before;
+        allocations += dd_bench::HeapAllocations() - before;
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
@@ -148,9 +121,9 @@ void BM_UIHitTest(benchmark::State& state) {
     const glm::vec2 p = screen.play->gameObject()->GetComponent<RectTransform>()->screenPosition();
     long long before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = dd_bench::HeapAllocations();
         benchmark::DoNotOptimize(UI::HitTest(p));
-        allocations += g_allocations.load() - before;
+        allocations += dd_bench::HeapAllocations() - before;
     }
     state.counters["allocs/test"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }

@@ -190,8 +190,8 @@ TEST(GameCoreScenario, ABonusLevelStartsWithTheHapticButNoLevelStartEvent) {
     for (const json& w : r["warnings"]) {
         if (w.get<std::string>().find("bonusLevelButton") != std::string::npos) {
             GTEST_SKIP()
-                << "fault (game/ui, scene/ui): the start screen has no bonus-level button, so no scenario "
-                   "can load the bonus level: "
+                << "not built yet (game/ui, scene/ui): the start screen has no bonus-level button, so no "
+                   "scenario can load the bonus level: "
                 << w.get<std::string>();
         }
     }

@@ -98,11 +98,8 @@ TEST(RunScenario, AnArmouredEnemyLosesTwoPiecesABulletAndDropsItsShieldAtTheThir
 }
 
 TEST(RunScenario, OnlyTheFirstGateOfAPairActs) {
-    GTEST_SKIP()
-        << "fault (game/main MultiplierGateController::Start, engine/physics queries): a gate looks for "
-           "its pair on its first frame, before the physics world has the level's gates where the loader "
-           "placed them, so _myNeighborGates stays empty and both gates of a pair act (fire rate 0.6, not "
-           "0.1)";
+    GTEST_SKIP() << "fault (game/main MultiplierGateController::Start): a gate looks for its pair before the "
+                    "physics world has the loaded gates where they stand, finds none, and both gates act";
     // Fire rate +16 on the left (-0.2 s), -40 on the right (+0.5 s). The player goes through the
     // left gate, then swerves into the right one while still between the two.
     struct Case {

@@ -92,6 +92,13 @@ void MoveWithSwipe::OnStop() {
     drag_ = 0;
 }
 
+MoveWithSwipe::~MoveWithSwipe() {
+    TouchInput* touch = touch_.Get();
+    if (!touch) return;
+    if (drag_) touch->OnFingerUpdate.Unsubscribe(drag_);
+    if (release_) touch->OnFingerInactive.Unsubscribe(release_);
+}
+
 void MoveWithSwipe::Drag(const engine::Finger& finger) {
     PlayerMovementController* c = controller.Get();
     if (!c) return;

@@ -79,6 +79,8 @@ public:
 class MoveWithSwipe : public States::State {
 public:
     explicit MoveWithSwipe(PlayerMovementController* controller) : controller(controller) {}
+    // The release listener outlives OnStop, so the state takes both listeners with it when it goes.
+    ~MoveWithSwipe() override;
     engine::Ref<PlayerMovementController> controller;
 
     void OnStart() override;

@@ -82,6 +82,21 @@ TEST_F(SteeringTest, TheInputStateFollowsTheMoveType) {
     EXPECT_EQ(movement()->MakeInputState(), nullptr);
 }
 
+// A swipe state keeps its release listener through OnStop; once the machine lets go of the state,
+// a lifted finger must not reach it any more.
+TEST_F(SteeringTest, ASwipeStateThatGoesTakesItsListenersWithIt) {
+    MakePlayer(1);
+    SetState(C::GameStates::OnGame);
+    P::TouchInput* touch = movement()->touchInput();
+    ASSERT_NE(touch, nullptr);
+    for (int i = 0; i < 3; ++i) movement()->ChangeState(movement()->MakeInputState());
+    // The current and the previous swipe state are alive; the first two are gone.
+    EXPECT_EQ(touch->OnFingerInactive.Count(), 2u);
+    EXPECT_EQ(touch->OnFingerUpdate.Count(), 1u);
+    Drag(100, 0.02f);
+    EXPECT_NEAR(body()->localPosition().x, 2.0f, 1e-4f);
+}
+
 TEST_F(SteeringTest, AFloatInputBelowTheDeadLengthSetsSpeedAndMovesNothing) {
     MakePlayer(1);
     engine::GameObject* stickObject = scene().CreateGameObject("Joystick");

@@ -106,19 +106,11 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
         }
         SetSpeed(-speed());
         engine::Ref<PlayerController> self(this);
-        engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
-                           [self](float v) {
-                               if (!self) return;
-                               self->SetSpeed(v);
-                               self->SetBodyVelocityFromSpeed();
-                           },
-                           0.0f, 0.5f)
-            .SetTarget(this)
-            .OnComplete([self] {
-                if (!self) return;
-                self->PlayAllAnimators("idle");
-                if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
-            });
+        SlowToStop(0.5f).OnComplete([self] {
+            if (!self) return;
+            self->PlayAllAnimators("idle");
+            if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
+        });
     } else if (tag == "Finish") {
         EnterFinish();
     } else if (tag == "FinishBonus") {

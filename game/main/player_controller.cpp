@@ -187,6 +187,18 @@ void PlayerController::SetBodyVelocityFromSpeed() {
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * m->speed * engine::Time::fixedDeltaTime());
 }
 
+engine::Tween PlayerController::SlowToStop(float duration) {
+    engine::Ref<PlayerController> self(this);
+    return engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
+                              [self](float v) {
+                                  if (!self) return;
+                                  self->SetSpeed(v);
+                                  self->SetBodyVelocityFromSpeed();
+                              },
+                              0.0f, duration)
+        .SetTarget(this);
+}
+
 float PlayerController::speed() const {
     return player ? player->speed : 0;
 }
@@ -365,15 +377,7 @@ void PlayerController::FireOnce() {
 
 void PlayerController::StopChar() {
     if (auto* m = player.Get()) {
-        engine::Ref<PlayerController> self(this);
-        engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
-                           [self](float v) {
-                               if (!self) return;
-                               self->SetSpeed(v);
-                               self->SetBodyVelocityFromSpeed();
-                           },
-                           0.0f, 0.1f)
-            .SetTarget(this);
+        SlowToStop(0.1f);
         physics::SetVelocity(m->rb.Get(), engine::Vec3(0));
     }
     if (_fireCor) StopRoutine(_fireCor);

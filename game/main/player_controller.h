@@ -199,6 +199,8 @@ private:
     void PlayPop();
     void SpinBody();
     void SetBodyVelocityFromSpeed();
+    // Eases the run's speed down to 0 over `duration`, the body's velocity following it.
+    engine::Tween SlowToStop(float duration);
     bool FightLevel() const;
     void HighScoreStep();
     void HideBonusLevelButton();

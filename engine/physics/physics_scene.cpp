@@ -225,6 +225,7 @@ size_t Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector
                               bool queryTriggers) {
     static std::vector<BodyHandle> bodies;  // scratch: keeps its room between calls
     out.clear();
+    PhysicsScene::Get().PushTransforms();
     PhysicsWorld& w = world();
     w.OverlapSphere(center, radius, layerMask, queryTriggers, bodies);
     for (BodyHandle b : bodies)
@@ -242,6 +243,7 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float rad
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                       uint32_t layerMask, bool queryTriggers) {
     RayHit rayHit;
+    PhysicsScene::Get().PushTransforms();
     if (!world().Raycast(origin, direction, maxDistance, layerMask, queryTriggers, &rayHit)) return false;
     Collider* c = PhysicsScene::ColliderOf(rayHit.userId);
     if (!c) return false;

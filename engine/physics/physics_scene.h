@@ -34,9 +34,12 @@ public:
     static Collider* ColliderOf(uint64_t userId);
     static uint64_t UserIdOf(const Collider* c);
 
+    // Brings moved transforms into the world: a step does it first, and so does every query, so a
+    // query made after a level was built (or an object moved) in the same frame sees it where it is.
+    void PushTransforms();
+
 private:
     PhysicsScene();
-    void PushTransforms();
     void PullTransforms();
     void DeliverTriggers();
 

@@ -98,8 +98,6 @@ TEST(RunScenario, AnArmouredEnemyLosesTwoPiecesABulletAndDropsItsShieldAtTheThir
 }
 
 TEST(RunScenario, OnlyTheFirstGateOfAPairActs) {
-    GTEST_SKIP() << "fault (game/main MultiplierGateController::Start): a gate looks for its pair before the "
-                    "physics world has the loaded gates where they stand, finds none, and both gates act";
     // Fire rate +16 on the left (-0.2 s), -40 on the right (+0.5 s). The player goes through the
     // left gate, then swerves into the right one while still between the two.
     struct Case {

@@ -174,16 +174,11 @@ void MultiplierGateController::SetValueText() {
             break;
     }
 
-    if (Data.myPowerType == PowerType::FINISHGATE) {
-        SetGateMaterial(static_cast<float>(PlayerValue()) >= Data.finishGateValue ? kGreen : kRed);
-    } else {
-        const bool negative = (Data.myPowerType == PowerType::FIRERATE && Data.fireRateGateValue < 0) ||
-                              (Data.myPowerType == PowerType::RANGE && Data.rangeGateValue < 0);
-        SetGateMaterial(negative ? kRed : kGreen);
-    }
     if (Data.myPowerType == PowerType::STAIRGATE || Data.myPowerType == PowerType::ROLLGATE ||
         Data.myPowerType == PowerType::MERGEGATE) {
         SetGateMaterial(kOrange);
+    } else {
+        SetValueMaterial();
     }
 }
 
@@ -218,8 +213,12 @@ void MultiplierGateController::SetValueTextPreview() {
         default:
             break;
     }
+    SetValueMaterial();
+}
+
+void MultiplierGateController::SetValueMaterial() {
     if (Data.myPowerType == PowerType::FINISHGATE) {
-        // A scene being edited may have no player: the preview then colours against a value of 0.
+        // A scene being edited may have no player: a preview then colours against a value of 0.
         SetGateMaterial(static_cast<float>(PlayerValue()) >= Data.finishGateValue ? kGreen : kRed);
     } else {
         const bool negative = (Data.myPowerType == PowerType::FIRERATE && Data.fireRateGateValue < 0) ||

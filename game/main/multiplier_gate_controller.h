@@ -132,6 +132,9 @@ public:
 
 private:
     void SetGateMaterial(std::string_view path);
+    // Green or red by the gate's values: a finish gate against the player's value, a fire-rate or
+    // range gate by its sign.
+    void SetValueMaterial();
     void SetText(engine::TextMesh* text, std::string_view value);
     void PlayerEntered(engine::GameObject* body);
     void ApplyJumperLayout();

@@ -41,22 +41,16 @@ void Resources::RegisterTemplate(std::string name, TemplateBuilder builder) {
 
 bool Resources::HasTemplate(std::string_view name) { return R().templates.find(name) != R().templates.end(); }
 
-GameObject* Resources::Instantiate(std::string_view name, Transform* parent) {
-    auto it = R().templates.find(name);
-    Scene* scene = Scene::active();
-    if (it == R().templates.end() || !scene) {
-        ReportOnce("template", name);
-        return nullptr;
-    }
-    scene->BeginBuild();
-    GameObject* o = it->second(*scene, parent);
-    if (o && parent && o->transform()->parent() != parent) o->transform()->SetParent(parent, false);
-    scene->EndBuild();
-    return o;
-}
+namespace {
 
-GameObject* Resources::Instantiate(std::string_view name, const Vec3& position, const Quat& rotation,
-                                   Transform* parent) {
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+};
+
+// Builds a template under `parent`; the pose, when given, is set before the build ends, so the
+// new object's first engine calls already see it where it was asked for.
+GameObject* Build(std::string_view name, Transform* parent, const Pose* pose) {
     auto it = R().templates.find(name);
     Scene* scene = Scene::active();
     if (it == R().templates.end() || !scene) {
@@ -67,10 +61,22 @@ GameObject* Resources::Instantiate(std::string_view name, const Vec3& position, 
     GameObject* o = it->second(*scene, parent);
     if (o) {
         if (parent && o->transform()->parent() != parent) o->transform()->SetParent(parent, false);
-        o->transform()->SetPositionAndRotation(position, rotation);
+        if (pose) o->transform()->SetPositionAndRotation(pose->position, pose->rotation);
     }
     scene->EndBuild();
     return o;
+}
+
+}  // namespace
+
+GameObject* Resources::Instantiate(std::string_view name, Transform* parent) {
+    return Build(name, parent, nullptr);
+}
+
+GameObject* Resources::Instantiate(std::string_view name, const Vec3& position, const Quat& rotation,
+                                   Transform* parent) {
+    const Pose pose{position, rotation};
+    return Build(name, parent, &pose);
 }
 
 std::vector<std::string> Resources::TemplateNames() {

@@ -76,6 +76,7 @@ float DigitRowStep(float from, float to, float t) {
 }
 
 std::string_view ValueText(int32_t value, std::span<char> out) {
+    if (out.empty()) return {};
     auto [end, ec] = std::to_chars(out.data(), out.data() + out.size() - 1, value);
     if (ec != std::errc()) return {};
     *end++ = '$';

@@ -32,6 +32,14 @@ TEST(DigitRowText, ValueTextAndStep) {
     }
 }
 
+// A buffer too short for the value and its sign gives no text rather than a cut one or a write
+// past its end; an empty buffer included.
+TEST(DigitRowText, ValueTextInAShortBufferIsEmpty) {
+    std::array<char, 4> small;
+    EXPECT_EQ(M::ValueText(12345, small), "");
+    EXPECT_EQ(M::ValueText(7, std::span<char>()), "");
+}
+
 class DigitRowTest : public RunFixture {};
 
 TEST_F(DigitRowTest, Player1234LaysOutFiveCharactersCentred) {

@@ -396,7 +396,7 @@ void PlayerController::HideBonusLevelButton() {
 // The bonus level's money shower and the fight level's finish
 
 void PlayerController::RiseAndLand(engine::Transform* who, float landY, std::function<void()> onLanded) {
-    engine::DoMoveY(who, 4.0f, 0.3f).SetDelay(0.7f);
+    engine::DoMoveY(who, _restY + 3.5f, 0.3f).SetDelay(0.7f);
     engine::DoMoveY(who, landY, 0.1f).SetDelay(1.2f).OnComplete(std::move(onLanded));
 }
 
@@ -404,7 +404,7 @@ void PlayerController::BonusLevelConvertMoney() {
     const float given =
         static_cast<float>(GameData::BonusLevel_Given_Percent()) / 100.0f * static_cast<float>(myValue);
     engine::Ref<PlayerController> self(this);
-    RiseAndLand(transform(), 1.0f, [self, given] {
+    RiseAndLand(transform(), _restY + 0.5f, [self, given] {
         PlayerController* p = self.Get();
         if (!p) return;
         Vibrate(engine::HapticPreset::HeavyImpact);
@@ -505,7 +505,7 @@ void PlayerController::FightFinish(engine::GameObject* trigger) {
             engine::DoLocalMove(o->transform(), podium, 1.0f).OnComplete([other] {
                 PlayerController* q = other.Get();
                 if (!q) return;
-                q->RiseAndLand(q->transform(), 1.5f, [] {
+                q->RiseAndLand(q->transform(), q->_restY + 1.0f, [] {
                     if (auto* ui = CORE::UI.Get()) {
                         if (engine::GameObject* panel = ui->fightEndPanel.Get()) {
                             panel->SetActive(true);

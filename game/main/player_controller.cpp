@@ -141,6 +141,7 @@ void PlayerController::Start() {
         if (auto* m = player.Get()) m->swipeClamp = 0.8f;
     }
     _initializedScale = transform()->localScale();
+    _restY = transform()->position().y;
 }
 
 void PlayerController::Update() {

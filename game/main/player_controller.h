@@ -76,6 +76,10 @@ public:
     engine::Ref<engine::MeshRenderer> ruloTrail;
     float meshTimer = 1;
     engine::Vec3 _initializedScale{1};
+    // The height the number runs at: its own height when the level starts (on the road). The moves
+    // that name a height for a figure resting half a unit up (the drop back from a staircase, the
+    // end of a pipe, the bonus hop) are taken relative to it, so the number lands on this road.
+    float _restY = 0.5f;
     float shakingTimer = 0;
     float shakeRate = 0.15f;
     bool _isOfferPackUsed = false;

@@ -68,7 +68,7 @@ void PlayerController::KillClimbTween() {
 void PlayerController::DropBackToRoad(int stairCount) {
     const float n = static_cast<float>(stairCount);
     const engine::Vec3 at = transform()->position();
-    const engine::Vec3 landing{at.x, 0.5f, at.z + 0.15f * n + 1};
+    const engine::Vec3 landing{at.x, _restY, at.z + 0.15f * n + 1};
     engine::Ref<PlayerController> self(this);
     Invoke(
         [self] {
@@ -305,7 +305,7 @@ void PlayerController::PipeContact(engine::GameObject* o) {
             p->PlayAllAnimators("idle3_dance1");
             if (auto* po = pipeObject.Get()) po->SetActive(false);
             engine::Transform* t = p->transform();
-            engine::DoMoveY(t, 0.5f, 2.5f);
+            engine::DoMoveY(t, p->_restY, 2.5f);
             engine::DoMoveZ(t, t->position().z + 20, 2.5f).OnComplete([self] {
                 if (PlayerController* q = self.Get()) {
                     q->isJumpState = false;

@@ -186,9 +186,6 @@ TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
 }
 
 TEST(RunScenario, AfterDroppingBackFromAStairGateThePlayerRunsOnTheRoad) {
-    GTEST_SKIP()
-        << "fault (game/main PlayerController::DropBackToRoad): the drop back lands at y 0.5, half a unit "
-           "above the road (y 0) the player started on, and it runs on at that height";
     json s = PlayLevel(Level({Gate(0, 5.5f, {GateKind::StairGate, 8}), Finish(60)}), 3.5);
     s["store"] = Upgrades(0, 1);
     json r = RunSim(s);

@@ -158,16 +158,18 @@ TEST_F(GateTest, ReachingAStairGateWithThreeOfEightBuiltClimbsThreeAndDropsBack)
     for (int i = 0; i < 3; ++i) Hit(g, 1);
     ASSERT_EQ(g->stairs.size(), 3u);
     SetState(C::GameStates::OnGame);
-    player->transform()->SetPosition({0, 0.5f, 19});
+    // On the road, at the height the number runs at.
+    const float road = player->_restY;
+    player->transform()->SetPosition({0, road, 19});
     Pass(g);
     EXPECT_TRUE(player->isJumpState);
     EXPECT_FALSE(g->eraser->activeSelf());
     // The climb: 3 stairs up and along in 0.15 s, then the jump back to the road.
     StepSeconds(0.1f);
-    EXPECT_GT(player->transform()->position().y, 0.5f);
+    EXPECT_GT(player->transform()->position().y, road);
     StepSeconds(0.7f);
     EXPECT_FALSE(player->isJumpState);
-    EXPECT_NEAR(player->transform()->position().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(player->transform()->position().y, road, 1e-3f);
     EXPECT_GT(player->transform()->position().z, 19 + 0.45f + 1 - 0.01f);
     // Both removals run (after 1.15 s and 4.4 s); every stair goes back once.
     StepSeconds(1.0f);

@@ -58,7 +58,8 @@ ConvertReport ConvertLevels(const std::string& inDir, const std::string& outDir)
         std::ostringstream text;
         if (in) text << in.rdbuf();
         engine::Log::Capture log;
-        LE::Old::LevelDataPtr data = in ? LE::Old::LevelData::FromJson(text.str(), file.filename().string()) : nullptr;
+        LE::Old::LevelDataPtr data =
+            in ? LE::Old::LevelData::FromJson(text.str(), file.filename().string()) : nullptr;
         KeepWarnings(log, report.problems);
         if (!data) {
             if (!in) report.problems.push_back(file.filename().string() + ": cannot be read");

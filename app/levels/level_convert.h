@@ -10,9 +10,9 @@
 namespace dd::levels {
 
 struct ConvertReport {
-    int files = 0;    // old-format files found
-    int written = 0;  // current-format files written
-    int objects = 0;  // track objects in the written files
+    int files = 0;                      // old-format files found
+    int written = 0;                    // current-format files written
+    int objects = 0;                    // track objects in the written files
     std::vector<std::string> problems;  // one line each: a file that does not parse, a skipped entry
 };
 

@@ -16,7 +16,9 @@ void TemplateCatalog::Add(std::string name, std::optional<Placement> child) {
     templates_[std::move(name)] = child;
 }
 
-bool TemplateCatalog::Has(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+bool TemplateCatalog::Has(std::string_view name) const {
+    return templates_.find(name) != templates_.end();
+}
 
 Placement TemplateCatalog::ChildOf(std::string_view name) const {
     auto it = templates_.find(name);
@@ -30,7 +32,9 @@ std::vector<std::string> TemplateCatalog::names() const {
     return out;
 }
 
-std::string LevelPath(int asset) { return "Levels/Level " + std::to_string(asset); }
+std::string LevelPath(int asset) {
+    return "Levels/Level " + std::to_string(asset);
+}
 
 namespace {
 
@@ -41,9 +45,18 @@ constexpr std::array<float, 2> kLanes2{-1.5f, 1.5f};
 constexpr float kFirstSegmentZ = 14;
 constexpr float kFinishRunUp = 8;  // free road between the last segment and the finish
 constexpr float kLaneChangeLead = 0.6f;
+constexpr int kFanFrom = 14;  // play position from which bullet fans stand before rows
 
 // The PowerType numbers of the gate record.
-enum GatePower { FIRERATE = 0, RANGE = 1, FINISHGATE = 2, JUMPERGATE = 3, STAIRGATE = 4, ROLLGATE = 5, MERGEGATE = 6 };
+enum GatePower {
+    FIRERATE = 0,
+    RANGE = 1,
+    FINISHGATE = 2,
+    JUMPERGATE = 3,
+    STAIRGATE = 4,
+    ROLLGATE = 5,
+    MERGEGATE = 6
+};
 
 enum class Seg {
     Positives,
@@ -63,8 +76,8 @@ enum class Seg {
 
 // Which kinds the registered templates allow.
 struct Kinds {
-    bool road, enemy, gate, money, wall, mux, small, block, key, collectable, finish, finishBonus, fightFinish,
-        fakePlayer, stair, roll;
+    bool road, enemy, gate, money, wall, mux, small, block, fan, key, collectable, finish, finishBonus,
+        fightFinish, fakePlayer, stair, roll;
 
     explicit Kinds(const TemplateCatalog& c)
         : road(c.Has(Templates::Road)),
@@ -75,6 +88,7 @@ struct Kinds {
           mux(c.Has(Templates::EnemyMux)),
           small(c.Has(Templates::SmallEnemyNumber)),
           block(c.Has(Templates::InGameBlock)),
+          fan(c.Has(Templates::ProjectileMultiplier)),
           key(c.Has(Templates::ChestKey)),
           collectable(c.Has(Templates::CollectableShopItem)),
           finish(c.Has(Templates::Finish)),
@@ -90,18 +104,30 @@ struct Kinds {
 int UnlockPosition(Seg s) {
     switch (s) {
         case Seg::Positives:
-        case Seg::Negatives: return 0;
-        case Seg::Gates: return 1;
-        case Seg::Money: return 2;
-        case Seg::Walls: return 5;
-        case Seg::MovingGate: return 8;
-        case Seg::Runners: return 12;
-        case Seg::Stair: return 15;
-        case Seg::Armored: return 18;
-        case Seg::Merge: return 22;
-        case Seg::Multipliers: return 26;
-        case Seg::Block: return 32;
-        case Seg::Roll: return 40;
+        case Seg::Negatives:
+            return 0;
+        case Seg::Gates:
+            return 1;
+        case Seg::Money:
+            return 2;
+        case Seg::Walls:
+            return 5;
+        case Seg::MovingGate:
+            return 8;
+        case Seg::Runners:
+            return 12;
+        case Seg::Stair:
+            return 15;
+        case Seg::Armored:
+            return 18;
+        case Seg::Merge:
+            return 22;
+        case Seg::Multipliers:
+            return 26;
+        case Seg::Block:
+            return 32;
+        case Seg::Roll:
+            return 40;
     }
     return 0;
 }
@@ -109,19 +135,28 @@ int UnlockPosition(Seg s) {
 // How far past its start a segment may reach (its longest layout).
 float Depth(Seg s, const RunTuning& t) {
     switch (s) {
-        case Seg::Positives: return 7.5f;
-        case Seg::Negatives: return 5.0f;  // a column, or the reward behind the row
-        case Seg::Money: return 9.6f;
-        case Seg::Walls: return 5.0f;
-        case Seg::Armored: return 5.5f;
-        case Seg::Merge: return 10.5f;
-        case Seg::Roll: return t.rollLength + 1;
-        default: return 0.5f;
+        case Seg::Positives:
+            return 7.5f;
+        case Seg::Negatives:
+            return 5.0f;  // a column, or the reward behind the row
+        case Seg::Money:
+            return 9.6f;
+        case Seg::Walls:
+            return 5.0f;
+        case Seg::Armored:
+            return 5.5f;
+        case Seg::Merge:
+            return 10.5f;
+        case Seg::Roll:
+            return t.rollLength + 1;
+        default:
+            return 0.5f;
     }
 }
 
 bool IsPressure(Seg s) {
-    return s == Seg::Negatives || s == Seg::Runners || s == Seg::Armored || s == Seg::Multipliers || s == Seg::Block;
+    return s == Seg::Negatives || s == Seg::Runners || s == Seg::Armored || s == Seg::Multipliers ||
+           s == Seg::Block;
 }
 
 struct Builder {
@@ -187,7 +222,8 @@ struct Builder {
             HeadFor(prevEnd + kLaneChangeLead, x);
             const int n = rng.Int(2, d > 0.5f ? 4 : 3);
             float z = z0;
-            for (int i = 0; i < n; ++i, z += 2.5f) Add({.kind = ObjKind::Enemy, .x = x, .z = z, .value = Positive(v)});
+            for (int i = 0; i < n; ++i, z += 2.5f)
+                Add({.kind = ObjKind::Enemy, .x = x, .z = z, .value = Positive(v)});
             return z - 2.5f;
         }
         // Two lanes: a column of two beside one bigger number; the bigger total is the pick.
@@ -219,8 +255,17 @@ struct Builder {
         HeadFor(prevEnd + kLaneChangeLead, laneX(pick));
         std::vector<int> row;
         for (int i = 0; i < lanes; ++i) {
-            row.push_back(Add(
-                {.kind = ObjKind::Enemy, .x = laneX(i), .z = startZ, .value = -1, .runner = runners, .meetZ = z0}));
+            row.push_back(Add({.kind = ObjKind::Enemy,
+                               .x = laneX(i),
+                               .z = startZ,
+                               .value = -1,
+                               .runner = runners,
+                               .meetZ = z0}));
+        }
+        // A bullet fan in front of the right choice, where the player is already in its lane.
+        if (!runners && kinds.fan && position >= kFanFrom && z0 - 4.5f >= prevEnd + kLaneChangeLead + 3.5f &&
+            rng.Chance(0.3f)) {
+            Add({.kind = ObjKind::BulletFan, .x = laneX(pick), .z = z0 - 4.5f});
         }
         int second = -1;
         if (!runners && d > 0.2f && rng.Chance(0.25f + 0.3f * d)) {
@@ -259,8 +304,9 @@ struct Builder {
                                  : static_cast<float>(rng.Int(6, 15) + static_cast<int>(std::lround(10 * d)));
     }
     float BadAmount(int power) {
-        return power == FIRERATE ? -static_cast<float>(rng.Int(3, 8) + static_cast<int>(std::lround(6 * d)))
-                                 : -static_cast<float>(rng.Int(5, 12) + static_cast<int>(std::lround(10 * d)));
+        return power == FIRERATE
+                   ? -static_cast<float>(rng.Int(3, 8) + static_cast<int>(std::lround(6 * d)))
+                   : -static_cast<float>(rng.Int(5, 12) + static_cast<int>(std::lround(10 * d)));
     }
 
     // A gate pair stands side by side (each gate switches its neighbour off), somewhere across the
@@ -340,7 +386,8 @@ struct Builder {
         const size_t pathBefore = path.size();
         const float laneBefore = lane;
         HeadFor(prevEnd + kLaneChangeLead, xa);
-        const int a = Add({.kind = ObjKind::Enemy, .x = xa, .z = z0, .value = 1, .armored = true, .shieldHits = 999});
+        const int a =
+            Add({.kind = ObjKind::Enemy, .x = xa, .z = z0, .value = 1, .armored = true, .shieldHits = 999});
         const int b = Add({.kind = ObjKind::Enemy, .x = xb, .z = z0, .value = -1});
         RunResult r = Simulate(z0 + 2);
         const ObjectOutcome& oa = r.outcomes[a];
@@ -350,7 +397,8 @@ struct Builder {
             const int bullets = std::max(1, static_cast<int>(std::floor(0.5f * oa.shots)));
             objects[a].shieldHits = std::max(1, bullets * pieces / removable);
             objects[a].value = Positive(oa.valueBefore, 2.5f);
-            objects[b].value = WorseNegative(oa.shots, oa.valueBefore, IntendedNegative(oa.shots, oa.valueBefore));
+            objects[b].value =
+                WorseNegative(oa.shots, oa.valueBefore, IntendedNegative(oa.shots, oa.valueBefore));
             return z0;
         }
         // Too close to shoot through: the negative is the way, the shield stays up.
@@ -421,7 +469,8 @@ struct Builder {
         HeadFor(prevEnd + kLaneChangeLead, x);
         Add({.kind = ObjKind::RollGate, .x = x, .z = z0});
         const int v = ValueAt(z0 - 1);
-        for (float dz : {6.0f, 11.0f, 16.0f}) Add({.kind = ObjKind::Enemy, .x = x, .z = z0 + dz, .value = Positive(v)});
+        for (float dz : {6.0f, 11.0f, 16.0f})
+            Add({.kind = ObjKind::Enemy, .x = x, .z = z0 + dz, .value = Positive(v)});
         return z0 + cfg.tuning.rollLength + 1;
     }
 
@@ -483,7 +532,8 @@ struct Writer {
 
     void Road(float fromZ, float toZ) {
         const float len = cfg.roadPieceLength > 0 ? cfg.roadPieceLength : 10.0f;
-        for (float z = fromZ; z < toZ; z += len) Put(Templates::Road, {0, 0, cfg.roadOriginAtStart ? z : z + len / 2});
+        for (float z = fromZ; z < toZ; z += len)
+            Put(Templates::Road, {0, 0, cfg.roadOriginAtStart ? z : z + len / 2});
     }
 
     void Object(const TrackObject& o) {
@@ -502,31 +552,67 @@ struct Writer {
                 Put(Templates::EnemyMux, pos, j.dump(), o.active);
                 break;
             }
-            case ObjKind::SmallEnemy: Put(Templates::SmallEnemyNumber, pos, Json{{"myValue", o.value}}.dump()); break;
-            case ObjKind::FireRateGate: Put(Templates::Gate, pos, GateRecord(FIRERATE, o).dump()); break;
-            case ObjKind::RangeGate: Put(Templates::Gate, pos, GateRecord(RANGE, o).dump()); break;
-            case ObjKind::StairGate: Put(Templates::Gate, pos, GateRecord(STAIRGATE, o).dump()); break;
-            case ObjKind::RollGate: Put(Templates::Gate, pos, GateRecord(ROLLGATE, o).dump()); break;
-            case ObjKind::MergeGate: Put(Templates::Gate, pos, GateRecord(MERGEGATE, o).dump()); break;
-            case ObjKind::JumperGate: Put(Templates::Gate, pos, GateRecord(JUMPERGATE, o).dump()); break;
-            case ObjKind::Money: Put(Templates::Money, pos); break;
-            case ObjKind::Wall: Put(Templates::Wall, pos); break;
-            case ObjKind::Block:
-                Put(Templates::InGameBlock, pos, Json{{"myValue", o.value}, {"myNumberValue", o.innerValue}}.dump());
+            case ObjKind::SmallEnemy:
+                Put(Templates::SmallEnemyNumber, pos, Json{{"myValue", o.value}}.dump());
                 break;
-            case ObjKind::ChestKey: Put(Templates::ChestKey, pos, {}, false); break;
-            case ObjKind::Collectable: Put(Templates::CollectableShopItem, pos, {}, false); break;
-            case ObjKind::Finish: Put(Templates::Finish, pos); break;
-            case ObjKind::FinishBonus: Put(Templates::FinishBonus, pos); break;
-            case ObjKind::FightFinish: Put(Templates::FightFinish, pos); break;
-            case ObjKind::FakePlayer: Put(Templates::FakePlayer, pos); break;
+            case ObjKind::FireRateGate:
+                Put(Templates::Gate, pos, GateRecord(FIRERATE, o).dump());
+                break;
+            case ObjKind::RangeGate:
+                Put(Templates::Gate, pos, GateRecord(RANGE, o).dump());
+                break;
+            case ObjKind::StairGate:
+                Put(Templates::Gate, pos, GateRecord(STAIRGATE, o).dump());
+                break;
+            case ObjKind::RollGate:
+                Put(Templates::Gate, pos, GateRecord(ROLLGATE, o).dump());
+                break;
+            case ObjKind::MergeGate:
+                Put(Templates::Gate, pos, GateRecord(MERGEGATE, o).dump());
+                break;
+            case ObjKind::JumperGate:
+                Put(Templates::Gate, pos, GateRecord(JUMPERGATE, o).dump());
+                break;
+            case ObjKind::Money:
+                Put(Templates::Money, pos);
+                break;
+            case ObjKind::Wall:
+                Put(Templates::Wall, pos);
+                break;
+            case ObjKind::Block:
+                Put(Templates::InGameBlock, pos,
+                    Json{{"myValue", o.value}, {"myNumberValue", o.innerValue}}.dump());
+                break;
+            case ObjKind::BulletFan:
+                Put(Templates::ProjectileMultiplier, pos);
+                break;
+            case ObjKind::ChestKey:
+                Put(Templates::ChestKey, pos, {}, false);
+                break;
+            case ObjKind::Collectable:
+                Put(Templates::CollectableShopItem, pos, {}, false);
+                break;
+            case ObjKind::Finish:
+                Put(Templates::Finish, pos);
+                break;
+            case ObjKind::FinishBonus:
+                Put(Templates::FinishBonus, pos);
+                break;
+            case ObjKind::FightFinish:
+                Put(Templates::FightFinish, pos);
+                break;
+            case ObjKind::FakePlayer:
+                Put(Templates::FakePlayer, pos);
+                break;
         }
     }
 };
 
 // ---- Checking and softening ----
 
-int MarginFor(const RunStart& start) { return 1 + start.value / 10; }
+int MarginFor(const RunStart& start) {
+    return 1 + start.value / 10;
+}
 
 bool Won(const RunResult& r, int margin) {
     return r.reachedEnd && !r.blocked && (r.losses == 0 || r.minAfterLoss >= margin);
@@ -569,8 +655,12 @@ bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int
                 o.value = std::max(1, o.innerValue);
             }
             return true;
-        case ObjKind::JumperGate: o.amount = 0; return true;
-        default: o.active = false; return true;
+        case ObjKind::JumperGate:
+            o.amount = 0;
+            return true;
+        default:
+            o.active = false;
+            return true;
     }
 }
 
@@ -616,14 +706,15 @@ Laid Check(const GeneratorConfig& cfg, const RunStart& start, std::vector<TrackO
 }
 
 GeneratedLevel Assemble(const GeneratorConfig& cfg, const TemplateCatalog& catalog, Laid laid,
-                      const std::vector<TrackObject>& extras, float roadFrom, float roadTo) {
+                        const std::vector<TrackObject>& extras, float roadFrom, float roadTo) {
     GeneratedLevel out;
     Writer w{cfg, catalog, {}};
     w.Road(roadFrom, roadTo);
     std::vector<TrackObject> all = laid.objects;
     all.insert(all.end(), extras.begin(), extras.end());
     // The file lists objects along the track, as a designer would read it.
-    std::stable_sort(all.begin(), all.end(), [](const TrackObject& a, const TrackObject& b) { return a.z < b.z; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TrackObject& a, const TrackObject& b) { return a.z < b.z; });
     for (const TrackObject& o : all) {
         w.Object(o);
         if ((o.kind == ObjKind::Enemy || o.kind == ObjKind::Block) && o.value < 0 && o.active) {
@@ -649,16 +740,25 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
             case Seg::Positives:
             case Seg::Negatives:
             case Seg::Runners:
-            case Seg::Armored: return k.enemy;
+            case Seg::Armored:
+                return k.enemy;
             case Seg::Gates:
-            case Seg::MovingGate: return k.gate;
-            case Seg::Money: return k.money;
-            case Seg::Walls: return k.wall && k.enemy;
-            case Seg::Multipliers: return k.mux;
-            case Seg::Block: return k.block;
-            case Seg::Merge: return k.small && k.gate;
-            case Seg::Roll: return k.roll && k.enemy;
-            case Seg::Stair: return k.stair;
+            case Seg::MovingGate:
+                return k.gate;
+            case Seg::Money:
+                return k.money;
+            case Seg::Walls:
+                return k.wall && k.enemy;
+            case Seg::Multipliers:
+                return k.mux;
+            case Seg::Block:
+                return k.block;
+            case Seg::Merge:
+                return k.small && k.gate;
+            case Seg::Roll:
+                return k.roll && k.enemy;
+            case Seg::Stair:
+                return k.stair;
         }
         return false;
     };
@@ -668,7 +768,7 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     if (!pressure) {
         if (needGates && allowed(Seg::Gates)) return Seg::Gates;
         if (needMoney && allowed(Seg::Money)) return Seg::Money;
-        const std::array<Seg, 8> kinds{Seg::Positives, Seg::Gates, Seg::Money, Seg::Walls,
+        const std::array<Seg, 8> kinds{Seg::Positives,  Seg::Gates, Seg::Money, Seg::Walls,
                                        Seg::MovingGate, Seg::Merge, Seg::Roll,  Seg::Stair};
         std::array<float, 8> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f};
         for (size_t i = 0; i < kinds.size(); ++i) {
@@ -716,7 +816,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             keyPlaced = true;
         }
         if (!collectablePlaced && z > 0.7f * length) {
-            extras.push_back({.kind = ObjKind::Collectable, .x = b.lane, .z = prevEnd + 2.0f, .active = false});
+            extras.push_back(
+                {.kind = ObjKind::Collectable, .x = b.lane, .z = prevEnd + 2.0f, .active = false});
             collectablePlaced = true;
         }
         Seg s;
@@ -739,20 +840,46 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
         first = false;
         float end = z;
         switch (s) {
-            case Seg::Positives: end = b.Positives(z, prevEnd); break;
-            case Seg::Negatives: end = b.Negatives(z, prevEnd, false); break;
-            case Seg::Runners: end = b.Negatives(z, prevEnd, true); break;
-            case Seg::Gates: end = b.Gates(z, prevEnd); break;
-            case Seg::MovingGate: end = b.MovingGate(z); break;
-            case Seg::Money: end = b.Money(z, prevEnd); break;
-            case Seg::Walls: end = b.Walls(z, prevEnd); break;
+            case Seg::Positives:
+                end = b.Positives(z, prevEnd);
+                break;
+            case Seg::Negatives:
+                end = b.Negatives(z, prevEnd, false);
+                break;
+            case Seg::Runners:
+                end = b.Negatives(z, prevEnd, true);
+                break;
+            case Seg::Gates:
+                end = b.Gates(z, prevEnd);
+                break;
+            case Seg::MovingGate:
+                end = b.MovingGate(z);
+                break;
+            case Seg::Money:
+                end = b.Money(z, prevEnd);
+                break;
+            case Seg::Walls:
+                end = b.Walls(z, prevEnd);
+                break;
             // The shield has to be shot away and sink before the player gets there: a longer run-up.
-            case Seg::Armored: end = b.Armored(z + 5, prevEnd); break;
-            case Seg::Multipliers: end = b.Multipliers(z, prevEnd); break;
-            case Seg::Block: end = b.Block(z, prevEnd); break;
-            case Seg::Merge: end = b.Merge(z, prevEnd); break;
-            case Seg::Roll: end = b.Roll(z, prevEnd); break;
-            case Seg::Stair: end = b.Stair(z); break;
+            case Seg::Armored:
+                end = b.Armored(z + 5, prevEnd);
+                break;
+            case Seg::Multipliers:
+                end = b.Multipliers(z, prevEnd);
+                break;
+            case Seg::Block:
+                end = b.Block(z, prevEnd);
+                break;
+            case Seg::Merge:
+                end = b.Merge(z, prevEnd);
+                break;
+            case Seg::Roll:
+                end = b.Roll(z, prevEnd);
+                break;
+            case Seg::Stair:
+                end = b.Stair(z);
+                break;
         }
         haveGates = haveGates || s == Seg::Gates;
         haveMoney = haveMoney || s == Seg::Money;
@@ -767,8 +894,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     b.Add({.kind = ObjKind::Finish, .x = 0, .z = length});
 
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
-    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
-                                  length + cfg.roadPieceLength);
+    GeneratedLevel level =
+        Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, length + cfg.roadPieceLength);
     level.report.path = LevelPath(asset);
     level.report.asset = asset;
     level.report.position = position;
@@ -817,10 +944,12 @@ GeneratedLevel GenerateBonus(const GeneratorConfig& cfg, const TemplateCatalog& 
         z = end + 7;
     }
     std::vector<TrackObject> extras;
-    b.Add({.kind = kinds.finishBonus || !kinds.finish ? ObjKind::FinishBonus : ObjKind::Finish, .x = 0, .z = length});
+    b.Add({.kind = kinds.finishBonus || !kinds.finish ? ObjKind::FinishBonus : ObjKind::Finish,
+           .x = 0,
+           .z = length});
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
-    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
-                                  length + cfg.roadPieceLength);
+    GeneratedLevel level =
+        Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, length + cfg.roadPieceLength);
     level.report.path = std::string(kBonusLevelPath);
     level.report.length = length;
     level.report.start = start;
@@ -858,7 +987,9 @@ GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& 
         }
     }
     // Without the duel's own finish the plain one ends the level.
-    b.Add({.kind = kinds.fightFinish || !kinds.finish ? ObjKind::FightFinish : ObjKind::Finish, .x = 0, .z = kFinishZ});
+    b.Add({.kind = kinds.fightFinish || !kinds.finish ? ObjKind::FightFinish : ObjKind::Finish,
+           .x = 0,
+           .z = kFinishZ});
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, kFinishZ + 1);
     // The opponent runs over a copy of the checked numbers.
     std::vector<TrackObject> extras;
@@ -871,8 +1002,8 @@ GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& 
             extras.push_back(copy);
         }
     }
-    GeneratedLevel level = Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength,
-                                    kFinishZ + cfg.roadPieceLength);
+    GeneratedLevel level =
+        Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, kFinishZ + cfg.roadPieceLength);
     level.report.path = std::string(kFightLevelPath);
     level.report.length = kFinishZ;
     level.report.start = start;

@@ -2,8 +2,8 @@
 //
 // Every level is laid out as a run of short stretches ("segments") along +z: positive numbers to
 // collect, rows of negative numbers to shoot down, gate pairs, money lines, walls that send the
-// player to one side, moving gates, running and armoured enemies, multipliers, blocks, small
-// numbers with a merge gate, stair and roll gates — each
+// player to one side, moving gates, running and armoured enemies, bullet fans before a row,
+// multipliers, blocks, small numbers with a merge gate, stair and roll gates — each
 // kind only where its template exists, and introduced one at a time along the play order. The
 // generator walks a lane plan (the intended path) through the segments and uses the run model
 // (run_model.h) to give each enemy a value from the shots it will really take and the value the
@@ -43,6 +43,7 @@ inline constexpr std::string_view Wall = "Wall";
 inline constexpr std::string_view EnemyMux = "EnemyMux";
 inline constexpr std::string_view SmallEnemyNumber = "SmallEnemyNumber";
 inline constexpr std::string_view InGameBlock = "InGameBlock";
+inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view ChestKey = "ChestKey";
 inline constexpr std::string_view CollectableShopItem = "CollectableShopItem";
 inline constexpr std::string_view Finish = "Finish";
@@ -80,9 +81,9 @@ struct GeneratorConfig {
 
 // What the model says about one generated level.
 struct LevelReport {
-    std::string path;  // resource path, "Levels/Level 62"
-    int asset = -1;    // 0-based; -1 for the special levels
-    int position = -1; // play position; -1 for the special levels
+    std::string path;   // resource path, "Levels/Level 62"
+    int asset = -1;     // 0-based; -1 for the special levels
+    int position = -1;  // play position; -1 for the special levels
     float difficulty = 0;
     float length = 0;
     RunStart start;
@@ -92,8 +93,8 @@ struct LevelReport {
     int moneyPickups = 0;
     int negativeTotal = 0;  // sum of the negative values written (all lanes)
     int objects = 0;
-    int softenings = 0;     // steps the check needed
-    bool won = false;       // the intended path wins with the margin
+    int softenings = 0;              // steps the check needed
+    bool won = false;                // the intended path wins with the margin
     std::vector<Waypoint> lanePlan;  // the intended path the model played
 };
 
@@ -107,7 +108,7 @@ struct GeneratedSet {
 };
 
 // Resource paths of the level files.
-std::string LevelPath(int asset);             // "Levels/Level 7"
+std::string LevelPath(int asset);  // "Levels/Level 7"
 inline constexpr std::string_view kBonusLevelPath = "Special/Bonus Level";
 inline constexpr std::string_view kFightLevelPath = "Special/Fight Level";
 

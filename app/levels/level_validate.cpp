@@ -54,7 +54,8 @@ bool BlankRecord(std::string_view text) {
 bool NaturalLess(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
             size_t ei = i, ej = j;
             while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
             while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
@@ -91,7 +92,8 @@ std::string FormatProblem(const LevelProblem& p) {
     return p.path + ": entry " + std::to_string(p.entry) + ": " + p.what;
 }
 
-void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text, ValidateReport& report) {
+void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text,
+                       ValidateReport& report) {
     ++report.files;
     const auto problem = [&](int entry, std::string what) {
         report.problems.push_back({path, entry, std::move(what)});
@@ -138,7 +140,8 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
         auto* level = copy->GetComponentInChildren<LE::ILevelObject>(true);
         if (!level) {
             if (!BlankRecord(entry.ParametersJSON)) {
-                problem(entry.entryIndex, "\"" + entry.Object + "\" takes no parameters, but the entry has some");
+                problem(entry.entryIndex,
+                        "\"" + entry.Object + "\" takes no parameters, but the entry has some");
             }
         } else if (!level->LoadParameters(entry.ParametersJSON)) {
             problem(entry.entryIndex, "the parameters do not fit \"" + entry.Object +
@@ -182,7 +185,8 @@ ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {
     }
     for (int k = 0; k < levelCount; ++k) {
         if (!seen.count(LevelPath(k))) {
-            report.problems.push_back({LevelPath(k), -1, "is missing (the level manager would build no level)"});
+            report.problems.push_back(
+                {LevelPath(k), -1, "is missing (the level manager would build no level)"});
         }
     }
     for (std::string_view special : {kBonusLevelPath, kFightLevelPath}) {

@@ -30,7 +30,8 @@ struct ValidateReport {
 std::string FormatProblem(const LevelProblem& p);
 
 // Checks one level's text as the loader would read the asset at `path`; adds to `report`.
-void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text, ValidateReport& report);
+void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text,
+                       ValidateReport& report);
 
 // Checks every file in <contentDir>/Levels and <contentDir>/Special, and that Levels/Level 0 …
 // Level (levelCount − 1) and the bonus and fight levels exist.

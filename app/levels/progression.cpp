@@ -17,8 +17,8 @@ PlayOrder PlayOrder::FromLevelSort(const std::vector<std::string>& levelSort, in
         const char* end = piece.data() + piece.size();
         auto [ptr, ec] = std::from_chars(piece.data(), end, number);
         if (ec != std::errc() || ptr != end || number < 1 || number > assetCount) {
-            engine::Log::Warn("levels: Level_Sort entry {} (\"{}\") names no level asset 1 … {}; skipped", i, piece,
-                              assetCount);
+            engine::Log::Warn("levels: Level_Sort entry {} (\"{}\") names no level asset 1 … {}; skipped", i,
+                              piece, assetCount);
             continue;
         }
         const int asset = number - 1;
@@ -48,8 +48,9 @@ float DifficultyAt(int position, int count) {
 }
 
 float TrackLengthAt(int position, int count, float roadPieceLength) {
-    const float t = count <= 1 ? 0.0f
-                               : std::clamp(static_cast<float>(position) / static_cast<float>(count - 1), 0.0f, 1.0f);
+    const float t =
+        count <= 1 ? 0.0f
+                   : std::clamp(static_cast<float>(position) / static_cast<float>(count - 1), 0.0f, 1.0f);
     const float length = 80.0f + 140.0f * std::pow(t, 1.15f);
     if (roadPieceLength <= 0) return std::round(length);
     return std::max(roadPieceLength, std::round(length / roadPieceLength) * roadPieceLength);
@@ -83,7 +84,8 @@ void EconomyModel::FinishLevel(int moneyPickups, int finalValue) {
     strength_.money += LevelMoney(moneyPickups, finalValue);
     const auto price = [](const std::vector<int32_t>& list, int buttonLevel) -> int64_t {
         // Button level L buys with entry L − 1; level 20 is the top.
-        if (buttonLevel >= 20 || buttonLevel < 1 || buttonLevel - 1 >= static_cast<int>(list.size())) return -1;
+        if (buttonLevel >= 20 || buttonLevel < 1 || buttonLevel - 1 >= static_cast<int>(list.size()))
+            return -1;
         return list[buttonLevel - 1];
     };
     while (true) {

@@ -52,10 +52,10 @@ float DifficultyAt(int position, int count);
 float TrackLengthAt(int position, int count, float roadPieceLength);
 
 struct UpgradePrices {
-    std::vector<int32_t> startCount;  // "UpgradePrice_Start_Count"
-    std::vector<int32_t> bulletCount; // "UpgradePrice_Bullet_Count"
-    int32_t startCountIncrease = 10;  // "StartCount_Upgrade_Increase_Value"
-    int32_t bulletIncrease = 1;       // "Bullet_Upgrade_Increase_Value"
+    std::vector<int32_t> startCount;          // "UpgradePrice_Start_Count"
+    std::vector<int32_t> bulletCount;         // "UpgradePrice_Bullet_Count"
+    int32_t startCountIncrease = 10;          // "StartCount_Upgrade_Increase_Value"
+    int32_t bulletIncrease = 1;               // "Bullet_Upgrade_Increase_Value"
     std::vector<int32_t> moneyValue{15, 30};  // "MoneyValue"
     std::vector<int32_t> levelEndBlocks;      // "LevelEndBlock_Values": what the finishing value passes
     int32_t levelReward = 75;                 // the plain claim adds this to the track's money
@@ -64,9 +64,9 @@ struct UpgradePrices {
 struct PlayerStrength {
     int startValue = 0;
     int bulletValue = 1;
-    int startCountLevel = 1;   // button levels, 1 … 20
+    int startCountLevel = 1;  // button levels, 1 … 20
     int bulletCountLevel = 1;
-    int64_t money = 0;         // in the wallet after buying
+    int64_t money = 0;  // in the wallet after buying
 };
 
 class EconomyModel {

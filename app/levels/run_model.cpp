@@ -19,10 +19,10 @@ constexpr float kContactDepth = 0.55f;
 constexpr float kSteeringSlack = 0.15f;
 
 struct LiveObject {
-    float value = 0;        // enemy / small / block value, stair count, gate or multiplier amount
-    float shieldLeft = 0;   // counted bullets until an armoured enemy's shield drops
-    float brokeAt = -1;     // when the shield broke or the block opened
-    bool gone = false;      // collected, passed, switched off or hidden
+    float value = 0;       // enemy / small / block value, stair count, gate or multiplier amount
+    float shieldLeft = 0;  // counted bullets until an armoured enemy's shield drops
+    float brokeAt = -1;    // when the shield broke or the block opened
+    bool gone = false;     // collected, passed, switched off or hidden
     bool brokenBlock = false;
     bool met = false;  // the player has reached it (its value before is recorded)
 };
@@ -31,13 +31,19 @@ struct LiveObject {
 // little further away).
 bool Harmful(const TrackObject& o, const LiveObject& s) {
     switch (o.kind) {
-        case ObjKind::Enemy: return s.value < 0 || s.shieldLeft > 0;
-        case ObjKind::Multiplier: return s.value < 0;
-        case ObjKind::Block: return !s.brokenBlock || s.value < 0;
+        case ObjKind::Enemy:
+            return s.value < 0 || s.shieldLeft > 0;
+        case ObjKind::Multiplier:
+            return s.value < 0;
+        case ObjKind::Block:
+            return !s.brokenBlock || s.value < 0;
         case ObjKind::FireRateGate:
-        case ObjKind::RangeGate: return s.value < 0;
-        case ObjKind::JumperGate: return true;
-        default: return false;
+        case ObjKind::RangeGate:
+            return s.value < 0;
+        case ObjKind::JumperGate:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -49,26 +55,37 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::FireRateGate:
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
-        case ObjKind::Block: return true;
-        default: (void)s; return false;
+        case ObjKind::Block:
+            return true;
+        default:
+            (void)s;
+            return false;
     }
 }
 
 float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
     switch (o.kind) {
-        case ObjKind::Enemy: return o.armored && s.shieldLeft > 0 ? t.enemyHalfWidth + 0.2f : t.enemyHalfWidth;
-        case ObjKind::Multiplier: return t.enemyHalfWidth;
-        case ObjKind::SmallEnemy: return t.enemyHalfWidth * 0.75f;
+        case ObjKind::Enemy:
+            return o.armored && s.shieldLeft > 0 ? t.enemyHalfWidth + 0.2f : t.enemyHalfWidth;
+        case ObjKind::Multiplier:
+            return t.enemyHalfWidth;
+        case ObjKind::SmallEnemy:
+            return t.enemyHalfWidth * 0.75f;
         case ObjKind::FireRateGate:
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
         case ObjKind::RollGate:
         case ObjKind::MergeGate:
-        case ObjKind::JumperGate: return t.gateHalfWidth;
-        case ObjKind::Money: return t.moneyHalfWidth;
-        case ObjKind::Block: return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
-        case ObjKind::Wall: return t.wallHalfWidth;
-        default: return 0.5f;
+        case ObjKind::JumperGate:
+            return t.gateHalfWidth;
+        case ObjKind::Money:
+            return t.moneyHalfWidth;
+        case ObjKind::Block:
+            return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
+        case ObjKind::Wall:
+            return t.wallHalfWidth;
+        default:
+            return 0.5f;
     }
 }
 
@@ -90,9 +107,13 @@ float RunnerTravel(const RunTuning& tuning, float time) {
     return tuning.runnerDistance * (1.0f - (1.0f - u) * (1.0f - u));  // the tween's out-quad
 }
 
-float ApplyFireRateGate(float fireRate, float amount) { return std::clamp(fireRate - amount / 80.0f, 0.05f, 2.0f); }
+float ApplyFireRateGate(float fireRate, float amount) {
+    return std::clamp(fireRate - amount / 80.0f, 0.05f, 2.0f);
+}
 
-float ApplyRangeGate(float range, float amount) { return std::clamp(range + amount / 100.0f, 0.4f, 5.0f); }
+float ApplyRangeGate(float range, float amount) {
+    return std::clamp(range + amount / 100.0f, 0.4f, 5.0f);
+}
 
 int ApplyMultiplier(int value, float percent) {
     percent = std::clamp(percent, -201.0f, 201.0f);
@@ -216,8 +237,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                             break;
                         case ObjKind::SmallEnemy:
                         case ObjKind::FireRateGate:
-                        case ObjKind::RangeGate: s.value += damage; break;
-                        case ObjKind::StairGate: s.value = std::max(0.0f, s.value - w); break;
+                        case ObjKind::RangeGate:
+                            s.value += damage;
+                            break;
+                        case ObjKind::StairGate:
+                            s.value = std::max(0.0f, s.value - w);
+                            break;
                         case ObjKind::Block:
                             if (s.brokenBlock) {
                                 // The number that dropped out is an enemy number now.
@@ -231,7 +256,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                                 }
                             }
                             break;
-                        default: break;
+                        default:
+                            break;
                     }
                 }
             }
@@ -273,8 +299,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     }
                     value += static_cast<int>(std::floor(s.value));
                     break;
-                case ObjKind::Multiplier: value = ApplyMultiplier(value, s.value); break;
-                case ObjKind::SmallEnemy: stack += static_cast<int>(std::floor(s.value)); break;
+                case ObjKind::Multiplier:
+                    value = ApplyMultiplier(value, s.value);
+                    break;
+                case ObjKind::SmallEnemy:
+                    stack += static_cast<int>(std::floor(s.value));
+                    break;
                 case ObjKind::FireRateGate:
                 case ObjKind::RangeGate:
                 case ObjKind::StairGate:
@@ -298,7 +328,9 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         }
                     }
                     break;
-                case ObjKind::Money: ++r.moneyPickups; break;
+                case ObjKind::Money:
+                    ++r.moneyPickups;
+                    break;
                 case ObjKind::Block:
                     if (!s.brokenBlock) {
                         out.blocked = true;
@@ -311,7 +343,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         value += static_cast<int>(std::floor(s.value));
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             s.gone = true;
             out.valueAfter = value;

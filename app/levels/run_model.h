@@ -31,14 +31,14 @@ namespace dd::levels {
 // The numbers of the run that levels are laid out for. The defaults are the run templates' own
 // (the level tool reads them from the templates it builds).
 struct RunTuning {
-    float runSpeed = 7;           // player's forward speed, units per second (350 x the 0.02 s step)
-    float bulletSpeed = 25;       // units per second (1250 x the step)
-    float baseFireRate = 0.3f;    // seconds between shots before upgrades and gates
-    float baseRange = 1.0f;       // bullet lifetime in seconds before upgrades and gates
-    float clamp = 3;              // the body's sideways limit
-    float bodyHalfWidth = 0.55f;  // the player's contact half width
-    float enemyHalfWidth = 0.65f; // an enemy number's contact half width
-    float gateHalfWidth = 0.75f;  // one gate; a pair stands side by side, centres 1.5 apart
+    float runSpeed = 7;            // player's forward speed, units per second (350 x the 0.02 s step)
+    float bulletSpeed = 25;        // units per second (1250 x the step)
+    float baseFireRate = 0.3f;     // seconds between shots before upgrades and gates
+    float baseRange = 1.0f;        // bullet lifetime in seconds before upgrades and gates
+    float clamp = 3;               // the body's sideways limit
+    float bodyHalfWidth = 0.55f;   // the player's contact half width
+    float enemyHalfWidth = 0.65f;  // an enemy number's contact half width
+    float gateHalfWidth = 0.75f;   // one gate; a pair stands side by side, centres 1.5 apart
     float moneyHalfWidth = 0.4f;
     float blockHalfWidth = 0.75f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
@@ -67,7 +67,8 @@ enum class ObjKind {
     JumperGate,    // passable from `amount` on; otherwise throws the player back
     Money,
     Wall,
-    Block,         // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
+    Block,      // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
+    BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
     ChestKey,
     Collectable,
     Finish,
@@ -85,10 +86,10 @@ struct TrackObject {
     float amount = 0;    // gate points, multiplier percent, jumper threshold
     int innerValue = 0;  // a block's enemy number
     bool armored = false;
-    int shieldHits = 0;  // hitRequiredToBreakShield
-    bool runner = false;          // runs toward the player once play starts
-    float meetZ = 0;              // a runner: where the layout means it to be met
-    bool moving = false;          // a gate that moves side to side
+    int shieldHits = 0;   // hitRequiredToBreakShield
+    bool runner = false;  // runs toward the player once play starts
+    float meetZ = 0;      // a runner: where the layout means it to be met
+    bool moving = false;  // a gate that moves side to side
     float moveClamp = 0;
     bool finishLineNumber = false;
     bool active = true;
@@ -109,12 +110,12 @@ struct RunStart {
 };
 
 struct ObjectOutcome {
-    float shots = 0;        // counted bullets it took (fractions: see shotEfficiency)
-    bool touched = false;   // the player ran into it
-    int valueBefore = 0;    // the player's value just before the contact (or when passed by)
-    int valueAfter = 0;     // and just after it
-    float atZ = -1;         // where the player was when it met the object (-1: never)
-    bool blocked = false;   // it threw the player back
+    float shots = 0;       // counted bullets it took (fractions: see shotEfficiency)
+    bool touched = false;  // the player ran into it
+    int valueBefore = 0;   // the player's value just before the contact (or when passed by)
+    int valueAfter = 0;    // and just after it
+    float atZ = -1;        // where the player was when it met the object (-1: never)
+    bool blocked = false;  // it threw the player back
 };
 
 struct RunResult {
@@ -128,7 +129,7 @@ struct RunResult {
     int stack = 0;            // small numbers still stacked (not merged) at the end
     float fireRate = 0;       // at the end
     float range = 0;
-    int moneyPickups = 0;     // money pieces collected
+    int moneyPickups = 0;                 // money pieces collected
     std::vector<ObjectOutcome> outcomes;  // one per object, same order
 };
 

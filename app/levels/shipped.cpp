@@ -9,9 +9,13 @@ namespace dd::levels {
 
 namespace {
 
-std::string Default(std::string_view key) { return Halvex::Core::GameData::DefaultTuningText(key); }
+std::string Default(std::string_view key) {
+    return Halvex::Core::GameData::DefaultTuningText(key);
+}
 
-std::vector<int32_t> IntList(std::string_view key) { return Halvex::Core::ParseIntList(Default(key), key); }
+std::vector<int32_t> IntList(std::string_view key) {
+    return Halvex::Core::ParseIntList(Default(key), key);
+}
 
 int32_t Int(std::string_view key, int32_t def) {
     const std::string text = Default(key);

@@ -3,7 +3,12 @@
 #include <optional>
 
 #include "engine/debug/log.h"
+#include "engine/object/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/application.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/runtime.h"
+#include "engine/store/store.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/main/enemy_number_controller.h"
@@ -11,11 +16,6 @@
 #include "game/main/player_controller.h"
 #include "game/main/projectile_controller.h"
 #include "game/tools/player/player_movement_controller.h"
-#include "engine/object/scene.h"
-#include "engine/platform/application.h"
-#include "engine/resources/resources.h"
-#include "engine/runtime/runtime.h"
-#include "engine/store/store.h"
 #include "scene/game_scene.h"
 
 namespace dd::levels {
@@ -34,9 +34,13 @@ ToolScene::~ToolScene() {
     engine::Application::SetIsPlaying(wasPlaying_);
 }
 
-engine::Scene& ToolScene::scene() { return runtime_->scene(); }
+engine::Scene& ToolScene::scene() {
+    return runtime_->scene();
+}
 
-engine::GameObject* ToolScene::NewContainer(const std::string& name) { return scene().CreateGameObject(name); }
+engine::GameObject* ToolScene::NewContainer(const std::string& name) {
+    return scene().CreateGameObject(name);
+}
 
 void ToolScene::Flush() {
     scene().RunStarts();
@@ -92,7 +96,8 @@ RunTuning ToolScene::ReadRunTuning() {
             t.baseFireRate = pc->fireRate;
             t.baseRange = pc->range;
         }
-        if (auto* move = player->GetComponentInChildren<Halvex::Tools::Player::PlayerMovementController>(true)) {
+        if (auto* move =
+                player->GetComponentInChildren<Halvex::Tools::Player::PlayerMovementController>(true)) {
             t.runSpeed = move->speed * step;
             t.clamp = move->swipeClamp;
             if (auto* box = dynamic_cast<engine::BoxCollider*>(move->playerCollider.Get())) {
@@ -101,7 +106,8 @@ RunTuning ToolScene::ReadRunTuning() {
         }
     }
     if (engine::GameObject* bullet = build("Bullet")) {
-        if (auto* p = bullet->GetComponentInChildren<M::ProjectileController>(true)) t.bulletSpeed = p->bulletSpeed * step;
+        if (auto* p = bullet->GetComponentInChildren<M::ProjectileController>(true))
+            t.bulletSpeed = p->bulletSpeed * step;
     }
     if (engine::GameObject* enemy = build("EnemyNumber")) {
         if (auto* e = enemy->GetComponentInChildren<M::EnemyNumberController>(true)) {

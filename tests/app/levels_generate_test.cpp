@@ -22,12 +22,14 @@ TemplateCatalog FullCatalog() {
     TemplateCatalog c;
     for (std::string_view name :
          {Templates::Road, Templates::EnemyNumber, Templates::Money, Templates::Wall, Templates::EnemyMux,
-          Templates::SmallEnemyNumber, Templates::InGameBlock, Templates::ChestKey, Templates::CollectableShopItem,
-          Templates::Finish, Templates::FinishBonus, Templates::FightFinish, Templates::FakePlayer, Templates::Stair}) {
+          Templates::SmallEnemyNumber, Templates::InGameBlock, Templates::ProjectileMultiplier,
+          Templates::ChestKey, Templates::CollectableShopItem, Templates::Finish, Templates::FinishBonus,
+          Templates::FightFinish, Templates::FakePlayer, Templates::Stair}) {
         c.Add(std::string(name));
     }
     // A template with a child: the level must carry the child's own placement back.
-    c.Add(std::string(Templates::Gate), Placement{glm::vec3(0, 1.25f, 0.1f), glm::quat(1, 0, 0, 0), glm::vec3(2.9f, 2, 1)});
+    c.Add(std::string(Templates::Gate),
+          Placement{glm::vec3(0, 1.25f, 0.1f), glm::quat(1, 0, 0, 0), glm::vec3(2.9f, 2, 1)});
     return c;
 }
 
@@ -112,8 +114,10 @@ TEST(LevelGenerator, DifficultyFollowsThePlayOrderNotTheAssetNumber) {
     };
     const int windows[] = {0, 40, 90, 140, 205};
     for (size_t i = 1; i < std::size(windows); ++i) {
-        EXPECT_LT(pressure(windows[i - 1]), pressure(windows[i])) << "levels " << windows[i - 1] << " and " << windows[i];
-        EXPECT_LE(AtPosition(Shipped(), windows[i - 1]).report.length, AtPosition(Shipped(), windows[i]).report.length);
+        EXPECT_LT(pressure(windows[i - 1]), pressure(windows[i]))
+            << "levels " << windows[i - 1] << " and " << windows[i];
+        EXPECT_LE(AtPosition(Shipped(), windows[i - 1]).report.length,
+                  AtPosition(Shipped(), windows[i]).report.length);
     }
     // Asset 62 ("Level 62") is played eighth, long before asset 30: it is laid out as the easier one.
     const LevelReport& early = Shipped().levels[62].report;
@@ -182,8 +186,9 @@ TEST(LevelGenerator, WritesEachRecordWithTheTemplatesChildPlacement) {
         EXPECT_FLOAT_EQ(e.child.position.y, 1.25f);
         EXPECT_FLOAT_EQ(e.child.scale.x, 2.9f);
         const Json p = Json::parse(e.parameters);
-        for (const char* key : {"myPowerType", "fireRateGateValue", "rangeGateValue", "finishGateValue",
-                                "jumperGateValue", "stairGateValue", "moveClamp", "IsMoveable", "isUpperGate"}) {
+        for (const char* key :
+             {"myPowerType", "fireRateGateValue", "rangeGateValue", "finishGateValue", "jumperGateValue",
+              "stairGateValue", "moveClamp", "IsMoveable", "isUpperGate"}) {
             EXPECT_TRUE(p.contains(key)) << key;
         }
     }

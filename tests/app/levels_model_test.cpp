@@ -202,8 +202,8 @@ TEST(RunModel, MultiplierTruncatesAsThePlayerDoes) {
         int value;
         float percent;
         int expected;
-    } cases[] = {{10, 50, 15}, {10, -50, 6}, {10, -201, 3}, {40, 50, 60}, {40, -100, 20}, {40, -200, 13},
-                 {10, 350, 30}};
+    } cases[] = {{10, 50, 15},   {10, -50, 6},   {10, -201, 3}, {40, 50, 60},
+                 {40, -100, 20}, {40, -200, 13}, {10, 350, 30}};
     for (const Case& c : cases) {
         EXPECT_EQ(ApplyMultiplier(c.value, c.percent), c.expected) << c.value << " by " << c.percent;
     }
@@ -244,7 +244,8 @@ TEST(RunModel, RunnersAreMetWhereTheirEasedRunTakesThem) {
     EXPECT_NEAR(RunnerTravel(t, 2), 5.85f, 1e-4);
     EXPECT_FLOAT_EQ(RunnerTravel(t, 40), 60);
     EXPECT_FLOAT_EQ(RunnerTravel(t, 90), 60);
-    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 25.85f, .value = 4, .runner = true}};
+    std::vector<TrackObject> objects{
+        {.kind = ObjKind::Enemy, .x = 0, .z = 25.85f, .value = 4, .runner = true}};
     RunResult r = SimulateRun(t, Start(0, 10.0f), objects, {}, 40);
     ASSERT_TRUE(r.outcomes[0].touched);
     // The boxes meet about half a unit before their centres do.
@@ -286,8 +287,8 @@ TEST(LevelFile, WritesWhatTheGameLoaderReads) {
 
     const std::string text = WriteLevelJson(level);
     EXPECT_EQ(text, WriteLevelJson(level));
-    EXPECT_EQ(text.find("-0"), std::string::npos);           // no negative zero
-    EXPECT_NE(text.find("0.333"), std::string::npos);        // rounded to thousandths
+    EXPECT_EQ(text.find("-0"), std::string::npos);     // no negative zero
+    EXPECT_NE(text.find("0.333"), std::string::npos);  // rounded to thousandths
     EXPECT_EQ(text.find("0.3333"), std::string::npos);
 
     auto data = Halvex::Tools::LevelEditor::LevelData::FromJson(text, "test");

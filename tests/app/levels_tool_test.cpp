@@ -57,7 +57,8 @@ class TempDir {
 public:
     explicit TempDir(const std::string& name)
         : path_(fs::temp_directory_path() /
-                ("dd_levels_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
+                ("dd_levels_" + name + "_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -136,7 +137,8 @@ TEST(LevelsValidate, AFileThatIsNotLevelDataIsOneProblem) {
     struct Case {
         const char* text;
         const char* fragment;
-    } cases[] = {{"{\"levelObjects\": [", "is not JSON"}, {"{\"objects\": []}", "is not level data"},
+    } cases[] = {{"{\"levelObjects\": [", "is not JSON"},
+                 {"{\"objects\": []}", "is not level data"},
                  {"[]", "is not level data"}};
     for (const Case& c : cases) {
         ValidateReport report;
@@ -192,7 +194,8 @@ TEST(LevelsConvert, OldLevelRoundTripsThroughTheConverter) {
     EXPECT_FLOAT_EQ(number.RootTransfrom.LocalRotation.y, 1);
     EXPECT_FLOAT_EQ(number.RootTransfrom.LocalScale.y, 2);
     EXPECT_FLOAT_EQ(number.ChildTransfrom.LocalPosition.y, 0.75f);
-    EXPECT_EQ(nlohmann::json::parse(number.ParametersJSON), nlohmann::json::parse(R"({"myValue":0,"canMove":false})"));
+    EXPECT_EQ(nlohmann::json::parse(number.ParametersJSON),
+              nlohmann::json::parse(R"({"myValue":0,"canMove":false})"));
     EXPECT_EQ(data->levelObjects[2].RootTransfrom.LocalPosition.z, 5);
 
     // The current loader builds it back where the old level had it.
@@ -264,7 +267,8 @@ TEST(LevelsWithGameTemplates, GeneratedLevelsAreByteIdenticalAndValidate) {
 }
 
 TEST(LevelsWithGameTemplates, ShippedContentValidates) {
-    const ValidateReport report = ValidateContent(std::string(DD_SOURCE_DIR) + "/content", kShippedLevelCount);
+    const ValidateReport report =
+        ValidateContent(std::string(DD_SOURCE_DIR) + "/content", kShippedLevelCount);
     EXPECT_EQ(report.files, kShippedLevelCount + 2);
     for (const LevelProblem& p : report.problems) ADD_FAILURE() << FormatProblem(p);
 }

@@ -138,6 +138,10 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
             continue;
         }
         auto* level = copy->GetComponentInChildren<LE::ILevelObject>(true);
+        // Outside play an object previews its new parameters (drawing its digits with the scene's
+        // character sets, which a tool scene has none of); what it says about that is not about
+        // the level. A record it refuses is.
+        engine::Log::Capture preview;
         if (!level) {
             if (!BlankRecord(entry.ParametersJSON)) {
                 problem(entry.entryIndex,

@@ -11,6 +11,7 @@
 
 #include "app/levels/level_convert.h"
 #include "app/levels/level_generator.h"
+#include "app/levels/level_play.h"
 #include "app/levels/level_validate.h"
 #include "app/levels/shipped.h"
 #include "app/levels/tool_scene.h"
@@ -27,9 +28,11 @@ const char* kUsage = R"(usage:
       writes content/Levels/Level 0.json … Level 214.json and the bonus and fight levels under
       content/Special from the seed (default 1), with every track-object template the game has;
       the same seed gives the same files. --report prints the player model's view of each level.
-  digitdash levels validate [--content DIR]
+  digitdash levels validate [--content DIR] [--play [--first N]]
       loads every level file through the game's loader; names each entry that does not parse,
       names no template or has parameters its object refuses. Exit status 1 if there is any.
+      --play then plays every level (the first N of the play order) with the built-in player from
+      the strength it was made for and reports which are won; exit status 1 unless all are.
   digitdash levels convert IN_DIR OUT_DIR
       runs the game's converter over the old-format level files in IN_DIR and writes each in the
       current format under the same name in OUT_DIR.
@@ -105,9 +108,18 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string dir = "content";
+    bool play = false;
+    int playCount = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             dir = args[++i];
+        } else if (args[i] == "--play") {
+            play = true;
+        } else if (args[i] == "--first" && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), playCount);
+            if (ec != std::errc() || p != v.data() + v.size() || playCount < 0)
+                return Usage(err, "--first needs a whole number");
         } else {
             return Usage(err, "validate does not take \"" + args[i] + "\"");
         }
@@ -116,7 +128,8 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const LevelProblem& p : report.problems) out << FormatProblem(p) << "\n";
     out << fmt::format("levels: {} files, {} entries checked, {} problem{}\n", report.files, report.entries,
                        report.problems.size(), report.problems.size() == 1 ? "" : "s");
-    return report.problems.empty() ? 0 : 1;
+    if (!report.problems.empty()) return 1;
+    return play ? RunPlayValidation(dir, playCount, out) : 0;
 }
 
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

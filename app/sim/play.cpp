@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/sim/game_app.h"
 #include "app/sim/game_report.h"
+#include "app/sim/recorder.h"
 #include "engine/audio/audio.h"
 #include "engine/config/remote_config.h"
 #include "engine/console/console.h"
@@ -92,7 +95,14 @@ int RunPlay(int argc, const char* const* argv) {
     PlayListener listener(app);
     window->SetListener(&listener);
     SetAutopilot(HasFlag(argc, argv, "--autopilot"));
+    // A recorded session plays every frame at a fixed 1/60 s, so its scenario replays it exactly.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (std::string path = OptionValue(argc, argv, "--record"); !path.empty()) {
+        recorder = std::make_unique<SessionRecorder>(path, argc, argv, 1.0 / 60);
+        recorder->Begin();
+    }
     app.Start();
+    if (recorder) recorder->Follow();
 
     engine::Audio::Open();
     engine::Console::SetStateProvider([] { return GameStateName(); });
@@ -100,7 +110,11 @@ int RunPlay(int argc, const char* const* argv) {
     engine::UIRenderer ui;
     float dt = 1.0f / 60;
     while (window->PumpEvents() && !window->quitRequested()) {
-        if (!listener.paused) app.Frame(dt);
+        if (!listener.paused) {
+            if (recorder) recorder->BeforeFrame();
+            app.Frame(recorder ? 1.0f / 60 : dt);
+            if (recorder) recorder->AfterFrame();
+        }
         frame.Clear();
         CollectFrame(app, frame);
         window->Draw(frame);
@@ -110,6 +124,7 @@ int RunPlay(int argc, const char* const* argv) {
         if (dt <= 0 || dt > 0.1f) dt = dt <= 0 ? 1.0f / 60 : 0.1f;  // a stall is not a leap in game time
     }
     app.Quit();
+    if (recorder) recorder->Finish(std::cerr);
     engine::Console::Shutdown();
     engine::Audio::Close();
     return 0;

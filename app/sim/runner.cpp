@@ -120,6 +120,21 @@ std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame)
     long long frame = 0;
     bool quit = false;
     ScriptedInputDriver input;
+    // Taps land as a finger's do: inside the frame's input step, after the engine's dispatch.
+    std::vector<std::string> taps;
+    auto& hooks = app.runtime().hooks();
+    hooks.input = [dispatch = hooks.input, &taps, &warnings, &frame, &sc] {
+        if (dispatch) dispatch();
+        for (const std::string& name : taps) {
+            std::string why;
+            if (!PressButton(name, why)) {
+                char at[32];
+                std::snprintf(at, sizeof at, "t=%.3f", frame * sc.dt);
+                warnings.push_back(std::string(at) + ": tap \"" + name + "\": " + why);
+            }
+        }
+        taps.clear();
+    };
     for (; frame < maxFrames && !quit; ++frame) {
         const double now = frame * sc.dt;
         while (next < sc.script.size() && sc.script[next].at <= now + 1e-9) {
@@ -139,6 +154,7 @@ std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame)
                 case ScenarioStep::Kind::Key:
                     if (!input.Key(step.name)) warnings.push_back("key \"" + step.name + "\": no such key");
                     break;
+                case ScenarioStep::Kind::Tap: taps.push_back(step.name); break;
                 case ScenarioStep::Kind::Quit: quit = true; break;
             }
         }

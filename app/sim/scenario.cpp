@@ -70,14 +70,17 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
     if (!s.contains("at")) Fail(where + ".at", "missing");
     step.at = Number(s["at"], where + ".at");
     if (step.at < 0) Fail(where + ".at", "must not be negative");
-    const char* actions[] = {"press", "drag", "release", "key", "quit"};
+    const char* actions[] = {"press", "tap", "drag", "release", "key", "quit"};
     int found = 0;
     for (const char* a : actions) found += s.contains(a) ? 1 : 0;
-    if (found != 1) Fail(where, "needs exactly one action of press, drag, release, key, quit");
-    OnlyFields(s, where, {"at", "press", "drag", "release", "key", "quit"});
+    if (found != 1) Fail(where, "needs exactly one action of press, tap, drag, release, key, quit");
+    OnlyFields(s, where, {"at", "press", "tap", "drag", "release", "key", "quit"});
     if (s.contains("press")) {
         step.kind = ScenarioStep::Kind::Press;
         step.name = String(s["press"], where + ".press");
+    } else if (s.contains("tap")) {
+        step.kind = ScenarioStep::Kind::Tap;
+        step.name = String(s["tap"], where + ".tap");
     } else if (s.contains("drag")) {
         step.kind = ScenarioStep::Kind::Drag;
         const json& d = Object(s["drag"], where + ".drag");

@@ -24,10 +24,11 @@ struct StoreSeed {
 };
 
 struct ScenarioStep {
-    enum class Kind { Press, Drag, Release, Key, Quit };
+    // Tap: a press delivered as a finger's tap is, inside the frame's input step (recordings).
+    enum class Kind { Press, Drag, Release, Key, Quit, Tap };
     double at = 0;
     Kind kind = Kind::Press;
-    std::string name;  // press: button object name; key: key name
+    std::string name;  // press, tap: button object name; key: key name
     float dx = 0;      // drag: pixels sideways
     int frames = 1;    // drag: spread over this many frames
 };

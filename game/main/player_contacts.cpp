@@ -187,7 +187,7 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
                            [self](float v) {
                                if (self) self->SetSpeed(v);
                            },
-                           150.0f, 0.23f)
+                           RecoverySpeed(), 0.23f)
             .SetTarget(this);
         if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
     } else if (tag == "UTube") {

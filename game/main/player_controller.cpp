@@ -142,7 +142,10 @@ void PlayerController::Start() {
     }
     _initializedScale = transform()->localScale();
     _restY = transform()->position().y;
+    _runSpeed = std::max(150.0f, speed());
 }
+
+float PlayerController::RecoverySpeed() const { return isInFinish ? 150.0f : _runSpeed; }
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
@@ -545,7 +548,7 @@ void PlayerController::Bounce() {
                        [self](float v) {
                            if (self) self->SetSpeed(v);
                        },
-                       150.0f, 0.23f)
+                       RecoverySpeed(), 0.23f)
         .SetTarget(this);
     PlaySound(Core::Sounds::Crash);
 }

@@ -80,6 +80,8 @@ public:
     // that name a height for a figure resting half a unit up (the drop back from a staircase, the
     // end of a pipe, the bonus hop) are taken relative to it, so the number lands on this road.
     float _restY = 0.5f;
+    // The movement speed on the first frame: the pace of the track (see RecoverySpeed).
+    float _runSpeed = 150.0f;
     float shakingTimer = 0;
     float shakeRate = 0.15f;
     bool _isOfferPackUsed = false;
@@ -176,8 +178,12 @@ public:
     // Every number figure's state machine under the player switches to `state` at once.
     void PlayAllAnimators(std::string_view state);
     void SetAllAnimatorsInt(std::string_view name, int value);
-    // The bounce off an obstacle: speed x -5, back to 150 over 0.23 s, the crash sound.
+    // The bounce off an obstacle: speed x -5, back to the recovery speed over 0.23 s, the crash sound.
     void Bounce();
+    // The speed a bounce or bump eases back to: 150 in the level-end area (the level-end pace), and
+    // on the track the speed the number ran at when the level began. A fixed 150 everywhere assumes
+    // a track run at 150; ours runs faster, and the number would crawl for the rest of the level.
+    float RecoverySpeed() const;
     // The movement component's speed (0 without one).
     float speed() const;
     void SetSpeed(float value);

@@ -202,5 +202,21 @@ TEST_F(ContactsTest, ARollGateTogglesTheRollingFormAndTwoLeaveItNormalAndFiring)
     EXPECT_GT(player->shotCount(), shots);
 }
 
+TEST_F(ContactsTest, ABounceEasesBackToTheTrackPaceAndToTheLevelEndPaceInTheFinish) {
+    MakePlayer(10);
+    SetState(C::GameStates::OnGame);
+    const float trackPace = player->RecoverySpeed();
+    EXPECT_GE(trackPace, 150.0f);
+    EXPECT_FLOAT_EQ(trackPace, std::max(150.0f, movement()->speed));
+    player->Bounce();
+    StepSeconds(0.5f);
+    EXPECT_NEAR(movement()->speed, trackPace, 1e-3f) << "a bump on the track must not slow the rest of the level";
+    player->isInFinish = true;
+    player->Bounce();
+    StepSeconds(0.5f);
+    EXPECT_NEAR(movement()->speed, 150.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace dd_test
+

@@ -168,6 +168,22 @@ TEST_F(UIFlowTest, PlainClaimPaysTheRewardOnceAndReloads) {
     EXPECT_GT(scene().loadCount(), loads);
 }
 
+TEST_F(UIFlowTest, MoneyPackIconsFlyToTheCounterWhenTheTuningSaysSo) {
+    engine::RemoteConfig::Set("MoneyPack_Animation", "true");
+    Build();
+    Step();
+    ToClaimBar();
+    StepSeconds(2.4f);
+    Press("buttonLevelEarnGet");
+    Step();
+    EXPECT_TRUE(Shown(ui->moneyPack));
+    const size_t icons = ui->moneyPackMoneys.size();
+    ASSERT_GT(icons, 0u);
+    StepSeconds(0.3f + 0.02f * icons + 1.25f + 0.1f * icons);
+    for (const auto& icon : ui->moneyPackMoneys) EXPECT_FALSE(icon) << "every icon reaches the counter and goes";
+    EXPECT_EQ(data->Money(), 75);
+}
+
 TEST_F(UIFlowTest, RefusedClaimAdLeavesTheNeedleFrozenAndTheNextPressClaimsTheSame) {
     engine::SimulatedAdsDef ads;
     ads.outcomes = {engine::RewardedOutcome::Skipped, engine::RewardedOutcome::Finished};

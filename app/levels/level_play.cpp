@@ -71,7 +71,8 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
     std::vector<std::pair<int, Intended>> byPosition(intended.begin(), intended.end());
     std::sort(byPosition.begin(), byPosition.end(),
               [](const auto& a, const auto& b) { return a.second.position < b.second.position; });
-    if (count >= 0 && static_cast<size_t>(count) < byPosition.size()) byPosition.resize(static_cast<size_t>(count));
+    if (count >= 0 && static_cast<size_t>(count) < byPosition.size())
+        byPosition.resize(static_cast<size_t>(count));
 
     for (const auto& [asset, want] : byPosition) {
         PlayedLevel played;
@@ -110,9 +111,9 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
 
 int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out) {
     const PlayReport report = PlayShippedLevels(contentDir, count, [&out](const PlayedLevel& l) {
-        out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}\n", l.position,
-                           l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds, l.endValue,
-                           l.reachedZ);
+        out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}\n",
+                           l.position, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
+                           l.endValue, l.reachedZ);
         out.flush();
     });
     const int total = static_cast<int>(report.levels.size());

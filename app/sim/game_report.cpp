@@ -90,7 +90,9 @@ std::string GameStateName() {
     return std::string(Halvex::Core::GameStateName(data->GameState()));
 }
 
-std::vector<std::string> ShownPanels() { return UIManager::ShownPanels(); }
+std::vector<std::string> ShownPanels() {
+    return UIManager::ShownPanels();
+}
 
 bool PressButton(std::string_view name, std::string& why) {
     engine::Selectable* target = engine::UI::FindButton(name);
@@ -118,9 +120,13 @@ bool PressButton(std::string_view name, std::string& why) {
     return true;
 }
 
-void SetAutopilot(bool on) { Autopilot::SetEnabled(on); }
+void SetAutopilot(bool on) {
+    Autopilot::SetEnabled(on);
+}
 
-void SetFirstLoad(bool firstLoad) { UIManager::ResetRun(firstLoad); }
+void SetFirstLoad(bool firstLoad) {
+    UIManager::ResetRun(firstLoad);
+}
 
 void ReportGame(nlohmann::ordered_json& result) {
     using json = nlohmann::ordered_json;

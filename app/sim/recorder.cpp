@@ -44,8 +44,10 @@ json TuningFromCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view kv;
-        if (arg == "--tune" && i + 1 < argc) kv = argv[i + 1];
-        else if (arg.rfind("--tune=", 0) == 0) kv = arg.substr(7);
+        if (arg == "--tune" && i + 1 < argc)
+            kv = argv[i + 1];
+        else if (arg.rfind("--tune=", 0) == 0)
+            kv = arg.substr(7);
         const size_t eq = kv.find('=');
         if (eq == std::string_view::npos || eq == 0) continue;
         tuning[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
@@ -57,10 +59,16 @@ json StoreSnapshot() {
     json out = json::object();
     for (const engine::StoreEntry& e : engine::Store::Current().Entries()) {
         switch (e.type) {
-            case engine::StoreType::Int: out[e.key] = e.intValue; break;
+            case engine::StoreType::Int:
+                out[e.key] = e.intValue;
+                break;
             // A JSON number with a fraction part ("3000.0" too) seeds a float.
-            case engine::StoreType::Float: out[e.key] = static_cast<double>(e.floatValue); break;
-            case engine::StoreType::String: out[e.key] = e.stringValue; break;
+            case engine::StoreType::Float:
+                out[e.key] = static_cast<double>(e.floatValue);
+                break;
+            case engine::StoreType::String:
+                out[e.key] = e.stringValue;
+                break;
         }
     }
     return out;
@@ -101,9 +109,13 @@ void SessionRecorder::Follow() {
         engine::Input::onFingerInactive.Subscribe([this](const engine::Finger& f) { OnFingerLifted(f); });
 }
 
-void SessionRecorder::BeforeFrame() { SnapshotSelectables(); }
+void SessionRecorder::BeforeFrame() {
+    SnapshotSelectables();
+}
 
-void SessionRecorder::AfterFrame() { ++frame_; }
+void SessionRecorder::AfterFrame() {
+    ++frame_;
+}
 
 void SessionRecorder::SnapshotSelectables() {
     engine::Scene* scene = engine::Scene::active();

@@ -55,7 +55,7 @@ public:
 
 private:
     struct Tracked {
-        int presses = 0;  // buttons
+        int presses = 0;    // buttons
         bool isOn = false;  // toggles
         bool toggle = false;
         std::string name;

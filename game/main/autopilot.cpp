@@ -42,10 +42,16 @@ float HalfWidthOf(engine::GameObject* o, float fallback) {
 
 }  // namespace
 
-void Autopilot::SetEnabled(bool on) { gEnabled = on; }
-bool Autopilot::IsEnabled() { return gEnabled; }
+void Autopilot::SetEnabled(bool on) {
+    gEnabled = on;
+}
+bool Autopilot::IsEnabled() {
+    return gEnabled;
+}
 
-void Autopilot::OnDisable() { LiftFinger(); }
+void Autopilot::OnDisable() {
+    LiftFinger();
+}
 
 void Autopilot::Update() {
     if (!gEnabled) return;
@@ -116,8 +122,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     scene->FindObjectsOfType(blocks);
     for (BlockHandler* b : blocks) {
         if (b->isOpen()) continue;
-        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue), HalfWidthOf(b->gameObject(), 0.95f),
-            true);
+        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue),
+            HalfWidthOf(b->gameObject(), 0.95f), true);
     }
     std::vector<MultiplierGateController*> gates;
     scene->FindObjectsOfType(gates);
@@ -126,11 +132,21 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         engine::GameObject* o = g->gameObject();
         const float hw = HalfWidthOf(o, 1.2f);
         switch (g->myPowerType()) {
-            case PT::FIRERATE: add(Sighting::Kind::FireRateGate, o, g->fireRateGateValue(), hw, false); break;
-            case PT::RANGE: add(Sighting::Kind::RangeGate, o, g->rangeGateValue(), hw, false); break;
-            case PT::JUMPERGATE: add(Sighting::Kind::ValueGate, o, g->jumperGateValue(), hw, false); break;
-            case PT::FINISHGATE: add(Sighting::Kind::ValueGate, o, g->finishGateValue(), hw, false); break;
-            default: add(Sighting::Kind::OtherGate, o, 0, hw, false); break;
+            case PT::FIRERATE:
+                add(Sighting::Kind::FireRateGate, o, g->fireRateGateValue(), hw, false);
+                break;
+            case PT::RANGE:
+                add(Sighting::Kind::RangeGate, o, g->rangeGateValue(), hw, false);
+                break;
+            case PT::JUMPERGATE:
+                add(Sighting::Kind::ValueGate, o, g->jumperGateValue(), hw, false);
+                break;
+            case PT::FINISHGATE:
+                add(Sighting::Kind::ValueGate, o, g->finishGateValue(), hw, false);
+                break;
+            default:
+                add(Sighting::Kind::OtherGate, o, 0, hw, false);
+                break;
         }
     }
     std::vector<engine::GameObject*> tagged;

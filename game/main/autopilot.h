@@ -32,9 +32,9 @@ public:
 
     // The buttons it presses, in order of preference.
     static constexpr std::string_view kFlowButtons[] = {
-        "buttonPlay",          "reviveNoThanksButton", "levelEndPopupNoThanks", "levelFailTryAgain",
-        "buttonLevelEarnGet",  "buttonResetGame",      "fightEndContinueWin",   "fightEndContinueLose",
-        "buttonCloseChestPrizes",
+        "buttonPlay",          "reviveNoThanksButton", "levelEndPopupNoThanks",
+        "levelFailTryAgain",   "buttonLevelEarnGet",   "buttonResetGame",
+        "fightEndContinueWin", "fightEndContinueLose", "buttonCloseChestPrizes",
     };
     // Seconds a button must have been pressable before it is pressed; the play button waits
     // longer, so a script that starts the level itself gets there first.

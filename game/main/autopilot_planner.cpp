@@ -63,7 +63,8 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
         // Shots fired from where the body is on the way in raise (or wear down) what they hit.
         const bool inLine = s.ahead > 0 && std::fabs(s.x - path.At(tIn)) <= s.halfWidth;
         const float shots =
-            inLine ? std::floor(std::min(s.ahead, in.bulletReach) / speed * shotsPerSecond * kLandingShare) : 0.0f;
+            inLine ? std::floor(std::min(s.ahead, in.bulletReach) / speed * shotsPerSecond * kLandingShare)
+                   : 0.0f;
         switch (s.kind) {
             case Sighting::Kind::Enemy: {
                 double v = s.value;
@@ -75,8 +76,10 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
             }
             case Sighting::Kind::Multiplier:
                 if (s.value >= 0 && !sure) break;
-                if (s.value >= 0) value = std::trunc(value * (1.0 + s.value / 100.0));
-                else value = std::trunc(value / (1.0 - s.value / 100.0));
+                if (s.value >= 0)
+                    value = std::trunc(value * (1.0 + s.value / 100.0));
+                else
+                    value = std::trunc(value / (1.0 - s.value / 100.0));
                 break;
             case Sighting::Kind::FireRateGate:
                 if (sure || s.value < 0) bonus += s.value * kFireRatePointWorth;
@@ -87,11 +90,14 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
             case Sighting::Kind::ValueGate:
                 if (value < s.value) bonus -= kObstacleCost;
                 break;
-            case Sighting::Kind::OtherGate: break;
+            case Sighting::Kind::OtherGate:
+                break;
             case Sighting::Kind::Money:
                 if (sure) bonus += kMoneyWorth;
                 break;
-            case Sighting::Kind::Obstacle: bonus -= kObstacleCost; break;
+            case Sighting::Kind::Obstacle:
+                bonus -= kObstacleCost;
+                break;
             case Sighting::Kind::Block: {
                 // A block still standing ends the run where it stands; every block shot open
                 // on the way is a stage further and its money.

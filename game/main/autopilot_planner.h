@@ -15,36 +15,36 @@ namespace Halvex::Scripts::Main {
 
 struct Sighting {
     enum class Kind {
-        Enemy,        // a passable enemy number: adds `value`
-        Multiplier,   // a multiplier enemy: `value` percent (negative divides)
-        FireRateGate, // `value` fire-rate points (positive shortens the interval)
-        RangeGate,    // `value` range points
-        ValueGate,    // a jumper or finish gate: passable from `value` on, else it throws the player back
-        OtherGate,    // stair, roll and merge gates: harmless
-        Money,        // a money piece
-        Obstacle,     // a shield, wall or block that throws the player back
-        Block,        // a level-end block of `value`: shot open it is passed, else the run ends there
+        Enemy,         // a passable enemy number: adds `value`
+        Multiplier,    // a multiplier enemy: `value` percent (negative divides)
+        FireRateGate,  // `value` fire-rate points (positive shortens the interval)
+        RangeGate,     // `value` range points
+        ValueGate,     // a jumper or finish gate: passable from `value` on, else it throws the player back
+        OtherGate,     // stair, roll and merge gates: harmless
+        Money,         // a money piece
+        Obstacle,      // a shield, wall or block that throws the player back
+        Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
     };
     Kind kind = Kind::Enemy;
-    float x = 0;          // centre across the track (world x)
+    float x = 0;  // centre across the track (world x)
     float halfWidth = 0.5f;
-    float ahead = 0;      // distance ahead of the body along the track (a little below 0: beside it)
+    float ahead = 0;  // distance ahead of the body along the track (a little below 0: beside it)
     float value = 0;
     bool shootable = false;  // bullets raise its value (a plain enemy number)
 };
 
 struct PlannerInput {
-    float bodyX = 0;           // where the body is now
-    float clamp = 3;           // the body's sideways limit
+    float bodyX = 0;  // where the body is now
+    float clamp = 3;  // the body's sideways limit
     float bodyHalfWidth = 0.4f;
     // Extra room kept from the edge of anything it means to miss (and taken when it means to hit).
     float margin = 0.15f;
     int myValue = 0;
     int myBulletValue = 1;
-    float fireRate = 0.3f;     // seconds between shots
-    float bulletReach = 10;    // how far ahead a bullet counts (its speed times its range)
-    float runSpeed = 10;       // units per second forward
-    float sideSpeed = 12;      // units per second sideways at most
+    float fireRate = 0.3f;   // seconds between shots
+    float bulletReach = 10;  // how far ahead a bullet counts (its speed times its range)
+    float runSpeed = 10;     // units per second forward
+    float sideSpeed = 12;    // units per second sideways at most
 };
 
 struct LanePlan {

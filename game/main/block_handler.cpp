@@ -18,13 +18,18 @@ namespace {
 constexpr float kMoneyPieceStep = 0.12f;
 }
 
-void BlockHandler::Start() { shakeRate = Core::GameData::ShakeRateForPlatform(); }
+void BlockHandler::Start() {
+    shakeRate = Core::GameData::ShakeRateForPlatform();
+}
 
-void BlockHandler::Update() { shakingTimer += engine::Time::deltaTime(); }
+void BlockHandler::Update() {
+    shakingTimer += engine::Time::deltaTime();
+}
 
 void BlockHandler::SetProps() {
     if (auto* text = myText.Get()) text->SetText(std::to_string(myValue));
-    finish_detail::BuildMoneyStack(moneyPrefab, myMoneyContainer.Get(), MoneyStackSize(blockIndex), kMoneyPieceStep);
+    finish_detail::BuildMoneyStack(moneyPrefab, myMoneyContainer.Get(), MoneyStackSize(blockIndex),
+                                   kMoneyPieceStep);
 }
 
 void BlockHandler::SetValue(int32_t amount) {
@@ -41,7 +46,8 @@ void BlockHandler::SetValue(int32_t amount) {
             if (part != myMoneyContainer.Get()) part->gameObject()->SetActive(false);
         }
     }
-    if (auto* container = myMoneyContainer.Get()) engine::DoLocalJump(container, engine::Vec3(0), 0.1f, 2, 0.3f);
+    if (auto* container = myMoneyContainer.Get())
+        engine::DoLocalJump(container, engine::Vec3(0), 0.1f, 2, 0.3f);
 }
 
 void BlockHandler::ShakeIt() {

@@ -24,7 +24,8 @@ void ComboBlockHandler::Start() {
 }
 
 bool ComboBlockHandler::IsGateStage(int32_t blockIndex) {
-    return GameData::LevelEndBlock_Gate_Status() && Core::MatchesEveryNth(blockIndex, GameData::LevelEnd_Gate_Rate());
+    return GameData::LevelEndBlock_Gate_Status() &&
+           Core::MatchesEveryNth(blockIndex, GameData::LevelEnd_Gate_Rate());
 }
 
 void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValue, int32_t gateValueIndex) {

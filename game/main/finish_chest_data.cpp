@@ -66,8 +66,10 @@ ChestData ParseChestData(std::string_view text) {
             if (it->is_array()) {
                 for (const json& v : *it) {
                     int value = 0;
-                    if (v.is_number_integer()) value = v.get<int>();
-                    else r.Bad("blockValues[]");
+                    if (v.is_number_integer())
+                        value = v.get<int>();
+                    else
+                        r.Bad("blockValues[]");
                     chest->blockValues.push_back(value);
                 }
             } else {
@@ -93,7 +95,8 @@ ChestData ParseChestData(std::string_view text) {
         out.data.push_back(std::move(chest));
     }
     if (!r.firstBad.empty()) {
-        engine::Log::Warn("FinishChest_JSON: field \"{}\" has the wrong type; its default is used", r.firstBad);
+        engine::Log::Warn("FinishChest_JSON: field \"{}\" has the wrong type; its default is used",
+                          r.firstBad);
     }
     return out;
 }

@@ -27,6 +27,8 @@ void SetTriggerVolumes(engine::GameObject* object, bool enabled) {
     for (engine::Collider* c : colliders) c->SetEnabled(enabled);
 }
 
-engine::GameObject* ObjectOf(engine::Collider* collider) { return collider ? collider->gameObject() : nullptr; }
+engine::GameObject* ObjectOf(engine::Collider* collider) {
+    return collider ? collider->gameObject() : nullptr;
+}
 
 }  // namespace Halvex::Scripts::Main::finish_detail

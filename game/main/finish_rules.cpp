@@ -25,6 +25,8 @@ int ClubRankSpriteIndex(int gateValueIndex) {
     return (gateValueIndex - 1) / 2;
 }
 
-std::string ClubText(int gateValue) { return std::to_string(gateValue) + "s Club"; }
+std::string ClubText(int gateValue) {
+    return std::to_string(gateValue) + "s Club";
+}
 
 }  // namespace Halvex::Scripts::Main

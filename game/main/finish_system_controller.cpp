@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kStagesWithoutChest = 10;
 
-int LastIndex(size_t n) { return n == 0 ? 0 : static_cast<int>(n) - 1; }
+int LastIndex(size_t n) {
+    return n == 0 ? 0 : static_cast<int>(n) - 1;
+}
 
 // A list value by index, the last one past the end, `fallback` for an empty list.
 int ValueAt(const std::vector<int32_t>& values, int index, int fallback = 0) {
@@ -47,11 +49,9 @@ void FinishSystemController::Awake() {
     _globalZRate = GameData::LevelEndBlock_Rate();
 }
 
-void FinishSystemController::OnDestroy() {
-    if (Instance.Get() == this) Instance = nullptr;
+bool FinishSystemController::_isChestEnding() {
+    return GameData::Finish_Chest_System();
 }
-
-bool FinishSystemController::_isChestEnding() { return GameData::Finish_Chest_System(); }
 
 int32_t FinishSystemController::_currentChestIndex() const {
     const int stored = engine::Store::Current().GetInt(Keys::CurrentChestIndex, 0);
@@ -68,9 +68,10 @@ void FinishSystemController::Start() {
         splittedJson = ParseChestData(GameData::FinishChest_JSON());
         chestRow_ = !splittedJson.data.empty();
         if (!chestRow_) {
-            engine::Log::WarnOnce("finish.noChest",
-                                  "Finish_Chest_System is on but FinishChest_JSON holds no chest: the level-end "
-                                  "row is laid out without a chest");
+            engine::Log::WarnOnce(
+                "finish.noChest",
+                "Finish_Chest_System is on but FinishChest_JSON holds no chest: the level-end "
+                "row is laid out without a chest");
         }
     }
     GameData* data = GameData::Instance.Get();
@@ -136,11 +137,13 @@ void FinishSystemController::CreateBlocks(int32_t amount) {
         } else if (auto* combo = stage->GetComponent<ComboBlockHandler>()) {
             if (ComboBlockHandler::IsGateStage(_globalBlockIndex)) {
                 _gateValueIndex = std::min(_gateValueIndex, LastIndex(gateValues.size()));
-                combo->SetBlockProperties(_globalBlockIndex, ValueAt(gateValues, _gateValueIndex), _gateValueIndex);
+                combo->SetBlockProperties(_globalBlockIndex, ValueAt(gateValues, _gateValueIndex),
+                                          _gateValueIndex);
                 _gateValueIndex += 1;
             } else {
                 int value = ValueAt(blockValues, _globalBlockIndex);
-                if (chest && !chest->blockValues.empty()) value = ValueAt(chest->blockValues, _globalBlockIndex);
+                if (chest && !chest->blockValues.empty())
+                    value = ValueAt(chest->blockValues, _globalBlockIndex);
                 combo->SetBlockProperties(_globalBlockIndex, value, 0);
             }
         }
@@ -151,7 +154,8 @@ void FinishSystemController::CreateBlocks(int32_t amount) {
 void FinishSystemController::SpawnChest() {
     const Chest* chest = currentChest();
     if (!chest || chests.empty()) return;
-    const size_t which = std::min(static_cast<size_t>(ChestTemplateIndex(chest->chestType)), chests.size() - 1);
+    const size_t which =
+        std::min(static_cast<size_t>(ChestTemplateIndex(chest->chestType)), chests.size() - 1);
     engine::GameObject* copy = engine::Resources::Instantiate(chests[which], transform());
     if (!copy) return;
     copy->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex + 2 * _globalZRate));
@@ -171,7 +175,8 @@ void FinishSystemController::PlayParticle() {
     // value of the row is shown.
     if (!gateValues.empty()) {
         const int k = std::clamp(_gateValueIndex - 3, 0, LastIndex(gateValues.size()));
-        if (auto* ui = Core::CORE::UI.Get()) ui->StartRoutine(ui->SetClubPanel(gateValues[static_cast<size_t>(k)]));
+        if (auto* ui = Core::CORE::UI.Get())
+            ui->StartRoutine(ui->SetClubPanel(gateValues[static_cast<size_t>(k)]));
     }
     if (auto* haptics = Core::CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::HeavyImpact);
 }

@@ -83,7 +83,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Lays `amount` more stages at the far end of the row.
     void CreateBlocks(int32_t amount);

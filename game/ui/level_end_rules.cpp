@@ -34,6 +34,8 @@ int ClaimAmount(float multiplier, int reward) {
     return RoundHalfToEven(static_cast<double>(multiplier) * static_cast<double>(reward));
 }
 
-std::string ClaimEventName(float multiplier) { return fmt::format("RW_ClaimX{:.1f}", multiplier); }
+std::string ClaimEventName(float multiplier) {
+    return fmt::format("RW_ClaimX{:.1f}", multiplier);
+}
 
 }  // namespace Halvex::Scripts::Main

@@ -50,10 +50,13 @@ void Show(engine::GameObject* o) {
 void Hide(engine::GameObject* o) {
     if (o) o->SetActive(false);
 }
-engine::GameObject* ObjectOf(engine::Component* c) { return c ? c->gameObject() : nullptr; }
+engine::GameObject* ObjectOf(engine::Component* c) {
+    return c ? c->gameObject() : nullptr;
+}
 
 // Scale 0, shown, then to 1 (or `to`) over `duration` after `delay`.
-engine::Tween ScaleIn(engine::GameObject* o, float duration, engine::Ease ease, float delay = 0, float to = 1) {
+engine::Tween ScaleIn(engine::GameObject* o, float duration, engine::Ease ease, float delay = 0,
+                      float to = 1) {
     if (!o) return {};
     engine::Tweens::Kill(o->transform());
     o->transform()->SetLocalScale(engine::Vec3(0));
@@ -71,7 +74,9 @@ void SetInteractable(engine::Button* b, bool on) {
     if (b) b->interactable = on;
 }
 
-int LevelNumberForEvents() { return GameData::LastLevel() + 1; }
+int LevelNumberForEvents() {
+    return GameData::LastLevel() + 1;
+}
 
 }  // namespace
 
@@ -82,9 +87,13 @@ void UIText::SetText(std::string_view value) {
     if (auto* t = target.Get()) t->SetText(value);
 }
 
-int UIManager::ExecutionOrder() const { return CORE::kOrderUIManager; }
+int UIManager::ExecutionOrder() const {
+    return CORE::kOrderUIManager;
+}
 
-const std::vector<std::string>& UIManager::ShownPanels() { return ShownLog(); }
+const std::vector<std::string>& UIManager::ShownPanels() {
+    return ShownLog();
+}
 
 void UIManager::ResetRun(bool firstLoad) {
     _isLoadingShown = !firstLoad;
@@ -100,9 +109,16 @@ void UIManager::Awake() {
         Show(panelLoading.Get());
         if (auto* bar = loadingProgressImage.Get()) {
             bar->SetFillAmount(0);
-            engine::DoFillAmount(bar, 1, 4).SetEase(engine::Ease::InCirc).OnComplete([self = engine::Ref<UIManager>(this)] {
-                if (auto* ui = self.Get()) ui->Invoke([self] { if (auto* u = self.Get()) Hide(u->panelLoading.Get()); }, 0.5f);
-            });
+            engine::DoFillAmount(bar, 1, 4)
+                .SetEase(engine::Ease::InCirc)
+                .OnComplete([self = engine::Ref<UIManager>(this)] {
+                    if (auto* ui = self.Get())
+                        ui->Invoke(
+                            [self] {
+                                if (auto* u = self.Get()) Hide(u->panelLoading.Get());
+                            },
+                            0.5f);
+                });
         } else {
             Invoke([this] { Hide(panelLoading.Get()); }, 4.5f);
         }
@@ -110,10 +126,6 @@ void UIManager::Awake() {
         Hide(panelLoading.Get());
     }
     RecordShownPanels();
-}
-
-void UIManager::OnDestroy() {
-    if (CORE::UI.Get() == this) CORE::UI = nullptr;
 }
 
 // The run asks the screens through these slots; each goes through CORE::UI, never a captured
@@ -165,7 +177,9 @@ void UIManager::Start() {
     }
 }
 
-void UIManager::LateUpdate() { RecordShownPanels(); }
+void UIManager::LateUpdate() {
+    RecordShownPanels();
+}
 
 std::vector<std::pair<std::string_view, engine::GameObject*>> UIManager::Panels() const {
     return {
@@ -224,7 +238,9 @@ void UIManager::ToggleFPS(bool on) {
     if (auto* p = fpsPanel.Get()) p->SetActive(on);
 }
 
-void UIManager::ShowPrivacySettings() { engine::Analytics::ShowPrivacySettings(); }
+void UIManager::ShowPrivacySettings() {
+    engine::Analytics::ShowPrivacySettings();
+}
 
 bool UIManager::GetLoadingPanelStatus() const {
     auto* p = panelLoading.Get();
@@ -246,15 +262,28 @@ void UIManager::LevelStart() {
 // ---- Offer screens: built with their own parts ----------------------------------------------------
 
 void UIManager::ShowLaterOffer(std::string_view which) {
-    engine::Log::WarnOnce(std::string("ui.offer.") + std::string(which), "{}: offer screens come later", which);
+    engine::Log::WarnOnce(std::string("ui.offer.") + std::string(which), "{}: offer screens come later",
+                          which);
 }
 
-void UIManager::ShowOfferItem() { ShowLaterOffer("ShowOfferItem"); }
-void UIManager::ShowSingleOfferItem() { ShowLaterOffer("ShowSingleOfferItem"); }
-void UIManager::ShowMultiShotItem() { ShowLaterOffer("ShowMultiShotItem"); }
-void UIManager::ShowBonusOfferItem() { ShowLaterOffer("ShowBonusOfferItem"); }
-void UIManager::ShowStartOffer() { ShowLaterOffer("ShowStartOffer"); }
-void UIManager::ShowFightLevelOffer() { ShowLaterOffer("ShowFightLevelOffer"); }
+void UIManager::ShowOfferItem() {
+    ShowLaterOffer("ShowOfferItem");
+}
+void UIManager::ShowSingleOfferItem() {
+    ShowLaterOffer("ShowSingleOfferItem");
+}
+void UIManager::ShowMultiShotItem() {
+    ShowLaterOffer("ShowMultiShotItem");
+}
+void UIManager::ShowBonusOfferItem() {
+    ShowLaterOffer("ShowBonusOfferItem");
+}
+void UIManager::ShowStartOffer() {
+    ShowLaterOffer("ShowStartOffer");
+}
+void UIManager::ShowFightLevelOffer() {
+    ShowLaterOffer("ShowFightLevelOffer");
+}
 bool UIManager::OpenShopOfferPanel() {
     ShowLaterOffer("OpenShopOfferPanel");
     return false;
@@ -291,7 +320,9 @@ engine::Routine UIManager::Fail() {
     }
 }
 
-void UIManager::SetPanelsAfterChestRoom() { StartRoutine(_isFail ? Fail() : Win()); }
+void UIManager::SetPanelsAfterChestRoom() {
+    StartRoutine(_isFail ? Fail() : Win());
+}
 
 void UIManager::OpenLevelEndPopup() {
     levelEndPopupTitle.SetText(_isFail ? "失败了" : "太棒了！");
@@ -354,7 +385,8 @@ engine::Routine UIManager::ClaimBarRoutine() {
 
 void UIManager::DynamicClaimButton() {
     engine::Button* claim = buttonDynamicClaim.Get();
-    if (auto* pack = moneyPack.Get(); pack && claim) pack->transform()->SetPosition(claim->transform()->position());
+    if (auto* pack = moneyPack.Get(); pack && claim)
+        pack->transform()->SetPosition(claim->transform()->position());
     if (auto* needle = dynamicBarIndicators.Get()) {
         if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(false);
     }
@@ -376,14 +408,16 @@ void UIManager::DynamicClaimCallback(int result) {
     engine::Button* claim = buttonDynamicClaim.Get();
     engine::Button* plain = buttonLevelEarnGet.Get();
     if (result == 1) {
-        if (auto* pack = moneyPack.Get(); pack && claim) pack->transform()->SetPosition(claim->transform()->position());
+        if (auto* pack = moneyPack.Get(); pack && claim)
+            pack->transform()->SetPosition(claim->transform()->position());
         const int before = CORE::Data ? CORE::Data->Money() : 0;
         const int amount = ClaimAmount(_collectedGetMultiplier, LevelReward());
         StartRoutine(MoneyPackAnimationSystem(true));
         SetInteractable(claim, false);
         SetInteractable(plain, false);
         if (plain) engine::Tweens::Kill(plain->transform());
-        engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed", LevelNumberForEvents());
+        engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed",
+                                  LevelNumberForEvents());
         engine::Analytics::Transaction("money", LevelNumberForEvents(), amount, before, "claim_x3_reward");
         return;
     }
@@ -406,7 +440,8 @@ void UIManager::GetLevelEndEarn() {
     engine::Button* plain = buttonLevelEarnGet.Get();
     SetInteractable(claim, false);
     SetInteractable(plain, false);
-    if (auto* pack = moneyPack.Get(); pack && plain) pack->transform()->SetPosition(plain->transform()->position());
+    if (auto* pack = moneyPack.Get(); pack && plain)
+        pack->transform()->SetPosition(plain->transform()->position());
     const int before = CORE::Data ? CORE::Data->Money() : 0;
     StartRoutine(MoneyPackAnimationSystem(false));
     if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::RigidImpact);
@@ -487,7 +522,8 @@ void UIManager::NoThanksButton(engine::Button* button, float scaleFactor, engine
         .SetDelay(static_cast<float>(GameData::NoThanksWaitTime()));
 }
 
-void UIManager::PunchUIElement(engine::Transform* target, float power, float duration, int vibrato, float elasticity) {
+void UIManager::PunchUIElement(engine::Transform* target, float power, float duration, int vibrato,
+                               float elasticity) {
     if (!target) return;
     engine::Tweens::Kill(target);
     target->SetLocalScale(engine::Vec3(1));
@@ -557,8 +593,10 @@ void UIManager::GiveKey() {
                     engine::Store::Current().SetInt(Keys::ChestKeyCounter, count);
                 };
                 auto* g = p ? p->GetComponent<engine::CanvasGroup>() : nullptr;
-                if (g) engine::DoFade(g, 0, 1).OnComplete(store);
-                else store();
+                if (g)
+                    engine::DoFade(g, 0, 1).OnComplete(store);
+                else
+                    store();
             },
             1.5f);
     };

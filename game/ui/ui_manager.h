@@ -177,7 +177,6 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     // ---- What other parts call ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
@@ -234,7 +233,8 @@ public:
     void DynamicClaimCallback(int result);
     void SetReviveState(int result);
     engine::Routine MoneyPackAnimationSystem(bool isDynamic);
-    void PunchUIElement(engine::Transform* target, float power, float duration, int vibrato, float elasticity);
+    void PunchUIElement(engine::Transform* target, float power, float duration, int vibrato,
+                        float elasticity);
     // The level reward R.
     int LevelReward() const;
     // The panels of the screens by name, in the order the shown-panel record checks them.

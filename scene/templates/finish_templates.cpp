@@ -133,7 +133,8 @@ const FinishArt& Art() {
         f.pole = art::MakeLitMaterial({0.35f, 0.35f, 0.42f, 1}, "Pole");
         f.board = art::MakeLitMaterial({1.0f, 0.80f, 0.20f, 1}, "BestBoard");
         f.checkerTexture = MakeCheckerTexture();
-        f.checker = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1), "FinishChecker");
+        f.checker =
+            std::make_shared<engine::Material>(engine::ShaderKind::Unlit, glm::vec4(1), "FinishChecker");
         f.checker->mainTexture = f.checkerTexture;
         f.arch = art::MakeLitMaterial({1.0f, 0.38f, 0.45f, 1}, "FinishArch");
         f.podium = art::MakeLitMaterial({0.98f, 0.92f, 0.70f, 1}, "ClubPodium");
@@ -147,7 +148,8 @@ const FinishArt& Art() {
         for (int i = 0; i < 6; ++i) f.rankSprites.push_back(MakeRankBadge(ranks[static_cast<size_t>(i)], i));
         // One glow per gate value of the default list (13), cycling through the stage colours.
         for (int i = 0; i < 13; ++i) {
-            auto m = std::make_shared<engine::Material>(engine::ShaderKind::Additive, kStageColors[static_cast<size_t>(i % 8)],
+            auto m = std::make_shared<engine::Material>(engine::ShaderKind::Additive,
+                                                        kStageColors[static_cast<size_t>(i % 8)],
                                                         "ClubGlow" + std::to_string(i));
             m->mainTexture = art::Art().textures.sparkle;
             f.rankMats.push_back(m);
@@ -188,7 +190,9 @@ engine::TextMesh* Text(engine::Scene& scene, const char* name, Transform* parent
 }
 
 // A floor text lying on the road, read from behind the player.
-void LayFlat(GameObject* o) { o->transform()->SetLocalEulerAngles(Vec3(90, 0, 0)); }
+void LayFlat(GameObject* o) {
+    o->transform()->SetLocalEulerAngles(Vec3(90, 0, 0));
+}
 
 void Floor(engine::Scene& scene, Transform* parent, float length, float centerZ) {
     GameObject* floor = Obj(scene, "Floor", parent, Vec3(0, -0.1f, centerZ));
@@ -206,8 +210,8 @@ engine::TextMesh* StageStrip(engine::Scene& scene, Transform* stage) {
     strip->AddComponent<M::FinishMultiplierTrigger>();
     GameObject* plate = Obj(scene, "Plate", strip->transform(), Vec3(0, 0, 0));
     Mesh(plate, Art().roundedBox, Art().strip, Vec3(1.3f, 0.04f, 0.6f));
-    engine::TextMesh* text = Text(scene, "Number", strip->transform(), Vec3(0, 0.05f, 0), 0.45f,
-                                  glm::vec4(0.25f, 0.2f, 0.35f, 1));
+    engine::TextMesh* text =
+        Text(scene, "Number", strip->transform(), Vec3(0, 0.05f, 0), 0.45f, glm::vec4(0.25f, 0.2f, 0.35f, 1));
     LayFlat(text->gameObject());
     return text;
 }
@@ -220,7 +224,8 @@ GameObject* BestMarker(engine::Scene& scene, Transform* stage) {
     Mesh(pole, Art().cylinder, Art().pole, Vec3(0.1f, 1.8f, 0.1f));
     GameObject* board = Obj(scene, "Board", marker->transform(), Vec3(0, 1.9f, 0));
     Mesh(board, Art().roundedBox, Art().board, Vec3(1.3f, 0.6f, 0.1f));
-    Text(scene, "Label", marker->transform(), Vec3(0, 1.9f, -0.07f), 0.4f, glm::vec4(0.3f, 0.15f, 0.05f, 1), "最佳");
+    Text(scene, "Label", marker->transform(), Vec3(0, 1.9f, -0.07f), 0.4f, glm::vec4(0.3f, 0.15f, 0.05f, 1),
+         "最佳");
     marker->SetActive(false);
     return marker;
 }
@@ -244,8 +249,8 @@ M::BlockHandler* BuildBlock(engine::Scene& scene, const char* name, Transform* s
     Mesh(body, Art().block, Art().vertexColor);
     GameObject* face = Obj(scene, "Face", block->transform(), Vec3(0, 0.75f, -0.47f));
     Mesh(face, Art().blockFace, Art().vertexColor);
-    handler->myText = Text(scene, "Value", face->transform(), Vec3(0, 0, -0.03f), 0.5f,
-                           glm::vec4(0.15f, 0.2f, 0.35f, 1));
+    handler->myText =
+        Text(scene, "Value", face->transform(), Vec3(0, 0, -0.03f), 0.5f, glm::vec4(0.15f, 0.2f, 0.35f, 1));
     handler->myMoneyContainer = MoneyContainer(scene, "Money", block->transform(), Vec3(0, 0.35f, 0));
     return handler;
 }
@@ -308,10 +313,14 @@ GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
         combo->multiplierGateController = g;
         WidenAcrossTrack(g->gameObject());
     }
-    gateHandler->myMoneyContainer1 = MoneyContainer(scene, "Money1", group->transform(), Vec3(-2, 0, kMoneyZ - kBlockZ));
-    gateHandler->myMoneyContainer2 = MoneyContainer(scene, "Money2", group->transform(), Vec3(0, 0, kMoneyZ - kBlockZ));
-    gateHandler->myMoneyContainer3 = MoneyContainer(scene, "Money3", group->transform(), Vec3(2, 0, kMoneyZ - kBlockZ));
-    gateHandler->confetti1 = Confetti(scene, "Confetti1", group->transform(), Vec3(-kTrackHalfWidth, 2.2f, 0));
+    gateHandler->myMoneyContainer1 =
+        MoneyContainer(scene, "Money1", group->transform(), Vec3(-2, 0, kMoneyZ - kBlockZ));
+    gateHandler->myMoneyContainer2 =
+        MoneyContainer(scene, "Money2", group->transform(), Vec3(0, 0, kMoneyZ - kBlockZ));
+    gateHandler->myMoneyContainer3 =
+        MoneyContainer(scene, "Money3", group->transform(), Vec3(2, 0, kMoneyZ - kBlockZ));
+    gateHandler->confetti1 =
+        Confetti(scene, "Confetti1", group->transform(), Vec3(-kTrackHalfWidth, 2.2f, 0));
     gateHandler->confetti2 = Confetti(scene, "Confetti2", group->transform(), Vec3(kTrackHalfWidth, 2.2f, 0));
     group->SetActive(false);
     if (group->transform()->GetSiblingIndex() != 3) group->transform()->SetSiblingIndex(3);
@@ -328,7 +337,8 @@ GameObject* BuildBlockComboStage(engine::Scene& scene, Transform* parent) {
 }
 
 // One door of a gate stage, hinged at its pivot: it lies across the road and swings along it.
-GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, float hingeX, float targetYRot) {
+GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, float hingeX,
+                      float targetYRot) {
     GameObject* pivot = Obj(scene, name, stage, Vec3(hingeX, 0, kBlockZ));
     const float width = 2 * kTrackHalfWidth - 0.4f;
     const float dir = hingeX < 0 ? 1.0f : -1.0f;
@@ -352,7 +362,8 @@ GameObject* BuildGateStage(engine::Scene& scene, Transform* parent) {
     g->groundColorGradient = StageGradient();
     Floor(scene, stage->transform(), kStageLength, 0);
     GameObject* area = Obj(scene, "Area", stage->transform(), Vec3(0, 0.01f, 0));
-    g->myAreaSprite = Mesh(area, Art().floorArea, Art().area, Vec3(2 * kTrackHalfWidth, 1, kStageLength - 0.4f));
+    g->myAreaSprite =
+        Mesh(area, Art().floorArea, Art().area, Vec3(2 * kTrackHalfWidth, 1, kStageLength - 0.4f));
     // The frame: two posts, the beam and the sign carrying the value on both faces.
     const float postX = kTrackHalfWidth + 0.1f;
     GameObject* postL = Obj(scene, "PostLeft", stage->transform(), Vec3(-postX, 0, kBlockZ));
@@ -364,8 +375,10 @@ GameObject* BuildGateStage(engine::Scene& scene, Transform* parent) {
     GameObject* sign = Obj(scene, "Sign", stage->transform(), Vec3(0, 3.05f, kBlockZ));
     g->gateRenderer2 = Mesh(sign, Art().roundedBox, Art().frame, Vec3(2.2f, 0.8f, 0.2f));
     const glm::vec4 white(1, 1, 1, 1);
-    g->gateText = Text(scene, "ValueFront", stage->transform(), Vec3(0, 3.05f, kBlockZ - 0.12f), 0.55f, white);
-    g->gateText2 = Text(scene, "ValueBack", stage->transform(), Vec3(0, 3.05f, kBlockZ + 0.12f), 0.55f, white);
+    g->gateText =
+        Text(scene, "ValueFront", stage->transform(), Vec3(0, 3.05f, kBlockZ - 0.12f), 0.55f, white);
+    g->gateText2 =
+        Text(scene, "ValueBack", stage->transform(), Vec3(0, 3.05f, kBlockZ + 0.12f), 0.55f, white);
     g->gateText2->transform()->SetLocalEulerAngles(Vec3(0, 180, 0));
     g->gatePivotLeft = BuildDoor(scene, "GatePivotLeft", stage->transform(), -kTrackHalfWidth + 0.2f, -90);
     g->gatePivotRight = BuildDoor(scene, "GatePivotRight", stage->transform(), kTrackHalfWidth - 0.2f, 90);

@@ -49,7 +49,9 @@ constexpr vec4 kPillDark{0.10f, 0.14f, 0.28f, 0.55f};
 constexpr vec4 kCard{1, 1, 1, 0.97f};
 constexpr vec4 kClear{1, 1, 1, 0};
 
-const ui_art::UISprites& S() { return ui_art::Sprites(); }
+const ui_art::UISprites& S() {
+    return ui_art::Sprites();
+}
 
 // A container that draws nothing and lets taps through to what lies behind it (the steering).
 Panel* Container(const char* name, Transform* parent) {
@@ -65,8 +67,8 @@ Panel* Shade(const char* name, Transform* parent, vec4 color = kShade) {
     return p;
 }
 
-Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color, const engine::SpritePtr& sprite,
-           bool sliced = false, bool raycast = false) {
+Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+           const engine::SpritePtr& sprite, bool sliced = false, bool raycast = false) {
     Image* img = UI::Create<Image>(name, parent, pos, size);
     img->color = color;
     img->sprite = sprite;
@@ -127,7 +129,8 @@ Toggle* SwitchRow(const char* toggleName, Transform* parent, float y, std::strin
 // Places an element at a point of the screen's edge: `anchor` in fractions, `offset` from it.
 template <class T>
 T* Pin(T* element, vec2 anchor, vec2 offset, vec2 size) {
-    if (auto* rect = element->gameObject()->template GetComponent<RectTransform>()) rect->Place(anchor, offset, size, anchor);
+    if (auto* rect = element->gameObject()->template GetComponent<RectTransform>())
+        rect->Place(anchor, offset, size, anchor);
     return element;
 }
 
@@ -146,13 +149,15 @@ public:
 // ---- Screens ----------------------------------------------------------------------------------
 
 void BuildTopBar(UIManager* ui, Transform* canvas) {
-    Image* levelPill = Pin(Img("LevelPill", canvas, {}, {}, kPillDark, S().pill, true), {0.5f, 1}, {0, -50}, {380, 104});
+    Image* levelPill =
+        Pin(Img("LevelPill", canvas, {}, {}, kPillDark, S().pill, true), {0.5f, 1}, {0, -50}, {380, 104});
     Text* level = Label("levelText", levelPill->transform(), {}, {380, 104}, "关卡 1", 54);
     level->rectTransform()->Stretch();
     ui->levelText.target = level;
     level->SetText(ui->levelText.text.empty() ? "关卡 1" : ui->levelText.text);
 
-    Image* moneyPill = Pin(Img("MoneyPill", canvas, {}, {}, kPillDark, S().pill, true), {1, 1}, {-36, -54}, {320, 96});
+    Image* moneyPill =
+        Pin(Img("MoneyPill", canvas, {}, {}, kPillDark, S().pill, true), {1, 1}, {-36, -54}, {320, 96});
     Image* coin = Img("moneyPlace", moneyPill->transform(), {-112, 0}, {84, 84}, kWhite, S().coin);
     ui->moneyPlace = coin->transform();
     Text* money = Label("moneyText", moneyPill->transform(), {30, 0}, {210, 96}, "0", 52, kWhite, true,
@@ -164,7 +169,8 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
     Panel* main = Container("panelMain", canvas);
     ui->panelMain = main->gameObject();
     // The title and its line stand on the track: a soft shadow keeps them readable over it.
-    Label("TitleShadow", main->transform(), {6, 552}, {1000, 180}, "数字冲刺", 150, vec4(0.1f, 0.2f, 0.45f, 0.45f));
+    Label("TitleShadow", main->transform(), {6, 552}, {1000, 180}, "数字冲刺", 150,
+          vec4(0.1f, 0.2f, 0.45f, 0.45f));
     Label("Title", main->transform(), {0, 560}, {1000, 180}, "数字冲刺", 150, kWhite);
     Image* line = Img("SubtitleBack", main->transform(), {0, 430}, {640, 84}, kPillDark, S().pill, true);
     Label("Subtitle", line->transform(), {0, 2}, {640, 84}, "射击数字，冲向终点！", 46, kWhite, false);
@@ -175,13 +181,14 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
 
     Button* play = Btn("buttonPlay", main->transform(), {0, -620}, {600, 180}, kGreen, "开始", 86);
     ui->buttonPlay = play;
-    Label("Hint", main->transform(), {0, -760}, {900, 70}, "拖动手指，左右移动数字", 40, vec4(1, 1, 1, 0.9f), false);
+    Label("Hint", main->transform(), {0, -760}, {900, 70}, "拖动手指，左右移动数字", 40, vec4(1, 1, 1, 0.9f),
+          false);
     play->onClick.Subscribe([] {
         if (auto* lm = Halvex::Core::CORE::LevelManager.Get()) lm->StartGame();
     });
 
-    Button* settings = Pin(Btn("buttonSettings", main->transform(), {}, {}, kPillDark, "", 0, S().disc), {0, 1},
-                           {36, -50}, {104, 104});
+    Button* settings = Pin(Btn("buttonSettings", main->transform(), {}, {}, kPillDark, "", 0, S().disc),
+                           {0, 1}, {36, -50}, {104, 104});
     Img("Gear", settings->transform(), {0, 0}, {78, 78}, kWhite, S().gear);
 }
 
@@ -193,7 +200,8 @@ void BuildSettings(UIManager* ui, Transform* canvas, Button* open) {
     ui->soundToggle = SwitchRow("soundToggle", c, 200, "声音");
     ui->vibrationToggle = SwitchRow("vibrationToggle", c, 60, "振动");
     ui->fpsToggle = SwitchRow("fpsToggle", c, -80, "帧率显示");
-    Button* privacy = Btn("buttonPrivacy", c, {0, -230}, {520, 110}, vec4(0.55f, 0.62f, 0.80f, 1), "隐私设置", 46);
+    Button* privacy =
+        Btn("buttonPrivacy", c, {0, -230}, {520, 110}, vec4(0.55f, 0.62f, 0.80f, 1), "隐私设置", 46);
     Button* close = Btn("buttonSettingsClose", c, {0, -370}, {420, 120}, kOrange, "关闭", 54);
 
     engine::Ref<UIManager> self(ui);
@@ -234,7 +242,8 @@ void BuildGameScreen(UIManager* ui, Transform* canvas) {
 }
 
 void BuildKeyCounter(UIManager* ui, Transform* canvas) {
-    Image* panel = Pin(Img("chestKeyPanel", canvas, {}, {}, kClear, nullptr), {0.5f, 1}, {0, -176}, {360, 110});
+    Image* panel =
+        Pin(Img("chestKeyPanel", canvas, {}, {}, kClear, nullptr), {0.5f, 1}, {0, -176}, {360, 110});
     auto* group = panel->gameObject()->AddComponent<engine::CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
@@ -272,13 +281,14 @@ void BuildClaimBar(UIManager* ui, Transform* card) {
     const float e2 = kReach * std::tan(glm::radians(19.5f));
     const float e3 = kReach * std::tan(glm::radians(32.0f));
     const std::array<Zone, 7> zones{{{-kReach, -e3, vec4(0.35f, 0.6f, 1, 1), "x1.5"},
-                                      {-e3, -e2, vec4(0.35f, 0.82f, 0.45f, 1), "x2"},
-                                      {-e2, -e1, vec4(1, 0.66f, 0.2f, 1), "x2.5"},
-                                      {-e1, e1, vec4(0.95f, 0.3f, 0.42f, 1), "x3"},
-                                      {e1, e2, vec4(1, 0.66f, 0.2f, 1), "x2.5"},
-                                      {e2, e3, vec4(0.35f, 0.82f, 0.45f, 1), "x2"},
-                                      {e3, kReach, vec4(0.35f, 0.6f, 1, 1), "x1.5"}}};
-    Image* frame = Img("Bar", card, {0, kBarY}, {2 * kReach + 16, 96}, vec4(0.2f, 0.22f, 0.35f, 1), S().roundedSmall, true);
+                                     {-e3, -e2, vec4(0.35f, 0.82f, 0.45f, 1), "x2"},
+                                     {-e2, -e1, vec4(1, 0.66f, 0.2f, 1), "x2.5"},
+                                     {-e1, e1, vec4(0.95f, 0.3f, 0.42f, 1), "x3"},
+                                     {e1, e2, vec4(1, 0.66f, 0.2f, 1), "x2.5"},
+                                     {e2, e3, vec4(0.35f, 0.82f, 0.45f, 1), "x2"},
+                                     {e3, kReach, vec4(0.35f, 0.6f, 1, 1), "x1.5"}}};
+    Image* frame = Img("Bar", card, {0, kBarY}, {2 * kReach + 16, 96}, vec4(0.2f, 0.22f, 0.35f, 1),
+                       S().roundedSmall, true);
     for (size_t i = 0; i < zones.size(); ++i) {
         const Zone& z = zones[i];
         const float w = z.to - z.from;
@@ -288,7 +298,8 @@ void BuildClaimBar(UIManager* ui, Transform* card) {
         label->wrap = false;
     }
     // The needle turns about its foot, below the bar.
-    Image* needle = Img("dynamicBarIndicators", card, {0, kBarY - kReach}, {36, kReach + 70}, kInk, S().needle);
+    Image* needle =
+        Img("dynamicBarIndicators", card, {0, kBarY - kReach}, {36, kReach + 70}, kInk, S().needle);
     needle->rectTransform()->SetPivot({0.5f, 0});
     needle->rectTransform()->SetAnchoredPosition({0, kBarY - kReach});
     auto* swing = needle->gameObject()->AddComponent<Halvex::Scripts::Main::NeedleSwing>();
@@ -359,7 +370,8 @@ void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     Label("Label", multi->transform(), {40, 4}, {400, 170}, "多倍领取", 70);
     ui->buttonDynamicClaim = multi;
 
-    Button* plain = Btn("buttonLevelEarnGet", claim->transform(), {0, -820}, {420, 116}, vec4(0.1f, 0.14f, 0.28f, 0.5f), "", 0);
+    Button* plain = Btn("buttonLevelEarnGet", claim->transform(), {0, -820}, {420, 116},
+                        vec4(0.1f, 0.14f, 0.28f, 0.5f), "", 0);
     Label("Label", plain->transform(), {-90, 2}, {160, 116}, "领取", 48);
     Img("Coin", plain->transform(), {20, 0}, {64, 64}, kWhite, S().coin);
     Text* amount = Label("levelEarnButtonText", plain->transform(), {115, 2}, {150, 116}, "75", 48);
@@ -371,7 +383,8 @@ void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     Panel* pack = Container("moneyPack", claim->transform());
     pack->rectTransform()->Place({0.5f, 0.5f}, {0, -640}, {10, 10});
     for (int i = 0; i < 8; ++i) {
-        Image* c = Img(("Coin" + std::to_string(i)).c_str(), pack->transform(), {0, 0}, {80, 80}, kWhite, S().coin);
+        Image* c =
+            Img(("Coin" + std::to_string(i)).c_str(), pack->transform(), {0, 0}, {80, 80}, kWhite, S().coin);
         ui->moneyPackMoneys.push_back(c->transform());
     }
     ui->moneyPack = pack->gameObject();
@@ -412,10 +425,12 @@ void BuildLevelEndPopup(UIManager* ui, Transform* canvas) {
     Img("Sunburst", card->transform(), {0, 250}, {700, 700}, vec4(1, 1, 1, 0.6f), S().sunburst);
     Text* title = Label("Title", card->transform(), {0, 200}, {760, 150}, "太棒了！", 110, kInk);
     ui->levelEndPopupTitle.target = title;
-    Text* line = Label("Line", card->transform(), {0, 50}, {760, 80}, "", 54, vec4(0.35f, 0.38f, 0.5f, 1), false);
+    Text* line =
+        Label("Line", card->transform(), {0, 50}, {760, 80}, "", 54, vec4(0.35f, 0.38f, 0.5f, 1), false);
     ui->levelEndPopupSubtitle.target = line;
     Button* next = Btn("levelEndPopupNoThanks", card->transform(), {0, -200}, {520, 160}, kGreen, "继续", 74);
-    Button* again = Btn("levelFailTryAgain", card->transform(), {0, -200}, {520, 160}, kOrange, "再试一次", 70);
+    Button* again =
+        Btn("levelFailTryAgain", card->transform(), {0, -200}, {520, 160}, kOrange, "再试一次", 70);
     ui->levelEndPopupNoThanks = next;
     ui->levelFailTryAgain = again;
     next->gameObject()->SetActive(false);
@@ -434,12 +449,13 @@ void BuildRevive(UIManager* ui, Transform* canvas) {
     ui->panelRevive = panel->gameObject();
     Image* card = Card("Card", panel->transform(), {0, 80}, {840, 760});
     Label("Title", card->transform(), {0, 250}, {760, 150}, "复活？", 110, kInk);
-    Label("Line", card->transform(), {0, 100}, {760, 140}, "观看广告复活，\n继续冲刺！", 52, vec4(0.35f, 0.38f, 0.5f, 1), false);
+    Label("Line", card->transform(), {0, 100}, {760, 140}, "观看广告复活，\n继续冲刺！", 52,
+          vec4(0.35f, 0.38f, 0.5f, 1), false);
     Button* revive = Btn("buttonRevive", card->transform(), {0, -180}, {560, 170}, kGreen, "", 0);
     Img("AdIcon", revive->transform(), {-170, 2}, {96, 96}, kWhite, S().ad);
     Label("Label", revive->transform(), {50, 4}, {360, 170}, "复活", 80);
-    Button* no = Btn("reviveNoThanksButton", panel->transform(), {0, -500}, {300, 80}, vec4(0.1f, 0.14f, 0.28f, 0.55f),
-                     "不用了", 44);
+    Button* no = Btn("reviveNoThanksButton", panel->transform(), {0, -500}, {300, 80},
+                     vec4(0.1f, 0.14f, 0.28f, 0.55f), "不用了", 44);
     ui->reviveNoThanksButton = no;
     no->gameObject()->SetActive(false);
     engine::Ref<UIManager> self(ui);
@@ -459,11 +475,12 @@ void BuildChestPrizes(UIManager* ui, Transform* canvas) {
     Label("Title", card->transform(), {0, 330}, {800, 120}, "宝箱奖励", 90, kInk);
     for (int i = 0; i < 3; ++i) {
         const std::string name = "prizeButtons[" + std::to_string(i) + "]";
-        Button* prize = Btn(name.c_str(), card->transform(), {-300.0f + 300.0f * i, 20}, {260, 320}, kGold, "?", 120,
-                            S().rounded);
+        Button* prize = Btn(name.c_str(), card->transform(), {-300.0f + 300.0f * i, 20}, {260, 320}, kGold,
+                            "?", 120, S().rounded);
         ui->prizeButtons.push_back(prize);
     }
-    Button* close = Btn("buttonCloseChestPrizes", card->transform(), {0, -320}, {480, 150}, kGreen, "领取", 74);
+    Button* close =
+        Btn("buttonCloseChestPrizes", card->transform(), {0, -320}, {480, 150}, kGreen, "领取", 74);
     engine::Ref<UIManager> self(ui);
     close->onClick.Subscribe([self] {
         if (auto* u = self.Get()) u->CloseChestPrizesPanel();
@@ -482,8 +499,10 @@ void BuildFightEnd(UIManager* ui, Transform* canvas) {
     for (int i = 0; i < 2; ++i) {
         Panel* box = Container(i == 0 ? "Won" : "Lost", panel->transform());
         Image* card = Card("Card", box->transform(), {0, 80}, {840, 640});
-        Label("Title", card->transform(), {0, 150}, {760, 160}, i == 0 ? "胜利！" : "失败", 120, i == 0 ? kGold : kRed);
-        Button* on = Btn(names[static_cast<size_t>(i)], card->transform(), {0, -160}, {520, 160}, kGreen, "继续", 74);
+        Label("Title", card->transform(), {0, 150}, {760, 160}, i == 0 ? "胜利！" : "失败", 120,
+              i == 0 ? kGold : kRed);
+        Button* on =
+            Btn(names[static_cast<size_t>(i)], card->transform(), {0, -160}, {520, 160}, kGreen, "继续", 74);
         on->onClick.Subscribe([self] {
             if (auto* u = self.Get()) u->ReloadGameScene();
         });
@@ -493,7 +512,8 @@ void BuildFightEnd(UIManager* ui, Transform* canvas) {
 }
 
 void BuildFpsPanel(UIManager* ui, Transform* canvas) {
-    Image* panel = Pin(Img("fpsPanel", canvas, {}, {}, kPillDark, S().roundedSmall, true), {0, 0}, {24, 24}, {260, 120});
+    Image* panel =
+        Pin(Img("fpsPanel", canvas, {}, {}, kPillDark, S().roundedSmall, true), {0, 0}, {24, 24}, {260, 120});
     Text* text = Label("Text", panel->transform(), {0, 0}, {260, 120}, "", 36);
     auto* fps = panel->gameObject()->AddComponent<Halvex::Core::FPSDisplay>();
     fps->fpsText.target = text;
@@ -504,12 +524,15 @@ void BuildFpsPanel(UIManager* ui, Transform* canvas) {
 void BuildLoading(UIManager* ui, Transform* canvas) {
     Panel* panel = UI::Create<Panel>("panelLoading", canvas);
     panel->color = vec4(0.33f, 0.6f, 1.0f, 1);
-    Image* glow = Img("Glow", panel->transform(), {0, 0}, {1080, 1920}, vec4(0.75f, 0.9f, 1, 0.55f), S().gradient);
+    Image* glow =
+        Img("Glow", panel->transform(), {0, 0}, {1080, 1920}, vec4(0.75f, 0.9f, 1, 0.55f), S().gradient);
     glow->rectTransform()->Stretch();
     Label("Title", panel->transform(), {0, 320}, {1000, 200}, "数字冲刺", 160, kWhite);
-    Label("Subtitle", panel->transform(), {0, 170}, {1000, 80}, "Digit Dash", 60, vec4(1, 1, 1, 0.85f), false);
+    Label("Subtitle", panel->transform(), {0, 170}, {1000, 80}, "Digit Dash", 60, vec4(1, 1, 1, 0.85f),
+          false);
     Label("Loading", panel->transform(), {0, -440}, {800, 70}, "加载中…", 48, vec4(1, 1, 1, 0.9f), false);
-    Img("BarBack", panel->transform(), {0, -530}, {720, 64}, vec4(0.08f, 0.16f, 0.38f, 0.55f), S().pill, true);
+    Img("BarBack", panel->transform(), {0, -530}, {720, 64}, vec4(0.08f, 0.16f, 0.38f, 0.55f), S().pill,
+        true);
     Image* bar = Img("loadingProgressImage", panel->transform(), {0, -530}, {700, 46}, kGold, S().pill, true);
     bar->type = engine::ImageType::Filled;
     bar->fillMethod = engine::FillMethod::Horizontal;
@@ -585,7 +608,8 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildFightEnd(ui, c);
     Button* settings = nullptr;
     if (engine::Transform* main = ui->panelMain->transform()) {
-        if (engine::Transform* s = main->Find("buttonSettings")) settings = s->gameObject()->GetComponent<Button>();
+        if (engine::Transform* s = main->Find("buttonSettings"))
+            settings = s->gameObject()->GetComponent<Button>();
     }
     if (settings) BuildSettings(ui, c, settings);
     BuildFpsPanel(ui, c);

@@ -8,7 +8,9 @@ namespace dd::ui_art {
 
 namespace {
 
-uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Paints a size x size texture from a function of the pixel centre in [-1, 1] (y up) that gives
 // RGBA in 0..1. Edges are smoothed by 2 x 2 supersampling.
@@ -51,12 +53,15 @@ engine::SpritePtr Sliced(engine::TexturePtr t, float border, float pixelsPerUnit
 
 UISprites Build() {
     UISprites s;
-    s.rounded = Sliced(Paint(96, "UIRounded", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.55f)); }),
-                       40, 0.75f);
+    s.rounded =
+        Sliced(Paint(96, "UIRounded", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.55f)); }),
+               40, 0.75f);
     s.roundedSmall = Sliced(
-        Paint(64, "UIRoundedSmall", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.45f)); }), 24, 1);
-    s.pill = Sliced(Paint(128, "UIPill", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.98f)); }), 62,
-                    0.5f);
+        Paint(64, "UIRoundedSmall", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.45f)); }),
+        24, 1);
+    s.pill =
+        Sliced(Paint(128, "UIPill", [&](glm::vec2 p) { return glm::vec4(1, 1, 1, RoundedBox(p, 0.98f)); }),
+               62, 0.5f);
     s.disc = engine::Sprite::Of(Paint(128, "UIDisc", [](glm::vec2 p) {
         return glm::vec4(1, 1, 1, glm::length(p) <= 0.98f ? 1.0f : 0.0f);
     }));
@@ -68,8 +73,10 @@ UISprites Build() {
         const float r = glm::length(p);
         if (r > 0.98f) return glm::vec4(0);
         glm::vec3 c(1.0f, 0.78f, 0.16f);
-        if (r > 0.82f) c = glm::vec3(0.93f, 0.58f, 0.08f);
-        else if (r > 0.7f) c = glm::vec3(1.0f, 0.88f, 0.35f);
+        if (r > 0.82f)
+            c = glm::vec3(0.93f, 0.58f, 0.08f);
+        else if (r > 0.7f)
+            c = glm::vec3(1.0f, 0.88f, 0.35f);
         // A raised bar across the face reads as a stamped coin at icon size.
         if (std::abs(p.x) < 0.14f && std::abs(p.y) < 0.45f) c = glm::vec3(0.95f, 0.62f, 0.1f);
         if (p.y > 0.25f && p.x < -0.2f && r < 0.65f) c += glm::vec3(0.05f);
@@ -104,9 +111,8 @@ UISprites Build() {
         const float fade = std::max(0.0f, 1 - r);
         return glm::vec4(1, 0.96f, 0.7f, ray * fade * 0.8f);
     }));
-    s.gradient = engine::Sprite::Of(Paint(64, "UIGradient", [](glm::vec2 p) {
-        return glm::vec4(1, 1, 1, 0.5f + 0.5f * p.y);
-    }));
+    s.gradient = engine::Sprite::Of(
+        Paint(64, "UIGradient", [](glm::vec2 p) { return glm::vec4(1, 1, 1, 0.5f + 0.5f * p.y); }));
     s.needle = engine::Sprite::Of(Paint(64, "UINeedle", [](glm::vec2 p) {
         // A slim arrow pointing up (+y), wide at the base.
         const float half = 0.12f + 0.5f * std::max(0.0f, -p.y) * 0.3f;

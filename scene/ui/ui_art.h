@@ -9,17 +9,17 @@
 namespace dd::ui_art {
 
 struct UISprites {
-    engine::SpritePtr rounded;      // white rounded rectangle, sliced
-    engine::SpritePtr roundedSmall; // tighter corners, sliced
-    engine::SpritePtr pill;         // fully round ends, sliced
+    engine::SpritePtr rounded;       // white rounded rectangle, sliced
+    engine::SpritePtr roundedSmall;  // tighter corners, sliced
+    engine::SpritePtr pill;          // fully round ends, sliced
     engine::SpritePtr disc;
     engine::SpritePtr ring;
     engine::SpritePtr coin;
     engine::SpritePtr key;
-    engine::SpritePtr ad;           // a play triangle on a disc
+    engine::SpritePtr ad;  // a play triangle on a disc
     engine::SpritePtr gear;
     engine::SpritePtr sunburst;
-    engine::SpritePtr gradient;     // white at the top to clear at the bottom
+    engine::SpritePtr gradient;  // white at the top to clear at the bottom
     engine::SpritePtr needle;
 };
 

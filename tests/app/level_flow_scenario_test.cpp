@@ -21,7 +21,10 @@ json RunScenarioJson(const json& scenario) {
     auto parsed = dd::ParseScenario(scenario.dump());
     if (auto* error = std::get_if<std::string>(&parsed)) {
         ADD_FAILURE() << *error;
-        return json{{"events", json::array()}, {"warnings", {*error}}, {"panels", json::array()}, {"store", json::object()}};
+        return json{{"events", json::array()},
+                    {"warnings", {*error}},
+                    {"panels", json::array()},
+                    {"store", json::object()}};
     }
     return json::parse(dd::RunScenario(std::get<dd::Scenario>(parsed)));
 }
@@ -29,7 +32,8 @@ json RunScenarioJson(const json& scenario) {
 std::vector<json> EventsOf(const json& result, const std::string& service, const std::string& type = "") {
     std::vector<json> out;
     for (const json& e : result["events"]) {
-        if (e.value("service", "") == service && (type.empty() || e.value("type", "") == type)) out.push_back(e);
+        if (e.value("service", "") == service && (type.empty() || e.value("type", "") == type))
+            out.push_back(e);
     }
     return out;
 }
@@ -82,9 +86,9 @@ json LosingLevel() {
 // the scene reloads for the next level.
 TEST(LevelFlowScenario, FreshInstallPlaysAWholeLevelToItsPayout) {
     json r = RunScenarioJson({{"seed", 1},
-                  {"script", json::array({{{"at", 5.0}, {"press", "buttonPlay"}}})},
-                  {"autopilot", true},
-                  {"until", {{"reloads", 1}, {"seconds", 240}}}});
+                              {"script", json::array({{{"at", 5.0}, {"press", "buttonPlay"}}})},
+                              {"autopilot", true},
+                              {"until", {{"reloads", 1}, {"seconds", 240}}}});
     ASSERT_EQ(r["stoppedBy"], "reloads") << r.dump(1);
     EXPECT_TRUE(r["warnings"].empty()) << r["warnings"];
 
@@ -96,7 +100,8 @@ TEST(LevelFlowScenario, FreshInstallPlaysAWholeLevelToItsPayout) {
     auto completed = EventsOf(r, "analytics", "level_completed");
     ASSERT_EQ(completed.size(), 1u);
     const json& params = completed[0]["params"];
-    for (const char* key : {"EndValue", "GainedMoney", "Bullet_Count"}) EXPECT_TRUE(params.contains(key)) << key;
+    for (const char* key : {"EndValue", "GainedMoney", "Bullet_Count"})
+        EXPECT_TRUE(params.contains(key)) << key;
     const int reward = params["GainedMoney"];
     EXPECT_GE(reward, 75);
 
@@ -110,7 +115,8 @@ TEST(LevelFlowScenario, FreshInstallPlaysAWholeLevelToItsPayout) {
 
     const auto& panels = r["panels"];
     EXPECT_EQ(panels[0], "panelLoading");
-    for (const char* p : {"panelMain", "panelGame", "panelLevelEndPopup", "panelSuccess", "panelDynamicClaim"}) {
+    for (const char* p :
+         {"panelMain", "panelGame", "panelLevelEndPopup", "panelSuccess", "panelDynamicClaim"}) {
         EXPECT_NE(std::find(panels.begin(), panels.end(), p), panels.end()) << p;
     }
 }
@@ -195,7 +201,8 @@ TEST(LevelFlowScenario, RefusedClaimAdKeepsTheMultiplierForTheNextPress) {
     EXPECT_EQ(EventsOf(r, "ads", "skipped").size(), 1u);
     auto transactions = EventsOf(r, "analytics", "transaction");
     ASSERT_EQ(transactions.size(), 1u);
-    EXPECT_EQ(transactions[0]["amount"], Halvex::Scripts::Main::ClaimAmount(std::stof(names[0].substr(9)), 75));
+    EXPECT_EQ(transactions[0]["amount"],
+              Halvex::Scripts::Main::ClaimAmount(std::stof(names[0].substr(9)), 75));
 }
 
 // A lost level: the popup closes into the fail panel, which pays R only when it leads on.

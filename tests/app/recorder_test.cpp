@@ -32,9 +32,15 @@ json StoreJson() {
     json out = json::object();
     for (const engine::StoreEntry& e : engine::Store::Current().Entries()) {
         switch (e.type) {
-            case engine::StoreType::Int: out[e.key] = e.intValue; break;
-            case engine::StoreType::Float: out[e.key] = e.floatValue; break;
-            case engine::StoreType::String: out[e.key] = e.stringValue; break;
+            case engine::StoreType::Int:
+                out[e.key] = e.intValue;
+                break;
+            case engine::StoreType::Float:
+                out[e.key] = e.floatValue;
+                break;
+            case engine::StoreType::String:
+                out[e.key] = e.stringValue;
+                break;
         }
     }
     return out;
@@ -92,7 +98,8 @@ TEST(SessionRecorder, TapsAndTheSteeringFingerReplayToTheSameGame) {
         engine::Input::InjectPointer(0, engine::FingerPhase::Up, x, 500);
         frame(60 * 25);
         app.Quit();
-        for (const engine::ServiceEvent& e : engine::ServiceLog::Events()) liveEvents.push_back(json::parse(e.json));
+        for (const engine::ServiceEvent& e : engine::ServiceLog::Events())
+            liveEvents.push_back(json::parse(e.json));
         liveStore = StoreJson();
         ASSERT_TRUE(recorder.Finish(std::cerr));
         recording = recorder.Scenario();
@@ -118,7 +125,8 @@ TEST(SessionRecorder, TapsAndTheSteeringFingerReplayToTheSameGame) {
     EXPECT_TRUE(replay["warnings"].empty()) << replay["warnings"];
     EXPECT_EQ(replay["store"], liveStore);
     ASSERT_EQ(replay["events"].size(), liveEvents.size());
-    for (size_t i = 0; i < liveEvents.size(); ++i) EXPECT_EQ(replay["events"][i], liveEvents[i]) << "event " << i;
+    for (size_t i = 0; i < liveEvents.size(); ++i)
+        EXPECT_EQ(replay["events"][i], liveEvents[i]) << "event " << i;
     std::filesystem::remove(path);
 }
 

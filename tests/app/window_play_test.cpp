@@ -155,7 +155,8 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
 
     // Play: taps on the play button until the level starts (the loading screen goes first).
-    ASSERT_TRUE(Until([&] { return HasEvent(Events(), "level_started"); }, [&] { Click(kPlayX, kPlayY); }, 90));
+    ASSERT_TRUE(
+        Until([&] { return HasEvent(Events(), "level_started"); }, [&] { Click(kPlayX, kPlayY); }, 90));
     // Steer: hold the mouse down on the track and sweep left and right.
     Sh("xdotool mousemove --window " + window_ + " 270 600 mousedown 1");
     for (int k = 0; k < 30; ++k) {
@@ -163,7 +164,8 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
         std::this_thread::sleep_for(40ms);
     }
     Sh("xdotool mouseup 1");
-    ASSERT_TRUE(Until([&] { return HasEvent(Events(), "level_completed"); }, [] {}, 120)) << "the level was not won";
+    ASSERT_TRUE(Until([&] { return HasEvent(Events(), "level_completed"); }, [] {}, 120))
+        << "the level was not won";
     // Close the popup and claim plainly, tapping until the payout is recorded.
     ASSERT_TRUE(Until([&] { return HasEvent(Events(), "transaction"); },
                       [&] {
@@ -194,7 +196,8 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
     EXPECT_EQ(taps, (std::vector<std::string>{"buttonPlay", "levelEndPopupNoThanks", "buttonLevelEarnGet"}));
 
     // The replay from the same folder gives the same events, in order and time, and the same store.
-    const std::string replay = Sh("cd '" + root_.string() + "' && '" DD_DIGITDASH "' sim rec.json 2>/dev/null");
+    const std::string replay =
+        Sh("cd '" + root_.string() + "' && '" DD_DIGITDASH "' sim rec.json 2>/dev/null");
     const json result = json::parse(replay, nullptr, false);
     ASSERT_TRUE(result.is_object()) << replay;
     EXPECT_EQ(result["stoppedBy"], "quit");
@@ -206,9 +209,15 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
     json stored = json::object();
     for (const engine::StoreEntry& e : store->Entries()) {
         switch (e.type) {
-            case engine::StoreType::Int: stored[e.key] = e.intValue; break;
-            case engine::StoreType::Float: stored[e.key] = e.floatValue; break;
-            case engine::StoreType::String: stored[e.key] = e.stringValue; break;
+            case engine::StoreType::Int:
+                stored[e.key] = e.intValue;
+                break;
+            case engine::StoreType::Float:
+                stored[e.key] = e.floatValue;
+                break;
+            case engine::StoreType::String:
+                stored[e.key] = e.stringValue;
+                break;
         }
     }
     EXPECT_EQ(result["store"], stored);

@@ -64,7 +64,8 @@ TEST(AutopilotPlanner, OrderMattersForMultipliers) {
 }
 
 TEST(AutopilotPlanner, PicksTheBetterGateOfAPairAndStaysOffObstacles) {
-    std::vector<Sighting> gates = {At(Kind::FireRateGate, -1.5f, 6, -10), At(Kind::FireRateGate, 1.5f, 6, 10)};
+    std::vector<Sighting> gates = {At(Kind::FireRateGate, -1.5f, 6, -10),
+                                   At(Kind::FireRateGate, 1.5f, 6, 10)};
     EXPECT_GT(PlanLane(Player(10), gates).targetX, 0.5f);
 
     std::vector<Sighting> wall = {At(Kind::Obstacle, 0, 5, 0)};

@@ -9,8 +9,8 @@ TEST(FinishRules, MoneyStackSizeByStageIndex) {
     struct Case {
         int index, pieces;
     };
-    const Case cases[] = {{-3, 1}, {0, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 3}, {9, 3}, {10, 4},
-                          {14, 4}, {15, 5}, {19, 5}, {20, 6}, {21, 6}, {500, 6}};
+    const Case cases[] = {{-3, 1}, {0, 1},  {4, 1},  {5, 2},  {6, 2},  {7, 3},  {9, 3},
+                          {10, 4}, {14, 4}, {15, 5}, {19, 5}, {20, 6}, {21, 6}, {500, 6}};
     for (const Case& c : cases) EXPECT_EQ(MoneyStackSize(c.index), c.pieces) << "stage " << c.index;
 }
 

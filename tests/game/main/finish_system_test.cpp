@@ -28,7 +28,9 @@ namespace Keys = C::Keys;
 // A chest template for the chest ending, standing in for the finish chest of a later part.
 class ProbeChest : public engine::Component, public M::IFinishChest {
 public:
-    void AddPrizes(std::string_view type, int value) override { prizes.push_back(std::string(type) + ":" + std::to_string(value)); }
+    void AddPrizes(std::string_view type, int value) override {
+        prizes.push_back(std::string(type) + ":" + std::to_string(value));
+    }
     void SetChestInfo(std::string_view type, int level) override {
         chestType = type;
         chestLevel = level;
@@ -63,7 +65,9 @@ protected:
         engine::GameObject* strip = Strip(row->stages()[i].Get());
         Touch(strip->GetComponent<M::FinishMultiplierTrigger>(), PlayerHitbox());
     }
-    static bool GateStage(M::ComboBlockHandler* c) { return c->transform()->GetChild(3)->gameObject()->activeSelf(); }
+    static bool GateStage(M::ComboBlockHandler* c) {
+        return c->transform()->GetChild(3)->gameObject()->activeSelf();
+    }
     static int Pieces(engine::Transform* container) { return static_cast<int>(container->childCount()); }
 };
 
@@ -147,7 +151,8 @@ TEST_F(FinishRowTest, GateStagesAlternateDoorsAndOpenForAHighEnoughValue) {
     door->OpenGate();
     EXPECT_FALSE(door->gameObject()->GetComponent<engine::Collider>()->enabled());
     StepSeconds(0.3f);
-    const float turned = std::fmod(door->transform()->localEulerAngles().y - door->targetYRot + 720.0f, 360.0f);
+    const float turned =
+        std::fmod(door->transform()->localEulerAngles().y - door->targetYRot + 720.0f, 360.0f);
     EXPECT_NEAR(std::min(turned, 360 - turned), 0.0f, 0.5f);
     EXPECT_EQ(Names("haptics").back(), "medium");
 }
@@ -212,7 +217,8 @@ TEST_F(FinishRowTest, ChestEndingLaysTheChestsRowWithItsLineAndChest) {
         return o;
     });
     engine::RemoteConfig::Set("Finish_Chest_System", "true");
-    engine::RemoteConfig::Set("FinishChest_JSON", R"({"data":[{"chestType":"silver","chestLevel":3,"blockCount":6,
+    engine::RemoteConfig::Set("FinishChest_JSON",
+                              R"({"data":[{"chestType":"silver","chestLevel":3,"blockCount":6,
         "chestHealth":40,"blockValues":[1,2,3,4,5,6],
         "chestPrizes":[{"prizeType":"money","prizeValue":500},{"prizeType":"skin","prizeValue":2},
                        {"prizeType":"pet","prizeValue":1},{"prizeType":"trail","prizeValue":4}]}]})");
@@ -236,7 +242,8 @@ TEST_F(FinishRowTest, ChestEndingLaysTheChestsRowWithItsLineAndChest) {
 
 TEST_F(FinishRowTest, DamagedChestKeepsWhatIsLeftOfItsHealth) {
     engine::RemoteConfig::Set("Finish_Chest_System", "true");
-    engine::RemoteConfig::Set("FinishChest_JSON", R"({"data":[{"chestType":"gold","blockCount":3,"chestHealth":40}]})");
+    engine::RemoteConfig::Set("FinishChest_JSON",
+                              R"({"data":[{"chestType":"gold","blockCount":3,"chestHealth":40}]})");
     C::GameData::SetCurrentChestHealth(7);
     MakePlayer(10);
     M::FinishSystemController* row = MakeRow();

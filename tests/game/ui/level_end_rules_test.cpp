@@ -8,12 +8,28 @@ TEST(LevelEndRules, ClaimBarTable) {
     struct Case {
         float angle, multiplier;
     };
-    const Case cases[] = {{0, 3},      {7, 3},        {7.1f, 2.5f},  {19.5f, 2.5f}, {19.6f, 2},
-                          {32, 2},     {32.1f, 1.5f}, {180, 1.5f},   {328, 1.5f},   {328.1f, 2},
-                          {340.5f, 2}, {340.6f, 2.5f}, {353, 2.5f},  {353.1f, 3},   {359.9f, 3},
+    const Case cases[] = {{0, 3},
+                          {7, 3},
+                          {7.1f, 2.5f},
+                          {19.5f, 2.5f},
+                          {19.6f, 2},
+                          {32, 2},
+                          {32.1f, 1.5f},
+                          {180, 1.5f},
+                          {328, 1.5f},
+                          {328.1f, 2},
+                          {340.5f, 2},
+                          {340.6f, 2.5f},
+                          {353, 2.5f},
+                          {353.1f, 3},
+                          {359.9f, 3},
                           // angles outside [0, 360) are brought into it first
-                          {-10, 2.5f}, {360, 3},      {380, 2},      {-340, 2}};
-    for (const Case& c : cases) EXPECT_EQ(ClaimMultiplierForAngle(c.angle), c.multiplier) << "angle " << c.angle;
+                          {-10, 2.5f},
+                          {360, 3},
+                          {380, 2},
+                          {-340, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ClaimMultiplierForAngle(c.angle), c.multiplier) << "angle " << c.angle;
 }
 
 TEST(LevelEndRules, ClaimAmountsRoundHalvesToEven) {

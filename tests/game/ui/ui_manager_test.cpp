@@ -75,7 +75,9 @@ protected:
     static int TransactionsFrom(std::string_view source) {
         int n = 0;
         for (const std::string& e : Events("analytics")) {
-            if (Has(e, "\"transaction\"") && Has(e, std::string("\"source\":\"") + std::string(source) + "\"")) ++n;
+            if (Has(e, "\"transaction\"") &&
+                Has(e, std::string("\"source\":\"") + std::string(source) + "\""))
+                ++n;
         }
         return n;
     }
@@ -180,7 +182,8 @@ TEST_F(UIFlowTest, MoneyPackIconsFlyToTheCounterWhenTheTuningSaysSo) {
     const size_t icons = ui->moneyPackMoneys.size();
     ASSERT_GT(icons, 0u);
     StepSeconds(0.3f + 0.02f * icons + 1.25f + 0.1f * icons);
-    for (const auto& icon : ui->moneyPackMoneys) EXPECT_FALSE(icon) << "every icon reaches the counter and goes";
+    for (const auto& icon : ui->moneyPackMoneys)
+        EXPECT_FALSE(icon) << "every icon reaches the counter and goes";
     EXPECT_EQ(data->Money(), 75);
 }
 

@@ -446,6 +446,29 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
     return road;
 }
 
+// The end of a special level: a trigger across the road under an arch with its label. The bonus
+// level ends at "FinishBonus" (the money shower), the fight level at "FightFinish" (the duel's end).
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label) {
+    GameObject* end = Obj(scene, tag, parent);
+    end->SetTag(tag);
+    Box(end, Vec3(kRoadWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
+    for (float x : {-kRoadWidth / 2 - 0.2f, kRoadWidth / 2 + 0.2f}) {
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+    }
+    Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
+         Vec3(kRoadWidth + 0.8f, 0.7f, 0.25f));
+    Text(scene, "ArchText", end->transform(), Vec3(0, 3.3f, -0.15f), 0.55f, glm::vec4(1), label);
+    return end;
+}
+
+GameObject* BuildFinishBonus(engine::Scene& scene, Transform* parent) {
+    return BuildEndArch(scene, parent, "FinishBonus", "奖励");
+}
+
+GameObject* BuildFightFinish(engine::Scene& scene, Transform* parent) {
+    return BuildEndArch(scene, parent, "FightFinish", "终点");
+}
+
 GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "ProjectileMultiplier", parent, Vec3(0));
     root->SetTag("ProjectileMultiplier");
@@ -576,6 +599,8 @@ void RegisterRunTemplates() {
     engine::Resources::RegisterTemplate("Wall", BuildWall);
     engine::Resources::RegisterTemplate("Road", BuildRoad);
     engine::Resources::RegisterTemplate("ProjectileMultiplier", BuildProjectileMultiplier);
+    engine::Resources::RegisterTemplate("FinishBonus", BuildFinishBonus);
+    engine::Resources::RegisterTemplate("FightFinish", BuildFightFinish);
     engine::Resources::RegisterTemplate("Bullet", BuildBullet);
     engine::Resources::RegisterTemplate("Stair", BuildStair);
     engine::Resources::RegisterTemplate("IncText", BuildIncText);

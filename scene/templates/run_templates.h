@@ -13,6 +13,7 @@
 //   "Wall"          root -> [0] "Left", [1] "Right" (tag "Wall")
 //   "Road"          one road piece
 //   "ProjectileMultiplier"  a fan of three spawn points
+//   "FinishBonus", "FightFinish"  the end triggers of the bonus and the fight level, under an arch
 //   "Bullet", "Stair", "IncText"  pooled: a bullet, one stair, a floating "+N"
 //   "MoneyCollect", "MoneyCoin", "MoneyBonus", "BonusConvertMoney"  the player's money effects
 // Shared assets filed by path: "GateMaterials/Green", "GateMaterials/Red", "GateMaterials/Orange".

@@ -18,7 +18,7 @@ namespace Halvex::Scripts::Main {
 using Core::GameData;
 
 void ComboBlockHandler::Start() {
-    if (FinishSystemController::_isChestEnding()) {
+    if (FinishSystemController::CurrentRowEndsAtChest()) {
         if (auto* table = highScoreTable.Get()) table->SetActive(false);
     }
 }

@@ -18,7 +18,7 @@ void FinishMultiplierTrigger::OnTriggerEnter(engine::Collider* other) {
         .OnComplete([self = engine::Ref<FinishMultiplierTrigger>(this)] {
             if (auto* s = self.Get()) s->ScaleAnim();
         });
-    if (!FinishSystemController::_isChestEnding()) {
+    if (!FinishSystemController::CurrentRowEndsAtChest()) {
         if (auto* row = FinishSystemController::Instance.Get()) row->CreateBlocks(1);
     }
     if (auto* player = body->GetComponentInParent<PlayerController>()) player->lastMultiplier = gameObject();

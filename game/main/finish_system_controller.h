@@ -100,6 +100,11 @@ public:
     int32_t _currentChestIndex() const;
     // The chest the row leads to, or null (no chest ending, or no chest in the list).
     const Chest* currentChest() const;
+    // The row ends at a chest: it has a fixed length and does not grow as stages are entered.
+    bool isChestRow() const { return chestRow_; }
+    // Whether the level's row (FinishSystemController::Instance) ends at a chest; the tuning flag
+    // when the level has no row.
+    static bool CurrentRowEndsAtChest();
     // Stages laid so far in this level.
     int stageCount() const { return stageCount_; }
     // The stage objects in the order they were laid.

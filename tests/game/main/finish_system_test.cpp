@@ -258,8 +258,9 @@ TEST_F(FinishRowTest, ChestEndingWithoutAChestLaysThePlainRow) {
     M::FinishSystemController* row = MakeRow();
     EXPECT_EQ(row->stageCount(), 10);
     EXPECT_FALSE(row->finishLine->activeSelf());
+    EXPECT_TRUE(Combo(row, 0)->highScoreTable->activeSelf());
     EnterStage(row, 0);
-    EXPECT_EQ(row->stageCount(), 10);  // still the chest ending: the row does not grow
+    EXPECT_EQ(row->stageCount(), 11);  // with no chest to lead to, the row grows as without one
 }
 
 // The whole row played: a player of 30 crosses the finish, shoots the blocks open (each shot

@@ -53,6 +53,11 @@ bool FinishSystemController::_isChestEnding() {
     return GameData::Finish_Chest_System();
 }
 
+bool FinishSystemController::CurrentRowEndsAtChest() {
+    if (const FinishSystemController* row = Instance.Get()) return row->isChestRow();
+    return _isChestEnding();
+}
+
 int32_t FinishSystemController::_currentChestIndex() const {
     const int stored = engine::Store::Current().GetInt(Keys::CurrentChestIndex, 0);
     return std::clamp(stored, 0, LastIndex(splittedJson.data.size()));

@@ -995,6 +995,8 @@ GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& 
     std::vector<TrackObject> extras;
     if (kinds.fakePlayer) {
         extras.push_back({.kind = ObjKind::FakePlayer, .x = kOpponentX, .z = 0});
+        // The opponent's own finish: a runner switches off the finish it crosses.
+        if (kinds.fightFinish) extras.push_back({.kind = ObjKind::FightFinish, .x = kOpponentX, .z = kFinishZ});
         for (const TrackObject& o : laid.objects) {
             if (o.kind != ObjKind::Enemy) continue;
             TrackObject copy = o;

@@ -301,6 +301,15 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     return root;
 }
 
+// The fight level's opponent: a second number with the player's body and rules, steered by its
+// wander routine instead of a finger. The level manager finds it by this name.
+GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
+    GameObject* root = BuildPlayer(scene, parent);
+    root->SetName("FakePlayer");
+    root->GetComponent<M::PlayerController>()->isFakePlayer = true;
+    return root;
+}
+
 GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "EnemyNumber", parent);
     // [0] The enemy: it faces the player (-z), so a running one comes at it.
@@ -446,27 +455,29 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
     return road;
 }
 
-// The end of a special level: a trigger across the road under an arch with its label. The bonus
-// level ends at "FinishBonus" (the money shower), the fight level at "FightFinish" (the duel's end).
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label) {
+// The end of a special level: a trigger under an arch with its label. The bonus level ends at
+// "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
+// one per runner's lane: the first runner through switches its trigger off, so a shared one would
+// leave the slower runner without a finish.
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
-    Box(end, Vec3(kRoadWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
-    for (float x : {-kRoadWidth / 2 - 0.2f, kRoadWidth / 2 + 0.2f}) {
+    Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
+    for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
         Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
-         Vec3(kRoadWidth + 0.8f, 0.7f, 0.25f));
+         Vec3(width + 0.8f, 0.7f, 0.25f));
     Text(scene, "ArchText", end->transform(), Vec3(0, 3.3f, -0.15f), 0.55f, glm::vec4(1), label);
     return end;
 }
 
 GameObject* BuildFinishBonus(engine::Scene& scene, Transform* parent) {
-    return BuildEndArch(scene, parent, "FinishBonus", "奖励");
+    return BuildEndArch(scene, parent, "FinishBonus", "奖励", kRoadWidth + 1);
 }
 
 GameObject* BuildFightFinish(engine::Scene& scene, Transform* parent) {
-    return BuildEndArch(scene, parent, "FightFinish", "终点");
+    return BuildEndArch(scene, parent, "FightFinish", "终点", kFightLaneWidth);
 }
 
 GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
@@ -600,6 +611,7 @@ void RegisterRunTemplates() {
     engine::Resources::RegisterTemplate("Road", BuildRoad);
     engine::Resources::RegisterTemplate("ProjectileMultiplier", BuildProjectileMultiplier);
     engine::Resources::RegisterTemplate("FinishBonus", BuildFinishBonus);
+    engine::Resources::RegisterTemplate("FakePlayer", BuildFakePlayer);
     engine::Resources::RegisterTemplate("FightFinish", BuildFightFinish);
     engine::Resources::RegisterTemplate("Bullet", BuildBullet);
     engine::Resources::RegisterTemplate("Stair", BuildStair);

@@ -14,6 +14,7 @@
 //   "Road"          one road piece
 //   "ProjectileMultiplier"  a fan of three spawn points
 //   "FinishBonus", "FightFinish"  the end triggers of the bonus and the fight level, under an arch
+//   "FakePlayer"    the fight level's opponent: a player number marked isFakePlayer
 //   "Bullet", "Stair", "IncText"  pooled: a bullet, one stair, a floating "+N"
 //   "MoneyCollect", "MoneyCoin", "MoneyBonus", "BonusConvertMoney"  the player's money effects
 // Shared assets filed by path: "GateMaterials/Green", "GateMaterials/Red", "GateMaterials/Orange".
@@ -41,6 +42,8 @@ inline constexpr float kPlayerRunSpeed = 350.0f;
 inline constexpr float kBulletSpeed = 1250.0f;
 inline constexpr int kPlayerSlots = 11;  // the longest value: -2147483648 is never drawn, 2147483647$ is 11
 inline constexpr int kEnemySlots = 8;
+// A fight level's "FightFinish" covers one runner's lane (the player steers within +-0.8 there).
+inline constexpr float kFightLaneWidth = 2.4f;
 
 // Registers every template above and the gate materials, and sets the run's physics layers.
 void RegisterRunTemplates();

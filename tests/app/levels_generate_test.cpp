@@ -155,7 +155,8 @@ TEST(LevelGenerator, LevelsAreLaidOutOnTheRoadWithAFinish) {
             if (o.templ == Templates::ChestKey) keys += !o.active;
             if (o.templ == Templates::CollectableShopItem) collectables += !o.active;
         }
-        ASSERT_EQ(finishes, 1) << l.report.path;
+        // A fight level has one finish per runner's lane; every other level has one.
+        ASSERT_EQ(finishes, fight ? 2 : 1) << l.report.path;
         EXPECT_LT(lastZ, finishZ) << l.report.path;
         // Road pieces (10 long, placed by their centres) touch each other from behind the start to
         // past the finish.

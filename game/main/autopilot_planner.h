@@ -37,8 +37,9 @@ struct PlannerInput {
     float bodyX = 0;  // where the body is now
     float clamp = 3;  // the body's sideways limit
     float bodyHalfWidth = 0.4f;
-    // Extra room kept from the edge of anything it means to miss (and taken when it means to hit).
-    float margin = 0.15f;
+    // Extra room kept from the edge of anything it means to miss (and taken when it means to hit):
+    // a pick-up spins and punches the body, which widens its box for a moment.
+    float margin = 0.25f;
     int myValue = 0;
     int myBulletValue = 1;
     float fireRate = 0.3f;   // seconds between shots

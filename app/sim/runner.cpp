@@ -49,6 +49,8 @@ void Prepare(const Scenario& sc) {
         if (auto v = engine::RewardedOutcomeFromName(o)) ads.outcomes.push_back(*v);
     }
     engine::RewardedAds::simulated().Configure(ads);
+    // Only this scenario's replacements: an earlier run's must not leak into this one.
+    engine::Resources::ClearTextOverrides();
     for (const auto& [path, text] : sc.resources) engine::Resources::SetTextOverride(path, text);
 }
 

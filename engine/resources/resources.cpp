@@ -105,6 +105,8 @@ void Resources::SetTextOverride(std::string path, std::string text) {
     R().textOverrides[std::move(path)] = std::move(text);
 }
 
+void Resources::ClearTextOverrides() { R().textOverrides.clear(); }
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto& r = R();
     if (auto it = r.textOverrides.find(path); it != r.textOverrides.end()) return it->second;

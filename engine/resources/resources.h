@@ -44,6 +44,8 @@ public:
     static void SetContentRoot(std::string dir);
     static const std::string& contentRoot();
     static void SetTextOverride(std::string path, std::string text);
+    // Drops every override (a new automated run starts from the shipped content).
+    static void ClearTextOverrides();
     static std::optional<std::string> LoadText(std::string_view path);
     // Paths of the text assets directly inside a folder ("Levels" → "Levels/Level 0", …), overrides
     // included, sorted by name.

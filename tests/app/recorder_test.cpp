@@ -17,6 +17,7 @@
 #include "app/sim/scenario.h"
 #include "engine/config/remote_config.h"
 #include "engine/input/input.h"
+#include "engine/resources/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/services/services.h"
@@ -61,6 +62,8 @@ TEST(SessionRecorder, TapsAndTheSteeringFingerReplayToTheSameGame) {
     json liveEvents = json::array(), liveStore;
     json recording;
     {
+        // The shipped content, as `./play --record` plays it (earlier tests may have replaced levels).
+        engine::Resources::ClearTextOverrides();
         dd::GameAppDef def;
         def.inMemoryStore = true;
         def.writeEventFile = false;

@@ -58,7 +58,7 @@ void BuildLevelManager(engine::Scene& scene) {
     auto* manager = scene.CreateGameObject("LevelManager")->AddComponent<Core::LevelManager>();
     manager->LevelListType = Core::LevelListTypes::ScriptableObjectFromFolder;
     manager->SOFolderPath = "Levels";
-    manager->SOBonusPath = "Special";
+    manager->SOBonusPath = "Extras";
     manager->LevelEditor = editor;
     manager->scriptableObjectCount = static_cast<int>(engine::Resources::ListText("Levels").size());
 }

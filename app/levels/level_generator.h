@@ -109,8 +109,8 @@ struct GeneratedSet {
 
 // Resource paths of the level files.
 std::string LevelPath(int asset);  // "Levels/Level 7"
-inline constexpr std::string_view kBonusLevelPath = "Special/Bonus Level";
-inline constexpr std::string_view kFightLevelPath = "Special/Fight Level";
+inline constexpr std::string_view kBonusLevelPath = "Extras/Bonus Level";
+inline constexpr std::string_view kFightLevelPath = "Extras/Fight Level";
 
 // Generates every regular level (in play order, so each is laid out for the player of its
 // position) and the two special levels.

@@ -173,7 +173,7 @@ ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {
     ToolScene tool;
     const std::filesystem::path root(contentDir);
     std::set<std::string> seen;
-    for (const char* folder : {"Levels", "Special"}) {
+    for (const char* folder : {"Levels", "Extras"}) {
         for (const auto& file : JsonFiles(root / folder)) {
             const std::string path = std::string(folder) + "/" + file.stem().string();
             std::ifstream in(file, std::ios::binary);

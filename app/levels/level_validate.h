@@ -33,7 +33,7 @@ std::string FormatProblem(const LevelProblem& p);
 void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_view text,
                        ValidateReport& report);
 
-// Checks every file in <contentDir>/Levels and <contentDir>/Special, and that Levels/Level 0 …
+// Checks every file in <contentDir>/Levels and <contentDir>/Extras, and that Levels/Level 0 …
 // Level (levelCount − 1) and the bonus and fight levels exist.
 ValidateReport ValidateContent(const std::string& contentDir, int levelCount);
 

@@ -26,7 +26,7 @@ using namespace dd::levels;
 const char* kUsage = R"(usage:
   digitdash levels generate [--seed N] [--out DIR] [--report]
       writes content/Levels/Level 0.json … Level 214.json and the bonus and fight levels under
-      content/Special from the seed (default 1), with every track-object template the game has;
+      content/Extras from the seed (default 1), with every track-object template the game has;
       the same seed gives the same files. --report prints the player model's view of each level.
   digitdash levels validate [--content DIR] [--play [--first N]]
       loads every level file through the game's loader; names each entry that does not parse,

@@ -21,7 +21,7 @@
 // development environment; phones and runs that play as Android ignore it.
 //
 // Special levels are the assets "<SOBonusPath>/Bonus Level" and "<SOBonusPath>/Fight Level"; the
-// game ships them as "Special/Bonus Level" and "Special/Fight Level".
+// game ships them as "Extras/Bonus Level" and "Extras/Fight Level".
 #pragma once
 
 #include <cstdint>
@@ -55,7 +55,7 @@ public:
     std::string levelFolderPath;
     int levelObjectCount = 0;
     std::string SOFolderPath = "Levels";
-    std::string SOBonusPath = "Special";
+    std::string SOBonusPath = "Extras";
     int scriptableObjectCount = 0;
     bool customLevel = false;
     int customLevelNo = 0;

@@ -63,7 +63,7 @@ TEST(GameCoreScenario, TheFirstStartStoresNoMoneyAndShowsLevelOne) {
         SCOPED_TRACE(c.name);
         const std::string asset = "Levels/Level " + std::to_string(c.number - 1);
         json r = RunSim({{"store", c.store},
-                         {"resources", {{asset, ShortLevel()}, {"Special/Fight Level", ShortLevel()}}},
+                         {"resources", {{asset, ShortLevel()}, {"Extras/Fight Level", ShortLevel()}}},
                          {"until", {{"seconds", 1.5}}}});
         EXPECT_EQ(r["state"], "PreGame");
         EXPECT_EQ(r["store"], c.expectedStore) << "nothing else is stored before play";
@@ -71,7 +71,7 @@ TEST(GameCoreScenario, TheFirstStartStoresNoMoneyAndShowsLevelOne) {
         EXPECT_EQ(r["level"]["number"], c.number);
         EXPECT_EQ(r["level"]["levelText"], c.levelText);
         EXPECT_EQ(r["level"]["isFightLevel"], c.fight);
-        EXPECT_EQ(r["level"]["asset"], c.fight ? "Special/Fight Level" : asset);
+        EXPECT_EQ(r["level"]["asset"], c.fight ? "Extras/Fight Level" : asset);
         EXPECT_EQ(r["panels"][0], "panelLoading") << "the first scene of a run shows the loading screen";
         EXPECT_TRUE(Analytics(r).empty()) << "nothing is sent before play";
     }
@@ -182,7 +182,7 @@ TEST(GameCoreScenario, ABonusLevelStartsWithTheHapticButNoLevelStartEvent) {
     // The start screen's bonus-level button (a rewarded ad) loads the bonus level over level 4.
     json s = PlayLevel(ShortLevel(), kPlayAt + 1);
     s["store"] = {{"LastLevel", 3}};
-    s["resources"] = {{"Levels/Level 3", ShortLevel()}, {"Special/Bonus Level", ShortLevel()}};
+    s["resources"] = {{"Levels/Level 3", ShortLevel()}, {"Extras/Bonus Level", ShortLevel()}};
     s["script"] = json::array();
     Step(s, {{"at", kPlayAt}, {"press", "bonusLevelButton"}});
     Step(s, {{"at", kPlayAt + 0.5}, {"press", "buttonPlay"}});

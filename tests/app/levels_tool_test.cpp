@@ -159,7 +159,7 @@ TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
     EXPECT_NE(out.find("Levels/Level 1: entry 1: no template named \"Gte\""), std::string::npos) << out;
     EXPECT_EQ(out.find("Levels/Level 0: entry"), std::string::npos) << out;
     EXPECT_NE(out.find("Levels/Level 2: is missing"), std::string::npos);
-    EXPECT_NE(out.find("Special/Fight Level: is missing"), std::string::npos);
+    EXPECT_NE(out.find("Extras/Fight Level: is missing"), std::string::npos);
     EXPECT_NE(out.find("levels: 2 files, 9 entries checked"), std::string::npos) << out;
 }
 
@@ -261,7 +261,7 @@ TEST(LevelsWithGameTemplates, GeneratedLevelsAreByteIdenticalAndValidate) {
     }
     EXPECT_EQ(files, kShippedLevelCount + 2);
     EXPECT_TRUE(fs::exists(a.path() / "Levels" / "Level 214.json"));
-    EXPECT_TRUE(fs::exists(a.path() / "Special" / "Bonus Level.json"));
+    EXPECT_TRUE(fs::exists(a.path() / "Extras" / "Bonus Level.json"));
     EXPECT_EQ(Levels({"validate", "--content", a.path().string()}, &out), 0) << out;
     EXPECT_NE(out.find(" 0 problems"), std::string::npos) << out;
 }

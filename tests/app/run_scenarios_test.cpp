@@ -291,7 +291,7 @@ TEST(RunScenario, SteeringIsClampedAndActsOnlyInPlay) {
         json s = PlayLevel(level, kPlayAt + 1);
         if (c.fight) {
             s["store"] = {{"FightLevelEnable", 1}};
-            s["resources"]["Special/Fight Level"] = level;
+            s["resources"]["Extras/Fight Level"] = level;
         }
         Drag(s, c.at, c.dx);
         json r = RunSim(s);

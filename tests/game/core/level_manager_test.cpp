@@ -470,7 +470,7 @@ TEST_F(LevelManagerTest, GameOverFailsWithoutProgress) {
 
 TEST_F(LevelManagerTest, BonusLevelReplacesTheRegularOne) {
     dd_test::AddMarkedLevel("Levels/Level 0", 1, true);
-    dd_test::AddMarkedLevel("Special/Bonus Level", 77);
+    dd_test::AddMarkedLevel("Extras/Bonus Level", 77);
     std::pair<float, float> fireAndRange{0, 0};
     PlayerLink::setFireRateAndRange = [&](float f, float r) { fireAndRange = {f, r}; };
     store().SetInt("BonusOfferAvailable", 3);
@@ -499,7 +499,7 @@ public:
 
 TEST_F(LevelManagerTest, FightLevelLoadsWhenDueAndNamesTheOpponent) {
     dd_test::AddMarkedLevel("Levels/Level 0", 1);
-    dd_test::AddMarkedLevel("Special/Fight Level", 88);
+    dd_test::AddMarkedLevel("Extras/Fight Level", 88);
     store().SetInt("LastLevel", 0);
     store().SetInt("FightLevelEnable", 1);
     store().SetInt("selectedFlag", 1);

@@ -18,6 +18,7 @@
 #include "game/main/gate_level_end_handler.h"
 #include "game/main/multiplier_gate_controller.h"
 #include "scene/art/art.h"
+#include "scene/templates/template_kit.h"
 #include "scene/art/finish_art.h"
 
 namespace dd {
@@ -29,6 +30,10 @@ using engine::MaterialPtr;
 using engine::MeshPtr;
 using engine::Transform;
 using engine::Vec3;
+using kit::Box;
+using kit::Mesh;
+using kit::Obj;
+using kit::Text;
 namespace M = Halvex::Scripts::Main;
 
 constexpr float kTrackHalfWidth = 3.6f;  // the stages reach past the steering clamp of ±3
@@ -159,36 +164,6 @@ const FinishArt& Art() {
     return a;
 }
 
-GameObject* Obj(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos = Vec3(0)) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform()->SetLocalPosition(pos);
-    return o;
-}
-
-engine::MeshRenderer* Mesh(GameObject* o, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
-    o->AddComponent<engine::MeshFilter>(mesh);
-    o->transform()->SetLocalScale(scale);
-    return o->AddComponent<engine::MeshRenderer>(mat);
-}
-
-engine::BoxCollider* Trigger(GameObject* o, Vec3 size, Vec3 center = Vec3(0)) {
-    auto* c = o->AddComponent<engine::BoxCollider>();
-    c->SetSize(size);
-    c->SetCenter(center);
-    c->SetIsTrigger(true);
-    return c;
-}
-
-engine::TextMesh* Text(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, float height,
-                       glm::vec4 color, std::string_view text = {}) {
-    GameObject* o = Obj(scene, name, parent, pos);
-    auto* t = o->AddComponent<engine::TextMesh>();
-    t->SetLineHeight(height);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
-}
-
 // A floor text lying on the road, read from behind the player.
 void LayFlat(GameObject* o) {
     o->transform()->SetLocalEulerAngles(Vec3(90, 0, 0));
@@ -206,7 +181,7 @@ engine::Transform* MoneyContainer(engine::Scene& scene, const char* name, Transf
 // A stage's strip: the trigger at its start that marks it entered; its text is the stage number.
 engine::TextMesh* StageStrip(engine::Scene& scene, Transform* stage) {
     GameObject* strip = Obj(scene, "StageStrip", stage, Vec3(0, 0.02f, kStripZ));
-    Trigger(strip, Vec3(2 * kTrackHalfWidth, 2.5f, 0.4f), Vec3(0, 1.2f, 0));
+    Box(strip, Vec3(2 * kTrackHalfWidth, 2.5f, 0.4f), Vec3(0, 1.2f, 0));
     strip->AddComponent<M::FinishMultiplierTrigger>();
     GameObject* plate = Obj(scene, "Plate", strip->transform(), Vec3(0, 0, 0));
     Mesh(plate, Art().roundedBox, Art().strip, Vec3(1.3f, 0.04f, 0.6f));
@@ -233,7 +208,7 @@ GameObject* BestMarker(engine::Scene& scene, Transform* stage) {
 GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
     GameObject* money = Obj(scene, "FinishMoney", parent);
     money->SetTag("Money");
-    Trigger(money, Vec3(0.6f, 0.3f, 0.4f), Vec3(0, 0.05f, 0));
+    Box(money, Vec3(0.6f, 0.3f, 0.4f), Vec3(0, 0.05f, 0));
     GameObject* bill = Obj(scene, "Bundle", money->transform());
     Mesh(bill, Art().cash, Art().vertexColor);
     return money;
@@ -242,7 +217,7 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
 M::BlockHandler* BuildBlock(engine::Scene& scene, const char* name, Transform* stage, float x) {
     GameObject* block = Obj(scene, name, stage, Vec3(x, 0, kBlockZ));
     block->SetTag("FinishBlock");
-    Trigger(block, Vec3(1.9f, 1.4f, 0.9f), Vec3(0, 0.7f, 0));
+    Box(block, Vec3(1.9f, 1.4f, 0.9f), Vec3(0, 0.7f, 0));
     auto* handler = block->AddComponent<M::BlockHandler>();
     // Children 0 and 1: the body and its face with the value; 2: the money waiting inside.
     GameObject* body = Obj(scene, "Body", block->transform());
@@ -344,7 +319,7 @@ GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, 
     const float dir = hingeX < 0 ? 1.0f : -1.0f;
     GameObject* door = Obj(scene, "Door", pivot->transform());
     door->SetTag("FinishGate");
-    Trigger(door, Vec3(width, 2.0f, 0.3f), Vec3(dir * width / 2, 1.0f, 0));
+    Box(door, Vec3(width, 2.0f, 0.3f), Vec3(dir * width / 2, 1.0f, 0));
     door->AddComponent<M::GateHandler>()->targetYRot = targetYRot;
     // The door art is hinged at its origin and one door wide; it stretches to close the road.
     const float stretch = width / art::Finish().doorWidth;
@@ -396,7 +371,7 @@ GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
 
     GameObject* trigger = Obj(scene, "FinishTrigger", finish->transform());
     trigger->SetTag("Finish");
-    Trigger(trigger, Vec3(2 * kTrackHalfWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
+    Box(trigger, Vec3(2 * kTrackHalfWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
 
     // The finish line: a chequered band under an arch that reads 终点.
     Floor(scene, finish->transform(), kStageLength / 2 + 1, kStageLength / 4 - 0.5f);
@@ -416,7 +391,7 @@ GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
     // The chest ending's finish line, placed behind the last stage when there is a chest.
     GameObject* line = Obj(scene, "FinishLine", finish->transform());
     line->SetTag("FinishLine");
-    Trigger(line, Vec3(2 * kTrackHalfWidth + 1, 4, 0.4f), Vec3(0, 1.5f, 0));
+    Box(line, Vec3(2 * kTrackHalfWidth + 1, 4, 0.4f), Vec3(0, 1.5f, 0));
     GameObject* lineBand = Obj(scene, "Chequer", line->transform(), Vec3(0, 0.02f, 0));
     Mesh(lineBand, Art().box, Art().checker, Vec3(2 * kTrackHalfWidth, 0.02f, 0.6f));
     line->SetActive(false);

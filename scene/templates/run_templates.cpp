@@ -23,6 +23,7 @@
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "scene/art/art.h"
+#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
@@ -36,6 +37,10 @@ using engine::MaterialPtr;
 using engine::MeshPtr;
 using engine::Transform;
 using engine::Vec3;
+using kit::Box;
+using kit::Mesh;
+using kit::Obj;
+using kit::Text;
 namespace M = Halvex::Scripts::Main;
 namespace P = Halvex::Tools::Player;
 
@@ -105,39 +110,9 @@ const RunArt& A() {
     return a;
 }
 
-GameObject* Obj(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos = Vec3(0)) {
-    GameObject* o = scene.CreateGameObject(name, parent);
-    o->transform()->SetLocalPosition(pos);
-    return o;
-}
-
-engine::MeshRenderer* Mesh(GameObject* o, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
-    o->AddComponent<engine::MeshFilter>(mesh);
-    o->transform()->SetLocalScale(scale);
-    return o->AddComponent<engine::MeshRenderer>(mat);
-}
-
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
                            const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
     return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
-}
-
-engine::BoxCollider* Box(GameObject* o, Vec3 size, Vec3 center = Vec3(0), bool trigger = true) {
-    auto* c = o->AddComponent<engine::BoxCollider>();
-    c->SetSize(size);
-    c->SetCenter(center);
-    c->SetIsTrigger(trigger);
-    return c;
-}
-
-engine::TextMesh* Text(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos, float height,
-                       glm::vec4 color, std::string_view text = {}) {
-    GameObject* o = Obj(scene, name, parent, pos);
-    auto* t = o->AddComponent<engine::TextMesh>();
-    t->SetLineHeight(height);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
 }
 
 engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,

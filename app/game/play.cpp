@@ -1,4 +1,4 @@
-#include "app/sim/play.h"
+#include "app/game/play.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 #include "app/sim/game_report.h"
 #include "app/sim/recorder.h"
 #include "engine/audio/audio.h"

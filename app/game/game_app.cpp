@@ -1,4 +1,4 @@
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 
 #include <filesystem>
 

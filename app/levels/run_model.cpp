@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/rules/run_rules.h"
+
 namespace dd::levels {
 
 namespace {
@@ -108,18 +110,24 @@ float RunnerTravel(const RunTuning& tuning, float time) {
 }
 
 float ApplyFireRateGate(float fireRate, float amount) {
-    return std::clamp(fireRate - amount / 80.0f, 0.05f, 2.0f);
+    Halvex::Rules::RunState s;
+    s.fireRate = fireRate;
+    Halvex::Rules::PassFireRateGate(s, amount);
+    return s.fireRate;
 }
 
 float ApplyRangeGate(float range, float amount) {
-    return std::clamp(range + amount / 100.0f, 0.4f, 5.0f);
+    Halvex::Rules::RunState s;
+    s.range = range;
+    Halvex::Rules::PassRangeGate(s, amount);
+    return s.range;
 }
 
 int ApplyMultiplier(int value, float percent) {
-    percent = std::clamp(percent, -201.0f, 201.0f);
-    float v = static_cast<float>(value);
-    float r = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
-    return static_cast<int>(std::trunc(r));
+    Halvex::Rules::RunState s;
+    s.value = value;
+    Halvex::Rules::TouchMultiplier(s, Halvex::Rules::ClampMultiplierPercent(percent));
+    return s.value;
 }
 
 float PathX(const std::vector<Waypoint>& path, float z, float transit) {
@@ -147,6 +155,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                    o.kind == ObjKind::Multiplier || o.kind == ObjKind::JumperGate)
                       ? o.amount
                       : static_cast<float>(o.value);
+        if (o.kind == ObjKind::Multiplier) s.value = Halvex::Rules::ClampMultiplierPercent(s.value);
         if (o.armored) {
             // Bullets until at most shieldBreakAt pieces remain: each bullet takes pieces / hits.
             const int pieces = std::max(1, tuning.shieldPieces);
@@ -167,22 +176,24 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         }
     }
 
-    int value = start.value;
-    float fireRate = start.fireRate;
-    float range = start.range;
-    int stack = 0;
+    namespace R = Halvex::Rules;
+    R::RunState run;
+    run.value = start.value;
+    run.bulletValue = start.bulletValue;
+    run.fireRate = start.fireRate;
+    run.range = start.range;
     float rollingUntil = -1;
     float nextShot = 0;
-    r.minValue = value;
+    r.minValue = run.value;
     int minAfterLoss = std::numeric_limits<int>::max();
     r.losses = 0;
 
     const auto lose = [&] {
-        r.finalValue = value;
-        r.minAfterLoss = value;
+        r.finalValue = run.value;
+        r.minAfterLoss = run.value;
         ++r.losses;
-        r.fireRate = fireRate;
-        r.range = range;
+        r.fireRate = run.fireRate;
+        r.range = run.range;
         r.reachedEnd = false;
         return r;
     };
@@ -196,9 +207,9 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
 
         // Shots.
         if (time + 1e-6f >= nextShot) {
-            nextShot = time + fireRate;
+            nextShot = time + run.fireRate;
             if (pz >= rollingUntil) {
-                const float reach = tuning.bulletSpeed * range;
+                const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
                 for (size_t i = 0; i < objects.size(); ++i) {
@@ -232,7 +243,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                             if (o.finishLineNumber && s.value >= 0) s.gone = true;
                             break;
                         case ObjKind::Multiplier:
-                            s.value = std::min(201.0f, s.value + damage);
+                            s.value = R::ClampMultiplierPercent(s.value + damage);
                             if (o.finishLineNumber && s.value >= 0) s.gone = true;
                             break;
                         case ObjKind::SmallEnemy:
@@ -277,8 +288,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
                 s.met = true;
-                out.valueBefore = value;
-                out.valueAfter = value;
+                out.valueBefore = run.value;
+                out.valueAfter = run.value;
                 out.atZ = pz;
             }
             if (pz > oz + kContactDepth || o.moving) {  // passed by (a moving gate is never assumed caught)
@@ -288,7 +299,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             const float slack = Harmful(o, s) ? kSteeringSlack : -kSteeringSlack;
             if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack) continue;
             out.touched = true;
-            out.valueBefore = value;
+            out.valueBefore = run.value;
             out.atZ = pz;
             switch (o.kind) {
                 case ObjKind::Enemy:
@@ -297,13 +308,13 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         r.blocked = true;
                         break;
                     }
-                    value += static_cast<int>(std::floor(s.value));
+                    R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     break;
                 case ObjKind::Multiplier:
-                    value = ApplyMultiplier(value, s.value);
+                    R::TouchMultiplier(run, R::ClampMultiplierPercent(s.value));
                     break;
                 case ObjKind::SmallEnemy:
-                    stack += static_cast<int>(std::floor(s.value));
+                    R::CollectSmallNumber(run, static_cast<int>(std::floor(s.value)));
                     break;
                 case ObjKind::FireRateGate:
                 case ObjKind::RangeGate:
@@ -311,14 +322,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 case ObjKind::RollGate:
                 case ObjKind::MergeGate:
                 case ObjKind::JumperGate:
-                    if (o.kind == ObjKind::FireRateGate) fireRate = ApplyFireRateGate(fireRate, s.value);
-                    if (o.kind == ObjKind::RangeGate) range = ApplyRangeGate(range, s.value);
+                    if (o.kind == ObjKind::FireRateGate) R::PassFireRateGate(run, s.value);
+                    if (o.kind == ObjKind::RangeGate) R::PassRangeGate(run, s.value);
                     if (o.kind == ObjKind::RollGate) rollingUntil = o.z + tuning.rollLength;
-                    if (o.kind == ObjKind::MergeGate) {
-                        value += stack;
-                        stack = 0;
-                    }
-                    if (o.kind == ObjKind::JumperGate && static_cast<float>(value) < s.value) {
+                    if (o.kind == ObjKind::MergeGate) R::MergeStack(run);
+                    if (o.kind == ObjKind::JumperGate && !R::CanPass(run.value, s.value)) {
                         out.blocked = true;
                         r.blocked = true;
                     }
@@ -340,34 +348,31 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     // A number still dropping out of its block may be missed: counted only if it
                     // would cost (it is meant as a reward).
                     if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
-                        value += static_cast<int>(std::floor(s.value));
+                        R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
                     break;
                 default:
                     break;
             }
             s.gone = true;
-            out.valueAfter = value;
-            if (value < out.valueBefore) {
-                minAfterLoss = std::min(minAfterLoss, value);
+            out.valueAfter = run.value;
+            if (run.value < out.valueBefore) {
+                minAfterLoss = std::min(minAfterLoss, run.value);
                 ++r.losses;
             }
-            r.minValue = std::min(r.minValue, value);
-            if (value < 0) return lose();
+            r.minValue = std::min(r.minValue, run.value);
+            if (R::IsLost(run)) return lose();
         }
     }
 
-    // The finish merges the stack.
-    if (hasFinish) {
-        value += stack;
-        stack = 0;
-    }
-    r.stack = stack;
-    r.finalValue = value;
-    r.minAfterLoss = std::min(minAfterLoss, value);
-    r.fireRate = fireRate;
-    r.range = range;
-    r.reachedEnd = value >= 0;
+    // The finish merges the run.stack.
+    if (hasFinish) R::MergeStack(run);
+    r.stack = run.stack;
+    r.finalValue = run.value;
+    r.minAfterLoss = std::min(minAfterLoss, run.value);
+    r.fireRate = run.fireRate;
+    r.range = run.range;
+    r.reachedEnd = run.value >= 0;
     return r;
 }
 

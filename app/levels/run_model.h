@@ -146,10 +146,11 @@ float RunnerTravel(const RunTuning& tuning, float time);
 // moves over to the next lane in `transit` units.
 float PathX(const std::vector<Waypoint>& path, float z, float transit = 3.0f);
 
-// The game's fire-rate and range gate rules (the player's SetStatus).
+// The run rules (game/rules/run_rules.h) as the generator asks them, one number at a time: a
+// fire-rate or range gate on a status, and a multiplier enemy of `percent` (held to its stored
+// limits) on a value.
 float ApplyFireRateGate(float fireRate, float amount);
 float ApplyRangeGate(float range, float amount);
-// The multiplier contact rule: single precision, truncated toward zero.
 int ApplyMultiplier(int value, float percent);
 
 }  // namespace dd::levels

@@ -21,22 +21,22 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sfx_manager.h"
+#include "game/player/feedback_player.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
+#include "game/player/run_layers.h"
+#include "game/player/run_links.h"
+#include "game/rules/run_rules.h"
 #include "game/track/block_handler.h"
 #include "game/track/combo_block_handler.h"
 #include "game/track/enemy_number_controller.h"
-#include "game/player/feedback_player.h"
 #include "game/track/finish_system_controller.h"
 #include "game/track/gate_handler.h"
 #include "game/track/multiplier_gate_controller.h"
-#include "game/player/physics_glue.h"
-#include "game/player/player_controller.h"
-#include "game/player/run_layers.h"
-#include "game/player/run_links.h"
 #include "game/track/track_interfaces.h"
-#include "game/rules/value_math.h"
-#include "game/player/player_movement_controller.h"
-#include "game/core/screens.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -210,7 +210,9 @@ void PlayerController::EnemyNumberContact(engine::GameObject* o) {
     // An armoured enemy is not passable: its shield answers the contact.
     if (!enemy || !enemy->isPassable) return;
     const int32_t v = enemy->myValue();
-    myValue = SaturatingAdd(myValue, v);
+    Rules::RunState run = RunNumbers();
+    Rules::TouchEnemy(run, v);
+    SetRunNumbers(run);
     if (v >= 0) {
         if (!isRuloActive && !isJumpState) SpinBody();
         if (auto* p = pickUpParticle.Get()) p->Play();
@@ -231,7 +233,9 @@ void PlayerController::EnemyMuxContact(engine::GameObject* o) {
     auto* mux = OnOrAbove<IEnemyMux>(o);
     if (!mux) return;
     const float v = mux->MuxPercent();
-    myValue = MultiplyByPercent(myValue, v);
+    Rules::RunState run = RunNumbers();
+    Rules::TouchMultiplier(run, v);
+    SetRunNumbers(run);
     if (v >= 0) {
         SpinBody();
         if (auto* p = pickUpParticle.Get()) p->Play();
@@ -263,7 +267,7 @@ void PlayerController::EnterFinish() {
             if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) continue;
             engine::Transform* first = g->transform()->GetChild(0);
             auto* r = first ? first->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
-            const auto& m = g->finishGateValue() <= static_cast<float>(myValue) ? green : red;
+            const auto& m = Rules::CanPass(myValue, g->finishGateValue()) ? green : red;
             if (r && m) r->SetSharedMaterial(m);
         }
     }
@@ -296,7 +300,7 @@ void PlayerController::CheckBestValue() {
             }
             auto pay = [] {
                 if (GameData* d = CORE::Data.Get()) {
-                    d->SetMoney(SaturatingAdd(d->Money(), GameData::Best_Value_MoneyAmount()));
+                    d->SetMoney(Rules::SaturatingAdd(d->Money(), GameData::Best_Value_MoneyAmount()));
                     d->SaveMoney();
                 }
             };
@@ -329,8 +333,8 @@ void PlayerController::MoneyPickUp(engine::GameObject* money) {
     const int upgrade = engine::Store::Current().GetInt(Core::Keys::UpgradeLevel(1), 1);
     const int64_t gain =
         static_cast<int64_t>(b) * g + static_cast<int64_t>(upgrade) * engine::Random::Range(1, 3);
-    gainMoneyContainer = SaturatingAdd(gainMoneyContainer,
-                                       static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX)));
+    gainMoneyContainer = Rules::SaturatingAdd(
+        gainMoneyContainer, static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX)));
     money->SetActive(false);
     const engine::Vec3 at = (body() ? body()->position() : transform()->position()) + transform()->forward();
     SpawnEffect(moneyCollectPrefab, at, 2.0f);
@@ -349,7 +353,7 @@ void PlayerController::WallContact(engine::GameObject* wall) {
 }
 
 void PlayerController::CollideFinishGate(float gateval, MultiplierGateController* gate) {
-    if (gateval > static_cast<float>(myValue)) {
+    if (!Rules::CanPass(myValue, gateval)) {
         SetSpeed(speed() * -5.0f);
         LevelEndFeedback();
         return;
@@ -444,7 +448,7 @@ engine::Routine PlayerController::CoinRoutine(int target) {
             if (auto* rb = coin->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(true);
             const engine::Vec3 to = CORE::UI ? CORE::UI->GetMoneyPos() : coin->transform()->position();
             engine::DoMove(coin->transform(), to, 0.5f).OnComplete([ref, unit] {
-                if (GameData* d = CORE::Data.Get()) d->SetMoney(SaturatingAdd(d->Money(), unit));
+                if (GameData* d = CORE::Data.Get()) d->SetMoney(Rules::SaturatingAdd(d->Money(), unit));
                 if (auto* c = ref.Get()) c->SetActive(false);
             });
         }

@@ -20,17 +20,16 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sfx_manager.h"
 #include "game/core/tuning.h"
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/physics_glue.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_links.h"
-#include "game/rules/value_math.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
-#include "game/core/screens.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -145,7 +144,9 @@ void PlayerController::Start() {
     _runSpeed = std::max(150.0f, speed());
 }
 
-float PlayerController::RecoverySpeed() const { return isInFinish ? 150.0f : _runSpeed; }
+float PlayerController::RecoverySpeed() const {
+    return isInFinish ? 150.0f : _runSpeed;
+}
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
@@ -261,24 +262,43 @@ void PlayerController::PackOffer(int kind, int amount) {
         myValue = amount;
         SetMeshNumber();
     } else if (kind == 0) {
-        myBulletValue = SaturatingAdd(myBulletValue, amount);
+        myBulletValue = Rules::SaturatingAdd(myBulletValue, amount);
     }
     _isOfferPackUsed = true;
     HideBonusLevelButton();
 }
 
 void PlayerController::SetStatus(float amount, std::string_view type) {
+    Rules::RunState run = RunNumbers();
     if (type == "range") {
-        range += amount / 100.0f;
+        Rules::PassRangeGate(run, amount);
     } else if (type == "fire rate") {
-        fireRate -= amount / 80.0f;
+        Rules::PassFireRateGate(run, amount);
+    } else {
+        Rules::ClampStatus(run);
     }
-    range = std::clamp(range, 0.4f, 5.0f);
-    fireRate = std::clamp(fireRate, 0.05f, 2.0f);
+    SetRunNumbers(run);
+}
+
+Rules::RunState PlayerController::RunNumbers() const {
+    Rules::RunState run;
+    run.value = myValue;
+    run.bulletValue = myBulletValue;
+    run.fireRate = fireRate;
+    run.range = range;
+    run.form = isRuloActive ? Rules::Form::Rolling : Rules::Form::Number;
+    return run;
+}
+
+void PlayerController::SetRunNumbers(const Rules::RunState& run) {
+    myValue = run.value;
+    myBulletValue = run.bulletValue;
+    fireRate = run.fireRate;
+    range = run.range;
 }
 
 void PlayerController::IncreaseValue(int amount) {
-    myValue = SaturatingAdd(myValue, amount);
+    myValue = Rules::SaturatingAdd(myValue, amount);
     SetMeshNumber();
     PlayPop();
     _punchTween.Kill();
@@ -289,7 +309,7 @@ void PlayerController::IncreaseValue(int amount) {
 }
 
 void PlayerController::IncreaseValueWithoutScaleChange(int amount) {
-    myValue = SaturatingAdd(myValue, amount);
+    myValue = Rules::SaturatingAdd(myValue, amount);
     SetMeshNumber();
     ShakeIt(body(), 0.3f);
 }
@@ -371,7 +391,7 @@ void PlayerController::FireOnce() {
             p->SetMyDigits(range, myBulletValue, direction, false);
     }
     if (isInFinish && !GameData::LevelEndBlock_Gate_Status()) {
-        myValue = SaturatingAdd(myValue, -1);
+        myValue = Rules::SaturatingAdd(myValue, -1);
         SetMeshNumber();
     }
 }
@@ -468,7 +488,7 @@ void PlayerController::RevivePlayer() {
     SetMeshNumber();
     fireRate = 0.05f;
     isUsedRevive = true;
-    myBulletValue = SaturatingAdd(myBulletValue, 3);
+    myBulletValue = Rules::SaturatingAdd(myBulletValue, 3);
     SetTouchInput(true);
     _fireCor = StartRoutine(FireRoutine());
     SetAllAnimatorsInt("randomN", 0);

@@ -6,7 +6,8 @@
 //
 // One real player per level registers as Instance; the fight level's opponent ("FakePlayer",
 // isFakePlayer) runs the same component and never registers. The value is a 32-bit int whose sums
-// and products saturate at the int's limits (value_math.h).
+// and products saturate at the int's limits; every change a contact makes to the numbers goes through the
+// run rules (game/rules/run_rules.h), which the autopilot and the level tool share.
 //
 // Order in a frame: the movement component steers the body (finger events), the forward run sets
 // the physics body's velocity in Update, the firing loop and the timed effects are routines and
@@ -29,6 +30,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
 #include "game/player/feedback_player.h"
+#include "game/rules/run_rules.h"
 
 namespace Halvex::Tools::Player {
 class PlayerMovementController;
@@ -128,6 +130,10 @@ public:
     // "range" adds amount / 100 to range, "fire rate" takes amount / 80 off fireRate; both are then
     // clamped (range to [0.4, 5], fireRate to [0.05, 2]) whatever the type.
     void SetStatus(float amount, std::string_view type);
+    // The value and the status as the run rules see them, and written back (the rolling form is
+    // read from isRuloActive and not written: the roll has its own moves).
+    Rules::RunState RunNumbers() const;
+    void SetRunNumbers(const Rules::RunState& run);
     void StartFire();
     void StopFire();
     void IncreaseValue(int amount);

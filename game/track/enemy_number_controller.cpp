@@ -17,8 +17,8 @@
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/physics_glue.h"
+#include "game/rules/run_rules.h"
 #include "game/track/track_interfaces.h"
-#include "game/rules/value_math.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -77,7 +77,7 @@ void EnemyNumberController::Update() {
 }
 
 void EnemyNumberController::IncreaseMyValue(int32_t value) {
-    Data.myValue = SaturatingAdd(Data.myValue, value);
+    Data.myValue = Rules::SaturatingAdd(Data.myValue, value);
     if (Data.isFinishlineNumber && Data.myValue >= 0) engine::Destroy(gameObject());
     ShakeIt(transform(), 0.1f);
     SetMeshNumber();

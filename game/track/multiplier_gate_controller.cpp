@@ -19,11 +19,12 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
-#include "game/track/finish_gate_handler.h"
 #include "game/player/inc_text_handler.h"
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
+#include "game/rules/run_rules.h"
+#include "game/track/finish_gate_handler.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -264,7 +265,7 @@ void MultiplierGateController::Move() {
 void MultiplierGateController::Update() {
     shakingTimer += engine::Time::deltaTime();
     if (Data.myPowerType != PowerType::JUMPERGATE) return;
-    const bool passable = Data.jumperGateValue <= static_cast<float>(PlayerValue());
+    const bool passable = Rules::CanPass(PlayerValue(), Data.jumperGateValue);
     SetGateMaterial(passable ? kGreen : kRed);
     canPass = passable;
     if (engine::Collider* c = jumperCollider.Get()) physics::SetColliderEnabled(c, passable);
@@ -355,9 +356,8 @@ void MultiplierGateController::IncreaseGateValue(int32_t amount) {
     if (Data.myPowerType == PowerType::FIRERATE) Data.fireRateGateValue += static_cast<float>(amount);
     if (Data.myPowerType == PowerType::RANGE) Data.rangeGateValue += static_cast<float>(amount);
     if (Data.myPowerType == PowerType::STAIRGATE) {
-        Data.stairGateValue -= 1;
-        if (Data.stairGateValue <= 0) {
-            Data.stairGateValue = 0;
+        Data.stairGateValue = Rules::StairsLeftAfterShot(Data.stairGateValue);
+        if (Data.stairGateValue == 0) {
             if (engine::GameObject* ground = stairGround.Get()) {
                 ground->SetActive(true);
                 if (auto* s = ground->GetComponent<StairwayGround>()) s->ReleaseNumbers();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rules/run_rules.h"
+
 namespace Halvex::Scripts::Main {
 
 namespace {
@@ -40,7 +42,10 @@ struct Path {
 
 float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path& path, bool& survives) {
     survives = true;
-    double value = in.myValue;
+    // The value met later depends on what came before: the run rules carry it from one contact to
+    // the next exactly as the player's contacts would.
+    Rules::RunState run;
+    run.value = in.myValue;
     float bonus = 0;
     const float shotsPerSecond = in.fireRate > 0.01f ? 1.0f / in.fireRate : 100.0f;
     const float speed = std::max(in.runSpeed, 0.1f);
@@ -67,19 +72,16 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
                    : 0.0f;
         switch (s.kind) {
             case Sighting::Kind::Enemy: {
-                double v = s.value;
-                if (s.shootable) v += shots * in.myBulletValue;
+                float v = s.value;
+                if (s.shootable) v += shots * static_cast<float>(in.myBulletValue);
                 // A gain only counts when the body surely takes it; a loss whenever it might.
                 if (v >= 0 && !sure) break;
-                value += v;
+                Rules::TouchEnemy(run, Rules::SaturatingTruncate(v));
                 break;
             }
             case Sighting::Kind::Multiplier:
                 if (s.value >= 0 && !sure) break;
-                if (s.value >= 0)
-                    value = std::trunc(value * (1.0 + s.value / 100.0));
-                else
-                    value = std::trunc(value / (1.0 - s.value / 100.0));
+                Rules::TouchMultiplier(run, s.value);
                 break;
             case Sighting::Kind::FireRateGate:
                 if (sure || s.value < 0) bonus += s.value * kFireRatePointWorth;
@@ -88,7 +90,7 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
                 if (sure || s.value < 0) bonus += s.value * kRangePointWorth;
                 break;
             case Sighting::Kind::ValueGate:
-                if (value < s.value) bonus -= kObstacleCost;
+                if (!Rules::CanPass(run.value, s.value)) bonus -= kObstacleCost;
                 break;
             case Sighting::Kind::OtherGate:
                 break;
@@ -104,19 +106,19 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
                 const float left = s.value - shots * static_cast<float>(in.myBulletValue);
                 if (left > 0) {
                     bonus -= kObstacleCost - s.ahead;
-                    return static_cast<float>(value) + bonus;
+                    return static_cast<float>(run.value) + bonus;
                 }
                 bonus += kMoneyWorth * 3;
                 break;
             }
         }
-        if (value < 0) {
+        if (Rules::IsLost(run)) {
             survives = false;
             // Dying later is still better than dying sooner: the bullets may yet change it.
-            return -kDeathCost + s.ahead + static_cast<float>(value);
+            return -kDeathCost + s.ahead + static_cast<float>(run.value);
         }
     }
-    return static_cast<float>(value) + bonus;
+    return static_cast<float>(run.value) + bonus;
 }
 
 // When the path may turn to its second leg: once the nearest row of things is passed.

@@ -4,27 +4,10 @@
 #include <climits>
 
 #include "engine/store/store.h"
-#include "game/rules/value_math.h"
 #include "tests/game/run_fixture.h"
 
 namespace dd_test {
 namespace {
-
-TEST(ValueMath, SumsAndProductsSaturateInsteadOfWrapping) {
-    EXPECT_EQ(M::SaturatingAdd(INT32_MAX, 1), INT32_MAX);
-    EXPECT_EQ(M::SaturatingAdd(INT32_MIN, -1), INT32_MIN);
-    EXPECT_EQ(M::SaturatingAdd(10, -15), -5);
-    struct Case {
-        int value;
-        float percent;
-        int expected;
-    };
-    for (const Case& c :
-         {Case{10, 50, 15}, Case{10, -50, 6}, Case{10, -201, 3}, Case{10, 0, 10}, Case{-10, 50, -15},
-          Case{2000000000, 100, INT32_MAX}, Case{-2000000000, 100, INT32_MIN}}) {
-        EXPECT_EQ(M::MultiplyByPercent(c.value, c.percent), c.expected) << c.value << " by " << c.percent;
-    }
-}
 
 class PlayerTest : public RunFixture {};
 

@@ -1,0 +1,139 @@
+// run_rules: the arithmetic of a run, in one place. The player's contacts, the autopilot's planner
+// and the level tool's run model all change the run's numbers through these functions, so what a
+// gate or an enemy does to the number cannot drift apart between the game and the tools that
+// predict it.
+//
+// Pure functions on a small run state: no engine types, no scene, nothing stored.
+//
+// The value is a 32-bit int that is score and life at once; a sum or product that would leave the
+// int's range stops at the limit instead of wrapping round to the other sign (a wrapped value would
+// end a winning run or revive a lost one).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Halvex::Rules {
+
+// The shape the number runs in: the rolling form does not fire.
+enum class Form { Number, Rolling };
+
+// The run's numbers, as the player holds them.
+struct RunState {
+    int32_t value = 0;        // myValue: score and life; below 0 the run ends
+    int32_t bulletValue = 1;  // myBulletValue: what each bullet carries
+    float fireRate = 0.3f;    // seconds between shots
+    float range = 1.0f;       // seconds a bullet lives
+    Form form = Form::Number;
+    int32_t stack = 0;  // small numbers collected and not yet merged into the value
+};
+
+// The status limits: fire interval and range stay inside these after every gate.
+inline constexpr float kMinFireRate = 0.05f;
+inline constexpr float kMaxFireRate = 2.0f;
+inline constexpr float kMinRange = 0.4f;
+inline constexpr float kMaxRange = 5.0f;
+// A multiplier enemy's percentage stays inside [-201, 201] (factors up to x3.01 and /3.01).
+inline constexpr float kMaxMultiplierPercent = 201.0f;
+
+// ---- Value arithmetic ----
+
+// a + b, held at INT32_MIN / INT32_MAX.
+constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+// A single-precision result truncated toward zero, held at the int's limits (NaN reads 0).
+inline int32_t SaturatingTruncate(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+// The value after a multiplier of `percent`: value * (1 + v / 100) for v >= 0 and
+// value / (1 - v / 100) for v < 0, in single precision, truncated toward zero.
+inline int32_t MultiplyByPercent(int32_t value, float percent) {
+    const float v = static_cast<float>(value);
+    const float result = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
+    return SaturatingTruncate(result);
+}
+
+// ---- What the player's contacts do ----
+
+// A passable enemy number adds its value (a negative one takes it away).
+inline void TouchEnemy(RunState& s, int32_t enemyValue) {
+    s.value = SaturatingAdd(s.value, enemyValue);
+}
+
+// A multiplier enemy multiplies (percent >= 0) or divides the value.
+inline void TouchMultiplier(RunState& s, float percent) {
+    s.value = MultiplyByPercent(s.value, percent);
+}
+
+// Both limits hold after any status change, whichever of the two it changed.
+inline void ClampStatus(RunState& s) {
+    s.range = std::clamp(s.range, kMinRange, kMaxRange);
+    s.fireRate = std::clamp(s.fireRate, kMinFireRate, kMaxFireRate);
+}
+
+// A fire-rate gate of `points`: each point shortens the interval by 1/80 s (negative lengthens).
+inline void PassFireRateGate(RunState& s, float points) {
+    s.fireRate -= points / 80.0f;
+    ClampStatus(s);
+}
+
+// A range gate of `points`: each point lengthens a bullet's life by 1/100 s.
+inline void PassRangeGate(RunState& s, float points) {
+    s.range += points / 100.0f;
+    ClampStatus(s);
+}
+
+// A gate that asks for a value (a finish gate, a jumper gate): passed from `threshold` on.
+constexpr bool CanPass(int32_t value, float threshold) {
+    return static_cast<float>(value) >= threshold;
+}
+
+// A small number joins the stack; a merge gate or the finish adds the stack to the value.
+inline void CollectSmallNumber(RunState& s, int32_t smallValue) {
+    s.stack = SaturatingAdd(s.stack, smallValue);
+}
+inline void MergeStack(RunState& s) {
+    s.value = SaturatingAdd(s.value, s.stack);
+    s.stack = 0;
+}
+
+// A roll gate turns the number into the rolling form; the roll finisher turns it back.
+inline void EnterRoll(RunState& s) {
+    s.form = Form::Rolling;
+}
+inline void LeaveRoll(RunState& s) {
+    s.form = Form::Number;
+}
+constexpr bool Fires(const RunState& s) {
+    return s.form == Form::Number;
+}
+
+// The run is lost once the value is below zero.
+constexpr bool IsLost(const RunState& s) {
+    return s.value < 0;
+}
+
+// ---- What bullets do to track objects ----
+
+// A multiplier enemy's percentage as it is stored: held inside [-201, 201].
+inline float ClampMultiplierPercent(float percent) {
+    return std::clamp(percent, -kMaxMultiplierPercent, kMaxMultiplierPercent);
+}
+
+// A stair gate builds one stair per bullet: the stairs still to build, never below zero.
+constexpr int32_t StairsLeftAfterShot(int32_t stairsLeft) {
+    return stairsLeft > 1 ? stairsLeft - 1 : 0;
+}
+
+}  // namespace Halvex::Rules

@@ -1,4 +1,5 @@
 #include "scene/game_scene.h"
+#include "game/core/tags.h"
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
@@ -11,11 +12,11 @@
 #include "game/core/device_quality_setter.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
+#include "game/core/level_editor.h"
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
 #include "game/player/player_controller.h"
-#include "game/core/level_editor.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
@@ -66,7 +67,7 @@ void BuildLevelManager(engine::Scene& scene) {
 // The follow camera behind and above the player, the finish tilt, and the sun.
 void BuildCameraAndLight(engine::Scene& scene, engine::GameObject* player) {
     auto* cam = scene.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(Halvex::Core::Tags::MainCamera);
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->settings.fieldOfView = 60;
     camera->settings.backgroundColor = {0.45f, 0.78f, 1.0f, 1};

@@ -8,13 +8,14 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/game_states.h"
+#include "game/core/level_data.h"
 #include "game/core/level_manager.h"
+#include "game/core/tags.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
 #include "game/tools/autopilot/autopilot.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
-#include "game/player/player_controller.h"
-#include "game/player/projectile_controller.h"
-#include "game/core/level_data.h"
 #include "game/ui/ui_manager.h"
 
 namespace dd {
@@ -46,7 +47,7 @@ json Track() {
     engine::FindObjectsOfType(enemies);
     json list = json::array();
     for (const EnemyNumberController* e : enemies) {
-        if (!e->gameObject()->CompareTag("EnemyNumber")) continue;
+        if (!e->gameObject()->CompareTag(Halvex::Core::Tags::EnemyNumber)) continue;
         size_t pieces = 0;
         for (const auto& piece : e->shieldPieces) pieces += piece ? 1 : 0;
         list.push_back(json{{"myValue", e->myValue()},

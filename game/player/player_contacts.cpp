@@ -1,5 +1,7 @@
-// The player's contacts with track objects (told apart by tag, first match acts), the finish-area
-// events, the money pick-up, the bonus level's money shower and the fight level's finish.
+// The player's side of its contacts: the trigger handlers look the other body's kind up
+// (track_kind.h) and the track object's file answers; the reactions it asks of the player (taking a
+// number in, being thrown back, the finish area, the money pick-up, the bonus level's money shower,
+// the fight level's finish) are here.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,6 @@
 #include "engine/time/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/selectable.h"
-#include "game/core/camera_manager.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
@@ -29,14 +30,8 @@
 #include "game/player/player_movement_controller.h"
 #include "game/player/run_layers.h"
 #include "game/player/run_links.h"
+#include "game/player/track_kind.h"
 #include "game/rules/run_rules.h"
-#include "game/track/block_handler.h"
-#include "game/track/combo_block_handler.h"
-#include "game/track/enemy_number_controller.h"
-#include "game/track/finish_system_controller.h"
-#include "game/track/gate_handler.h"
-#include "game/track/multiplier_gate_controller.h"
-#include "game/track/track_interfaces.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -44,13 +39,6 @@ using Core::CORE;
 using Core::GameData;
 
 namespace {
-
-template <class T>
-T* OnOrAbove(engine::GameObject* o) {
-    if (!o) return nullptr;
-    if (T* t = o->GetComponent<T>()) return t;
-    return o->GetComponentInParent<T>();
-}
 
 void Vibrate(engine::HapticPreset preset) {
     if (auto* h = CORE::Haptics.Get()) h->Vibrate(preset);
@@ -75,180 +63,84 @@ engine::GameObject* SpawnEffect(const std::string& name, const engine::Vec3& at,
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
     if (!o) return;
-    const std::string& tag = o->tag();
-
-    if (tag == "EnemyNumber") {
-        EnemyNumberContact(o);
-    } else if (tag == "EnemyMux") {
-        EnemyMuxContact(o);
-    } else if (tag == "FinishBlock") {
-        if (GameData::Finish_Chest_System()) {
-            if (auto* chest = engine::Scene::active()->FindObjectOfType<IChest>()) chest->StopHitAnim();
-            if (isPassedLastBlock) return;
-        }
-        SetSpeed(speed() * -5.0f);
-        LevelEndFeedback();
-    } else if (tag == "FinishLine") {
-        isPassedLastBlock = true;
-        if (engine::Transform* n = numbersTransform.Get()) engine::DoLocalMoveX(n, 0.0f, 0.5f);
-        SetTouchInput(false);
-    } else if (tag == "Chest") {
-        SetSpeed(speed() * -5.0f);
-        if (auto* chest = OnOrAbove<IChest>(o)) chest->StopHitAnim();
-        isHittedToChest = true;
-        LevelEndFeedback();
-    } else if (tag == "FinishGate") {
-        auto* gate = OnOrAbove<GateHandler>(o);
-        if (!gate) return;
-        if (myValue >= gate->myValue) {
-            gate->OpenGate();
-            return;
-        }
-        SetSpeed(-speed());
-        engine::Ref<PlayerController> self(this);
-        SlowToStop(0.5f).OnComplete([self] {
-            if (!self) return;
-            self->PlayAllAnimators("idle");
-            if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
-        });
-    } else if (tag == "Finish") {
-        EnterFinish();
-    } else if (tag == "FinishBonus") {
-        EnterFinish();
-        engine::Ref<PlayerController> self(this);
-        Invoke(
-            [self] {
-                if (self) self->StopChar();
-            },
-            1.5f);
-        physics::SetColliderEnabled(other, false);
-        BonusLevelConvertMoney();
-    } else if (tag == "Money") {
-        MoneyPickUp(o);
-    } else if (tag == "Wall") {
-        WallContact(o);
-    } else if (tag == "JumperPlatform") {
-        JumpPadContact(o);
-    } else if (tag == "InGameJumper") {
-        InGameJumperContact(o);
-    } else if (tag == "RailTrigger") {
-        if (!isRailState) {
-            railTrigger_ = other;
-            RailEnter();
-        }
-    } else if (tag == "JumperGate") {
-        auto* gate = OnOrAbove<MultiplierGateController>(o);
-        if (!gate) return;
-        if (gate->canPass) {
-            gate->SlideDown();
-        } else if (gate->bumpCount <= 2) {
-            Bounce();
-            gate->bumpCount += 1;
-        }
-    } else if (tag == "FightFinish") {
-        physics::SetColliderEnabled(other, false);
-        FightFinish(o);
-    } else if (tag == "Shield") {
-        engine::Transform* parent = o->transform()->parent();
-        engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
-        auto* enemy = first ? first->gameObject()->GetComponent<EnemyNumberController>() : nullptr;
-        if (enemy && enemy->bumpCount <= 4) {
-            Bounce();
-            enemy->bumpCount += 1;
-        }
-    } else if (tag == "Eraser") {
-        engine::Transform* parent = o->transform()->parent();
-        engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
-        if (auto* gate = first ? first->gameObject()->GetComponent<MultiplierGateController>() : nullptr) {
-            gate->RemoveStairgateSystem();
-        }
-    } else if (tag == "RollFinisher") {
-        if (engine::Transform* first = o->transform()->GetChild(0)) {
-            if (auto* r = first->gameObject()->GetComponent<engine::MeshRenderer>()) {
-                if (auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green")) {
-                    r->SetSharedMaterial(green);
-                }
-            }
-        }
-        Evolve2Roll();
-    } else if (tag == "Pipe") {
-        PipeContact(o);
-    } else if (tag == "SmallEnemyNumber") {
-        if (RunLinks::joinStack) RunLinks::joinStack(*this, o);
-    } else if (tag == "InGameBlock") {
-        // The bump: thrown back and pushed aside, away from the block.
-        SetSpeed(speed() * -5.0f);
-        if (engine::Transform* n = numbersTransform.Get()) {
-            const float by = o->transform()->position().x > 0 ? -0.75f : 0.75f;
-            engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
-        }
-        engine::Ref<PlayerController> self(this);
-        engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
-                           [self](float v) {
-                               if (self) self->SetSpeed(v);
-                           },
-                           RecoverySpeed(), 0.23f)
-            .SetTarget(this);
-        if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
-    } else if (tag == "UTube") {
-        physics::SetColliderEnabled(other, false);
-    }
+    const TrackKind* kind = TrackKinds::Find(o->tag());
+    if (kind && kind->playerTouched) kind->playerTouched(*this, {o, other});
 }
 
 void PlayerController::OnTriggerExit(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
     if (!o) return;
-    if (o->CompareTag("Wall")) {
-        SetTouchInput(true);
-    } else if (o->CompareTag("RailTrigger") && isRailState) {
-        RailExit(o);
-    }
+    const TrackKind* kind = TrackKinds::Find(o->tag());
+    if (kind && kind->playerLeft) kind->playerLeft(*this, {o, other});
 }
 
-void PlayerController::EnemyNumberContact(engine::GameObject* o) {
-    auto* enemy = OnOrAbove<EnemyNumberController>(o);
-    // An armoured enemy is not passable: its shield answers the contact.
-    if (!enemy || !enemy->isPassable) return;
-    const int32_t v = enemy->myValue();
-    Rules::RunState run = RunNumbers();
-    Rules::TouchEnemy(run, v);
-    SetRunNumbers(run);
-    if (v >= 0) {
-        if (!isRuloActive && !isJumpState) SpinBody();
+void PlayerController::TakeNumber(engine::Transform* number, const Rules::RunState& after,
+                                  const TakeStyle& style, const std::function<void()>& collect) {
+    const bool gain = style.gain;
+    SetRunNumbers(after);
+    if (gain) {
+        if (style.spinWhileRollingOrJumping || (!isRuloActive && !isJumpState)) SpinBody();
         if (auto* p = pickUpParticle.Get()) p->Play();
     } else if (myValue > 0) {
         PlayBump(bumpParticle.Get());
     }
-    if (engine::Transform* b = body()) enemy->transform()->SetParent(b, true);
-    enemy->Collect();
+    if (engine::Transform* b = body()) number->SetParent(b, true);
+    if (collect) collect();
     SetMeshNumber();
-    PlayPop();
+    if (style.pop) PlayPop();
     ShakeIt(body(), 0.3f);
-    if (isRuloActive) {
+    if (style.resetRollScale && isRuloActive) {
         if (engine::Transform* r = ruloParent.Get()) r->SetLocalScale(engine::Vec3(1));
     }
 }
 
-void PlayerController::EnemyMuxContact(engine::GameObject* o) {
-    auto* mux = OnOrAbove<IEnemyMux>(o);
-    if (!mux) return;
-    const float v = mux->MuxPercent();
-    Rules::RunState run = RunNumbers();
-    Rules::TouchMultiplier(run, v);
-    SetRunNumbers(run);
-    if (v >= 0) {
-        SpinBody();
-        if (auto* p = pickUpParticle.Get()) p->Play();
-    } else if (myValue > 0) {
-        PlayBump(bumpParticle.Get());
-    }
-    if (engine::Transform* b = body()) o->transform()->SetParent(b, true);
-    mux->Collect();
-    SetMeshNumber();
-    ShakeIt(body(), 0.3f);
+void PlayerController::ThrowBack() {
+    SetSpeed(speed() * -5.0f);
 }
 
-void PlayerController::EnterFinish() {
+void PlayerController::PassLastBlock() {
+    isPassedLastBlock = true;
+    if (engine::Transform* n = numbersTransform.Get()) engine::DoLocalMoveX(n, 0.0f, 0.5f);
+    SetTouchInput(false);
+}
+
+void PlayerController::TurnBackAndWin() {
+    SetSpeed(-speed());
+    engine::Ref<PlayerController> self(this);
+    SlowToStop(0.5f).OnComplete([self] {
+        if (!self) return;
+        self->PlayAllAnimators("idle");
+        if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
+    });
+}
+
+void PlayerController::StopCharAfter(float seconds) {
+    engine::Ref<PlayerController> self(this);
+    Invoke(
+        [self] {
+            if (self) self->StopChar();
+        },
+        seconds);
+}
+
+void PlayerController::BumpAside(float blockX) {
+    // The bump: thrown back and pushed aside, away from the block.
+    SetSpeed(speed() * -5.0f);
+    if (engine::Transform* n = numbersTransform.Get()) {
+        const float by = blockX > 0 ? -0.75f : 0.75f;
+        engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
+    }
+    engine::Ref<PlayerController> self(this);
+    engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
+                       [self](float v) {
+                           if (self) self->SetSpeed(v);
+                       },
+                       RecoverySpeed(), 0.23f)
+        .SetTarget(this);
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
+}
+
+void PlayerController::EnterFinishArea() {
     GameData* data = CORE::Data.Get();
     const bool humanGun = data && data->isHumanGunLevelEndActive;
     if (_fireCor && !humanGun) {
@@ -258,24 +150,6 @@ void PlayerController::EnterFinish() {
     CheckBestValue();
     isInFinish = true;
     SetSpeed(static_cast<float>(GameData::Level_End_Speed()));
-    if (engine::Scene* scene = engine::Scene::active()) {
-        std::vector<MultiplierGateController*> gates;
-        scene->FindObjectsOfType(gates);
-        auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green");
-        auto red = engine::Resources::Load<engine::Material>("GateMaterials/Red");
-        for (auto* g : gates) {
-            if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) continue;
-            engine::Transform* first = g->transform()->GetChild(0);
-            auto* r = first ? first->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
-            const auto& m = Rules::CanPass(myValue, g->finishGateValue()) ? green : red;
-            if (r && m) r->SetSharedMaterial(m);
-        }
-    }
-    CollectStackedNumbers();
-    if (GameData::Finish_Chest_System()) {
-        FinishSystemController::OnFinishLinePassed.Invoke();
-        if (auto* cm = Core::CameraManager::Instance.Get()) cm->ChangeCameraView();
-    }
 }
 
 void PlayerController::CheckBestValue() {
@@ -352,41 +226,27 @@ void PlayerController::WallContact(engine::GameObject* wall) {
     if (engine::Transform* b = body()) engine::DoLocalMoveX(b, right ? 0.75f : -0.75f, 0.3f);
 }
 
-void PlayerController::CollideFinishGate(float gateval, MultiplierGateController* gate) {
-    if (!Rules::CanPass(myValue, gateval)) {
-        SetSpeed(speed() * -5.0f);
-        LevelEndFeedback();
-        return;
-    }
-    if (!gate) return;
-    gate->SlideDown();
-    FinishSystemController* finish = gate->gameObject()->GetComponentInParent<FinishSystemController>();
-    if (!finish) finish = FinishSystemController::Instance.Get();
-    if (finish) finish->PlayParticle();
-    engine::Store& store = engine::Store::Current();
-    store.SetInt(Core::Keys::LastCheckPointIndex, gate->checkPointIndex);
-    store.SetInt(Core::Keys::LastGateValueIndex, gate->gateValueIndex + 1);
+bool PlayerController::CollideFinishGate(float gateval) {
+    if (Rules::CanPass(myValue, gateval)) return true;
+    SetSpeed(speed() * -5.0f);
+    LevelEndFeedback();
+    return false;
 }
 
 std::optional<int> PlayerController::LevelEndScore() const {
-    engine::GameObject* m = lastMultiplier.Get();
-    auto* combo = m ? m->GetComponentInParent<ComboBlockHandler>() : nullptr;
-    engine::Transform* first = combo ? combo->transform()->GetChild(0) : nullptr;
-    auto* block = first ? first->gameObject()->GetComponent<BlockHandler>() : nullptr;
+    const std::optional<int> block = RunLinks::LevelEndBlock(lastMultiplier.Get());
     if (!block) return std::nullopt;
-    return block->blockIndex + 1;
+    return *block + 1;
 }
 
 void PlayerController::HighScoreStep() {
     engine::GameObject* m = lastMultiplier.Get();
-    auto* combo = m ? m->GetComponentInParent<ComboBlockHandler>() : nullptr;
-    engine::Transform* first = combo ? combo->transform()->GetChild(0) : nullptr;
-    auto* block = first ? first->gameObject()->GetComponent<BlockHandler>() : nullptr;
+    const std::optional<int> block = RunLinks::LevelEndBlock(m);
     if (!block) return;
     engine::Store& store = engine::Store::Current();
-    if (store.GetInt(Core::Keys::HighScoreTableBlock, 0) < block->blockIndex) {
-        store.SetInt(Core::Keys::HighScoreTableBlock, block->blockIndex);
-        block->SetTAble();
+    if (store.GetInt(Core::Keys::HighScoreTableBlock, 0) < *block) {
+        store.SetInt(Core::Keys::HighScoreTableBlock, *block);
+        if (RunLinks::showHighScoreTable) RunLinks::showHighScoreTable(m);
     }
 }
 

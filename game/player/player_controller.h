@@ -38,8 +38,6 @@ class PlayerMovementController;
 
 namespace Halvex::Scripts::Main {
 
-class MultiplierGateController;
-
 class PlayerController : public engine::Component {
 public:
     // The real player (never the opponent).
@@ -166,15 +164,58 @@ public:
     bool GetJumpState() const { return isJumpState; }
     bool GetPipeState() const { return isPipeState; }
     void CollectStackedNumbers();
-    void CollideFinishGate(float gateval, MultiplierGateController* gate);
+    // A finish gate of `gateval`: true when the value passes it (the gate slides down and records
+    // the checkpoint); otherwise the player is thrown back and the level end begins.
+    bool CollideFinishGate(float gateval);
     void ClimbTheStairs(int stairCount);
     void DropBackToRoad(int stairCount);
     void KillClimbTween();
     void Evolve2Roll();
     void Evolve2Normal();
     void InGameJumperSystem(bool isGoingUp, float jumpPower);
+    // A jump pad throws the player onto `target` (stays put without one); an in-place jumper
+    // throws the digit row up by `jumpPower`; a pipe carries the player along `path` (world points).
+    void JumpToPlatform(float jumpPower, engine::Transform* target);
+    void JumpInPlace(float jumpPower);
+    void RideThroughPipe(std::vector<engine::Vec3> path, engine::GameObject* pipe);
+    void RailEnter(engine::Collider* railTrigger);
+    void RailExit(engine::GameObject* rail);
     void SetTurnRotation(float xVal);
     void BonusLevelConvertMoney();
+
+    // ---- What track objects ask of the player (their files under game/track/) ----
+    // How a number taken in shows: `gain` spins the body (only while neither rolling nor jumping,
+    // unless spinWhileRollingOrJumping) and plays the pick-up particle; a loss that leaves the value
+    // above 0 plays the bump particle.
+    struct TakeStyle {
+        bool gain = true;
+        bool spinWhileRollingOrJumping = false;
+        bool pop = true;
+        bool resetRollScale = true;
+    };
+    // A number taken in (an enemy, a multiplier enemy): the numbers become `after` (a run rule's
+    // result), the feedback, `number` is carried on the body, `collect` runs, the digit row redraws.
+    void TakeNumber(engine::Transform* number, const Rules::RunState& after, const TakeStyle& style,
+                    const std::function<void()>& collect);
+    // Speed x -5: thrown back by something it cannot pass (no recovery: the level end follows).
+    void ThrowBack();
+    // The last level-end block is behind: the figure centres and steering ends.
+    void PassLastBlock();
+    // A finish gate it cannot open: turns back, slows to a stop and the level is won.
+    void TurnBackAndWin();
+    void StopCharAfter(float seconds);
+    // An in-game block: thrown back and pushed aside, away from the block's world x.
+    void BumpAside(float blockX);
+    // The finish area begins: the firing loop stops (unless the human-gun level end is on), the
+    // best-value check, isInFinish, the level-end speed. The finish colours its gates and merges
+    // the stack after this.
+    void EnterFinishArea();
+    void CheckBestValue();
+    void MoneyPickUp(engine::GameObject* money);
+    // A side wall: its other half hides, steering stops and the body is pushed to the middle.
+    void WallContact(engine::GameObject* wall);
+    void FightFinish(engine::GameObject* trigger);
+    void PlayPop();
 
     // ---- Helpers other parts use ----
     // The body: the player object's first child (steered sideways, punched, spun).
@@ -206,13 +247,6 @@ private:
     void ForwardRun();
     void RollingFormSwitch();
     void RollingFormStep();
-    void CheckBestValue();
-    void EnterFinish();
-    void MoneyPickUp(engine::GameObject* money);
-    void WallContact(engine::GameObject* wall);
-    void EnemyNumberContact(engine::GameObject* enemy);
-    void EnemyMuxContact(engine::GameObject* enemy);
-    void PlayPop();
     void SpinBody();
     void SetBodyVelocityFromSpeed();
     // Eases the run's speed down to 0 over `duration`, the body's velocity following it.
@@ -220,12 +254,6 @@ private:
     bool FightLevel() const;
     void HighScoreStep();
     void HideBonusLevelButton();
-    void FightFinish(engine::GameObject* trigger);
-    void JumpPadContact(engine::GameObject* pad);
-    void InGameJumperContact(engine::GameObject* jumper);
-    void RailEnter();
-    void RailExit(engine::GameObject* rail);
-    void PipeContact(engine::GameObject* pipe);
     engine::Routine PipeTumble(engine::Transform* slot);
     void RiseAndLand(engine::Transform* who, float landY, std::function<void()> onLanded);
 

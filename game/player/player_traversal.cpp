@@ -19,7 +19,6 @@
 #include "game/core/sfx_manager.h"
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
-#include "game/track/track_interfaces.h"
 #include "game/player/player_movement_controller.h"
 
 namespace Halvex::Scripts::Main {
@@ -159,12 +158,7 @@ void PlayerController::SetTurnRotation(float xVal) {
 
 // ---- Jump pads and in-place jumpers ----
 
-void PlayerController::JumpPadContact(engine::GameObject* o) {
-    IJumpPad* pad = o->GetComponent<IJumpPad>();
-    if (!pad) pad = o->GetComponentInParent<IJumpPad>();
-    if (!pad) return;
-    const float power = pad->JumpPower();
-    pad->SetAnimation();
+void PlayerController::JumpToPlatform(float power, engine::Transform* target) {
     Vibrate(engine::HapticPreset::RigidImpact);
     isJumpState = true;
     if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Trampoline);
@@ -175,7 +169,6 @@ void PlayerController::JumpPadContact(engine::GameObject* o) {
         engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), 1.2f,
                          engine::RotateMode::FastBeyond360);
     }
-    engine::Transform* target = pad->TargetPlatform();
     const engine::Vec3 to = target ? target->position() : transform()->position();
     engine::Ref<PlayerController> self(this);
     engine::DoJump(transform(), to, power, 1, 1.2f).OnComplete([self] {
@@ -188,12 +181,7 @@ void PlayerController::JumpPadContact(engine::GameObject* o) {
     });
 }
 
-void PlayerController::InGameJumperContact(engine::GameObject* o) {
-    IInGameJumper* jumper = o->GetComponent<IInGameJumper>();
-    if (!jumper) jumper = o->GetComponentInParent<IInGameJumper>();
-    if (!jumper) return;
-    const float power = jumper->JumpPower();
-    jumper->SetAnimation();
+void PlayerController::JumpInPlace(float power) {
     Vibrate(engine::HapticPreset::RigidImpact);
     isJumpState = true;
     if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Trampoline);
@@ -235,7 +223,9 @@ void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
 
 // ---- Rails ----
 
-void PlayerController::RailEnter() {
+void PlayerController::RailEnter(engine::Collider* railTrigger) {
+    if (isRailState) return;
+    railTrigger_ = railTrigger;
     isRailState = true;
     engine::Transform* b = body();
     if (!b) return;
@@ -270,15 +260,10 @@ void PlayerController::RailExit(engine::GameObject* rail) {
 
 // ---- Pipes ----
 
-void PlayerController::PipeContact(engine::GameObject* o) {
-    IPipe* pipe = o->GetComponent<IPipe>();
-    if (!pipe) pipe = o->GetComponentInParent<IPipe>();
-    if (!pipe) return;
+void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::GameObject* o) {
     isPipeState = true;
     SetTouchInput(false);
     StopVelocity(player.Get());
-    std::vector<engine::Vec3> path = pipe->GetPipePath();
-    pipe->AnimatePipe();
     if (engine::Transform* n = numbersTransform.Get()) {
         engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
         const float z = n->localPosition().z;

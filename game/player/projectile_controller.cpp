@@ -14,28 +14,13 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
-#include "game/track/enemy_number_controller.h"
+#include "game/core/tags.h"
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/player/run_layers.h"
-#include "game/track/track_interfaces.h"
+#include "game/player/track_kind.h"
 
 namespace Halvex::Scripts::Main {
-
-namespace {
-
-void Haptic() {
-    if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
-}
-
-template <class T>
-T* Find(engine::GameObject* o) {
-    if (!o) return nullptr;
-    if (T* t = o->GetComponent<T>()) return t;
-    return o->GetComponentInParent<T>();
-}
-
-}  // namespace
 
 void ProjectileController::Awake() {
     templateScale_ = transform()->localScale();
@@ -120,75 +105,23 @@ void ProjectileController::OnTriggerEnter(engine::Collider* other) {
     if (!gameObject()->activeInHierarchy()) return;
     engine::GameObject* o = physics::ObjectOf(other);
     if (!o) return;
-    const int damage = myDamage;
-
-    if (o->CompareTag("EnemyNumber")) {
-        Return();
-        if (auto* enemy = Find<EnemyNumberController>(o)) {
-            if (!enemy->isInsidePipe) {
-                if (enemy->isArmored()) enemy->BreakTheShield();
-                if (enemy->isPassable) enemy->IncreaseMyValue(damage);
-            }
-        }
-        Haptic();
-    } else if (o->CompareTag("Player")) {
+    // Back from a U-tube, it hands its value to the player.
+    if (o->CompareTag(Core::Tags::Player)) {
         Return();
         if (PlayerController* p = PlayerController::Instance.Get())
-            p->IncreaseValueWithoutScaleChange(damage);
-    } else if (o->CompareTag("EnemyMux")) {
-        Return();
-        if (auto* mux = Find<IEnemyMux>(o)) mux->IncreaseMyValue(damage);
-        Haptic();
-    } else if (o->CompareTag("FinishBlock")) {
-        if (auto* block = Find<IValueBlock>(o)) block->SetValue(damage);
-        Return();
-        Haptic();
-    } else if (o->CompareTag("BonusBarrier")) {
-        Return();
-        if (PlayerController* p = PlayerController::Instance.Get()) p->StopFire();
-    } else if (o->CompareTag("SmallEnemyNumber")) {
-        Return();
-        if (auto* small = Find<IShootableNumber>(o)) small->IncreaseMyValue(damage);
-        Haptic();
-    } else if (o->CompareTag("Pipe")) {
-        Return();
-    } else if (o->CompareTag("Mortar")) {
-        if (auto* mortar = Find<IMortar>(o)) mortar->ChargeUp();
-        if (auto* h = Core::CORE::Haptics.Get()) h->Vibrate(engine::HapticPreset::RigidImpact);
-        Return();
-    } else if (o->CompareTag("InGameBlock")) {
-        if (auto* block = Find<IValueBlock>(o)) block->SetValue(damage);
-        Return();
-        Haptic();
-    } else if (o->CompareTag("Chest")) {
-        PlayerController* p = PlayerController::Instance.Get();
-        auto* chest = Find<IChest>(o);
-        if (p && p->isPassedLastBlock && !p->isHittedToChest) {
-            if (chest) chest->TakeHit(damage);
-            Haptic();
-        } else if (chest) {
-            chest->StartChestHitAnim(damage);
-        }
-        Return();
-    } else if (o->CompareTag("UTube")) {
-        EnterTube(o);
-    } else if (o->CompareTag("ProjectileMultiplier")) {
-        if (auto* m = Find<ProjectileMultiplier>(o)) m->SpawnProjectiles(myLifetime, damage);
-    } else if (o->CompareTag("PositiveBomb")) {
-        if (auto* bomb = Find<IPositiveBomb>(o)) bomb->TakeHit();
-        Return();
+            p->IncreaseValueWithoutScaleChange(myDamage);
+        return;
     }
+    const TrackKind* kind = TrackKinds::Find(o->tag());
+    if (kind && kind->bulletHit) kind->bulletHit(*this, {o, other});
 }
 
-void ProjectileController::EnterTube(engine::GameObject* tube) {
-    auto* u = Find<IUTube>(tube);
+void ProjectileController::EnterTube(std::vector<engine::Vec3> path) {
     isInsideTube = true;
     gameObject()->SetLayer(RunLayers::MutatedProjectile);
-    if (!u) return;
-    StartRoutine(u->ShootAnim(1.25f));
     engine::Ref<ProjectileController> self(this);
     engine::Transform* t = transform();
-    engine::DoPath(t, u->GetTubePath(), 1.25f, 10).OnComplete([self] {
+    engine::DoPath(t, std::move(path), 1.25f, 10).OnComplete([self] {
         ProjectileController* b = self.Get();
         if (!b) return;
         b->isChasingPlayer = true;
@@ -201,51 +134,6 @@ void ProjectileController::EnterTube(engine::GameObject* tube) {
         if (ProjectileController* b = self.Get())
             engine::DoScale(b->transform(), engine::Vec3(-1, 1, 1), 0.1f);
     });
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
-    (void)range;
-    if (!isShootAnimStarted) {
-        if (auto* a = anim.Get()) a->SetBool("isShooting", true);
-        isShootAnimStarted = true;
-    }
-    const engine::Vec3 origin = transform()->position();
-    for (auto& pointRef : spawnPoints) {
-        engine::Transform* point = pointRef.Get();
-        if (!point) continue;
-        engine::GameObject* bullet =
-            engine::Pool::Spawn(projectilePrefab, point->position(), engine::Quat(1, 0, 0, 0));
-        if (!bullet) continue;
-        engine::Vec3 d = point->position() - origin;
-        const float len = glm::length(d);
-        d = len > 0 ? d / len : engine::Vec3(0);
-        if (auto* p = bullet->GetComponent<ProjectileController>())
-            p->SetMyDigits(0.35f, myBulletValue, d, false);
-        bullet->SetLayer(RunLayers::MutatedProjectile);
-    }
-    shotAnimStopTimer = 0.25f;
-}
-
-void ProjectileMultiplier::Update() {
-    if (!isTooClose) {
-        if (PlayerController* p = PlayerController::Instance.Get()) {
-            if (transform()->position().z - p->transform()->position().z < 3) {
-                isTooClose = true;
-                physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
-                if (auto* a = anim.Get()) a->SetTrigger("isDone");
-                engine::Destroy(gameObject(), 1.0f);
-            }
-        }
-    }
-    if (isShootAnimStarted) {
-        shotAnimStopTimer -= engine::Time::deltaTime();
-        if (shotAnimStopTimer <= 0) {
-            if (auto* a = anim.Get()) a->SetBool("isShooting", false);
-            isShootAnimStarted = false;
-        }
-    }
 }
 
 }  // namespace Halvex::Scripts::Main

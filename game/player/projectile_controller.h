@@ -6,15 +6,14 @@
 // A bullet through a U-tube turns round and chases the player; the pool's despawn step makes it an
 // ordinary bullet again (velocity 0, its template's box, layer, scale and rotation).
 //
-// ProjectileMultiplier: a track object that fans every bullet passing through it into one extra
-// bullet per spawn point.
+// What a bullet does to the track object it hits is that object's file under game/track/ (found
+// by tag, track_kind.h); a bullet itself only hands its value to the player when it flies back.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/animation/animator.h"
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
 #include "engine/physics/collider.h"
@@ -56,10 +55,12 @@ public:
     void SetMyDigits(float range, int value, engine::Vec3 projectileDirection, bool isOfferProjectile);
     // Back to the pool.
     void Return();
+    // Into a U-tube: the bullet follows `path` (world points) for 1.25 s, then turns round and
+    // chases the player.
+    void EnterTube(std::vector<engine::Vec3> path);
 
 private:
     void ShowDamage();
-    void EnterTube(engine::GameObject* tube);
     void SetBox(const engine::Vec3& size);
 
     engine::Vec3 templateScale_{1};
@@ -67,21 +68,6 @@ private:
     int projectileLayer_ = 0;
     int shownDamage_ = 0;
     bool shown_ = false;
-};
-
-class ProjectileMultiplier : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::Transform>> spawnPoints;
-    std::string projectilePrefab = "Bullet";
-    engine::Ref<engine::Animator> anim;
-    bool isTooClose = false;
-    bool isShootAnimStarted = false;
-    float shotAnimStopTimer = 0.25f;
-
-    void Update() override;
-    // One bullet per spawn point, flying out from the multiplier for 0.35 s with `myBulletValue`.
-    // The range argument has no effect.
-    void SpawnProjectiles(float range, int myBulletValue);
 };
 
 }  // namespace Halvex::Scripts::Main

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/object/game_object.h"
 
@@ -29,6 +30,17 @@ public:
     // A small enemy number touched the player and joins the stack.
     static inline std::function<void(PlayerController& player, engine::GameObject* smallNumber)> joinStack;
 
+    // ---- The level end ----
+    // blockIndex of the level-end block under `multiplier` (a finish multiplier strip the player
+    // crossed); empty when it lies under none.
+    static inline std::function<std::optional<int>(engine::GameObject* multiplier)> levelEndBlock;
+    // That block shows the high-score table.
+    static inline std::function<void(engine::GameObject* multiplier)> showHighScoreTable;
+
+    static std::optional<int> LevelEndBlock(engine::GameObject* multiplier) {
+        return levelEndBlock && multiplier ? levelEndBlock(multiplier) : std::nullopt;
+    }
+
     // ---- Screens ----
     // The collected shop item's offer screen: true when it opened.
     static inline std::function<bool()> openShopOfferPanel;
@@ -45,6 +57,8 @@ public:
         mergeStack = nullptr;
         joinStack = nullptr;
         openShopOfferPanel = nullptr;
+        levelEndBlock = nullptr;
+        showHighScoreTable = nullptr;
     }
 };
 

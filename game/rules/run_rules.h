@@ -94,9 +94,13 @@ inline void PassRangeGate(RunState& s, float points) {
     ClampStatus(s);
 }
 
-// A gate that asks for a value (a finish gate, a jumper gate): passed from `threshold` on.
+// A gate that asks for a value (a finish gate, a jumper gate, a level-end door): passed from
+// `threshold` on.
 constexpr bool CanPass(int32_t value, float threshold) {
     return static_cast<float>(value) >= threshold;
+}
+constexpr bool CanPass(int32_t value, int32_t threshold) {
+    return value >= threshold;
 }
 
 // A small number joins the stack; a merge gate or the finish adds the stack to the value.

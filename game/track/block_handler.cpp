@@ -8,9 +8,13 @@
 #include "engine/time/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
+#include "game/core/tags.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
 #include "game/track/combo_block_handler.h"
 #include "game/track/finish_detail.h"
 #include "game/track/finish_rules.h"
+#include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -60,13 +64,42 @@ void BlockHandler::ShakeIt() {
 
 void BlockHandler::SetTAble() {
     std::vector<engine::GameObject*> tables;
-    engine::GameObject::FindGameObjectsWithTag("HighScoreTable", tables);
+    engine::GameObject::FindGameObjectsWithTag(Core::Tags::HighScoreTable, tables);
     for (engine::GameObject* t : tables) t->SetActive(false);
     engine::Transform* parent = transform()->parent();
     if (!parent) return;
     if (auto* stage = parent->gameObject()->GetComponent<ComboBlockHandler>()) {
         if (auto* table = stage->highScoreTable.Get()) table->SetActive(true);
     }
+}
+
+// ---- Contacts ----
+
+namespace {
+
+// The player stops at a level-end block it has not shot open: the level end begins. With the
+// finish chest on, the chest stops its hit animation, and once the last block is behind nothing
+// more happens.
+void FinishBlockTouched(PlayerController& player, const TrackContact&) {
+    if (Core::GameData::Finish_Chest_System()) {
+        if (auto* chest = engine::Scene::active()->FindObjectOfType<IChest>()) chest->StopHitAnim();
+        if (player.isPassedLastBlock) return;
+    }
+    player.ThrowBack();
+    player.LevelEndFeedback();
+}
+
+void FinishBlockShot(ProjectileController& bullet, const TrackContact& c) {
+    if (auto* block = OnOrAbove<IValueBlock>(c.object)) block->SetValue(bullet.myDamage);
+    bullet.Return();
+    if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
+}
+
+}  // namespace
+
+TrackKind FinishBlockKind() {
+    return {
+        .tag = Core::Tags::FinishBlock, .playerTouched = FinishBlockTouched, .bulletHit = FinishBlockShot};
 }
 
 }  // namespace Halvex::Scripts::Main

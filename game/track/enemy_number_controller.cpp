@@ -13,12 +13,15 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/game_states.h"
+#include "game/core/tags.h"
 #include "game/player/character_data.h"
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
 #include "game/rules/run_rules.h"
-#include "game/track/track_interfaces.h"
+#include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -176,21 +179,10 @@ void EnemyNumberController::PreviewMeshNumber() {
     Draw(data ? data->EnemyData.get() : nullptr, MoneyStyleLink::SelectedMoney());
 }
 
-void EnemyNumberController::OnTriggerEnter(engine::Collider* other) {
-    engine::GameObject* o = physics::ObjectOf(other);
-    if (!o || !o->CompareTag("Pipe")) return;
-    IPipe* pipe = o->GetComponent<IPipe>();
-    if (!pipe) pipe = o->GetComponentInParent<IPipe>();
-    if (!pipe) return;
-    std::vector<engine::Vec3> path = pipe->GetPipePath();
-    pipe->AnimatePipe();
-    for (auto& p : path) p.y -= 0.5f;
-    isInsidePipe = true;
-    PipeMovement(std::move(path), o);
-}
-
 void EnemyNumberController::PipeMovement(std::vector<engine::Vec3> path, engine::GameObject* pipe) {
     (void)pipe;
+    for (auto& p : path) p.y -= 0.5f;
+    isInsidePipe = true;
     std::vector<float> previousPosX;
     previousPosX.reserve(DigitTransforms.size());
     for (auto& slotRef : DigitTransforms) {
@@ -263,6 +255,58 @@ bool EnemyNumberController::LoadParameters(std::string_view json) {
     Data = d;
     if (!engine::Application::isPlaying()) PreviewMeshNumber();
     return true;
+}
+
+// ---- Contacts ----
+
+namespace {
+
+// A passable enemy is taken in, even when its value takes the player below zero (the redraw then
+// starts the level end); an armoured one is not passable, its shield answers.
+void EnemyTouched(PlayerController& player, const TrackContact& c) {
+    auto* enemy = OnOrAbove<EnemyNumberController>(c.object);
+    if (!enemy || !enemy->isPassable) return;
+    const int32_t v = enemy->myValue();
+    Rules::RunState run = player.RunNumbers();
+    Rules::TouchEnemy(run, v);
+    PlayerController::TakeStyle style;
+    style.gain = v >= 0;
+    player.TakeNumber(enemy->transform(), run, style, [enemy] { enemy->Collect(); });
+}
+
+// A bullet raises the enemy (breaking its shield first), unless the enemy rides through a pipe.
+void EnemyShot(ProjectileController& bullet, const TrackContact& c) {
+    const int32_t damage = bullet.myDamage;
+    bullet.Return();
+    if (auto* enemy = OnOrAbove<EnemyNumberController>(c.object)) {
+        if (!enemy->isInsidePipe) {
+            if (enemy->isArmored()) enemy->BreakTheShield();
+            if (enemy->isPassable) enemy->IncreaseMyValue(damage);
+        }
+    }
+    if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
+}
+
+// The shield throws the player back, at most five times; the enemy is the first child of the
+// shield's parent.
+void ShieldTouched(PlayerController& player, const TrackContact& c) {
+    engine::Transform* parent = c.object->transform()->parent();
+    engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
+    auto* enemy = first ? first->gameObject()->GetComponent<EnemyNumberController>() : nullptr;
+    if (enemy && enemy->bumpCount <= 4) {
+        player.Bounce();
+        enemy->bumpCount += 1;
+    }
+}
+
+}  // namespace
+
+TrackKind EnemyNumberKind() {
+    return {.tag = Core::Tags::EnemyNumber, .playerTouched = EnemyTouched, .bulletHit = EnemyShot};
+}
+
+TrackKind ShieldKind() {
+    return {.tag = Core::Tags::Shield, .playerTouched = ShieldTouched};
 }
 
 }  // namespace Halvex::Scripts::Main

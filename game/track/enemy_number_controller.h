@@ -19,8 +19,8 @@
 #include "engine/ref/ref.h"
 #include "engine/render/components.h"
 #include "engine/tween/tween.h"
-#include "game/player/feedback_player.h"
 #include "game/core/ilevel_object.h"
+#include "game/player/feedback_player.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -82,7 +82,6 @@ public:
     // ---- Engine calls ----
     void Start() override;
     void Update() override;
-    void OnTriggerEnter(engine::Collider* other) override;
 
     // ---- Operations ----
     void IncreaseMyValue(int32_t value);
@@ -91,6 +90,7 @@ public:
     void TurnNegativesToPositive();
     void SetMeshNumber();
     void ShakeIt(engine::Transform* shakeObject, float shakePower);
+    // Rides along `path` (world points) through a pipe, then runs on.
     void PipeMovement(std::vector<engine::Vec3> path, engine::GameObject* pipe);
     void RotateDigits(engine::Transform* digit);
     void RevertDigitsToNormal(const std::vector<float>& previousPosX);

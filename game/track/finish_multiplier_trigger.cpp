@@ -1,15 +1,16 @@
 #include "game/track/finish_multiplier_trigger.h"
+#include "game/core/tags.h"
 
 #include "engine/tween/transform_tweens.h"
+#include "game/player/player_controller.h"
 #include "game/track/finish_detail.h"
 #include "game/track/finish_system_controller.h"
-#include "game/player/player_controller.h"
 
 namespace Halvex::Scripts::Main {
 
 void FinishMultiplierTrigger::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* body = finish_detail::ObjectOf(other);
-    if (entered_ || !body || !body->CompareTag("Player")) return;
+    if (entered_ || !body || !body->CompareTag(Core::Tags::Player)) return;
     entered_ = true;
     finish_detail::SetTriggerVolumes(gameObject(), false);
     engine::Transform* t = transform();

@@ -14,17 +14,22 @@
 #include "engine/render/components.h"
 #include "engine/render/text.h"
 #include "engine/resources/resources.h"
+#include "engine/store/store.h"
 #include "engine/time/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
+#include "game/core/keys.h"
+#include "game/core/tags.h"
 #include "game/player/inc_text_handler.h"
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/rules/run_rules.h"
 #include "game/track/finish_gate_handler.h"
+#include "game/track/finish_system_controller.h"
+#include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -126,7 +131,7 @@ void MultiplierGateController::ApplyJumperLayout() {
         g->transform()->SetLocalPosition({0, 0.35f, 0});
         g->transform()->SetLocalScale({1.5f, 2, 0});
     }
-    gameObject()->SetTag("JumperGate");
+    gameObject()->SetTag(Core::Tags::JumperGate);
 }
 
 void MultiplierGateController::SetValueText() {
@@ -188,7 +193,7 @@ void MultiplierGateController::SetValueTextPreview() {
     engine::TextMesh* type = myType.Get();
     engine::TextMesh* value = myValue.Get();
     SetText(type, PowerTypeName(Data.myPowerType));
-    gameObject()->SetTag("Multiplier");
+    gameObject()->SetTag(Core::Tags::Multiplier);
     if (type) type->gameObject()->SetActive(true);
     if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(false);
     if (value) value->transform()->SetLocalPosition({0, -0.131f, 0});
@@ -220,7 +225,7 @@ void MultiplierGateController::SetValueTextPreview() {
 void MultiplierGateController::SetValueMaterial() {
     if (Data.myPowerType == PowerType::FINISHGATE) {
         // A scene being edited may have no player: a preview then colours against a value of 0.
-        SetGateMaterial(static_cast<float>(PlayerValue()) >= Data.finishGateValue ? kGreen : kRed);
+        SetGateMaterial(Rules::CanPass(PlayerValue(), Data.finishGateValue) ? kGreen : kRed);
     } else {
         const bool negative = (Data.myPowerType == PowerType::FIRERATE && Data.fireRateGateValue < 0) ||
                               (Data.myPowerType == PowerType::RANGE && Data.rangeGateValue < 0);
@@ -274,11 +279,11 @@ void MultiplierGateController::Update() {
 void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
     if (!o) return;
-    if (o->CompareTag("Player")) {
+    if (o->CompareTag(Core::Tags::Player)) {
         PlayerEntered(o);
         return;
     }
-    if (!o->CompareTag("Projectile")) return;
+    if (!o->CompareTag(Core::Tags::Projectile)) return;
     if (Data.myPowerType != PowerType::FIRERATE && Data.myPowerType != PowerType::RANGE &&
         Data.myPowerType != PowerType::STAIRGATE) {
         return;
@@ -312,7 +317,7 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
             SlideDown();
             break;
         case PowerType::FINISHGATE:
-            player->CollideFinishGate(Data.finishGateValue, this);
+            if (player->CollideFinishGate(Data.finishGateValue)) FinishGatePassed();
             // The handler sits on the gate's parent, or higher when the gate template's root stands
             // between them (a level-end stage places the whole "Gate" template).
             if (engine::Transform* parent = transform()->parent()) {
@@ -350,6 +355,18 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
             SlideDown();
             break;
     }
+}
+
+// A finish gate the value passes: it slides down, the level-end row's particle plays, and the
+// checkpoint is stored ("LastGateValueIndex" multiplies every later money pick-up).
+void MultiplierGateController::FinishGatePassed() {
+    SlideDown();
+    FinishSystemController* finish = gameObject()->GetComponentInParent<FinishSystemController>();
+    if (!finish) finish = FinishSystemController::Instance.Get();
+    if (finish) finish->PlayParticle();
+    engine::Store& store = engine::Store::Current();
+    store.SetInt(Core::Keys::LastCheckPointIndex, checkPointIndex);
+    store.SetInt(Core::Keys::LastGateValueIndex, gateValueIndex + 1);
 }
 
 void MultiplierGateController::IncreaseGateValue(int32_t amount) {
@@ -467,7 +484,7 @@ bool MultiplierGateController::LoadParameters(std::string_view json) {
 
 void StairwayGround::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o || !o->CompareTag("EnemyNumber")) return;
+    if (!o || !o->CompareTag(Core::Tags::EnemyNumber)) return;
     o->transform()->SetParent(transform(), true);
     myChilds.emplace_back(o);
 }
@@ -477,6 +494,54 @@ void StairwayGround::ReleaseNumbers() {
     for (auto& c : myChilds) {
         if (engine::GameObject* o = c.Get()) o->transform()->SetParent(nullptr, true);
     }
+}
+
+// ---- Contacts the player's handler answers for the gate's parts ----
+
+namespace {
+
+// A jumper gate the value cannot pass throws the player back, three times at most.
+void JumperGateTouched(PlayerController& player, const TrackContact& c) {
+    auto* gate = OnOrAbove<MultiplierGateController>(c.object);
+    if (!gate) return;
+    if (gate->canPass) {
+        gate->SlideDown();
+    } else if (gate->bumpCount <= 2) {
+        player.Bounce();
+        gate->bumpCount += 1;
+    }
+}
+
+// The gate of an eraser or a roll finisher is the first child of its parent.
+MultiplierGateController* GateBeside(engine::GameObject* part) {
+    engine::Transform* parent = part->transform()->parent();
+    engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
+    return first ? first->gameObject()->GetComponent<MultiplierGateController>() : nullptr;
+}
+
+void RollFinisherTouched(PlayerController& player, const TrackContact& c) {
+    if (engine::Transform* first = c.object->transform()->GetChild(0)) {
+        if (auto* r = first->gameObject()->GetComponent<engine::MeshRenderer>()) {
+            if (auto green = engine::Resources::Load<engine::Material>(kGreen)) r->SetSharedMaterial(green);
+        }
+    }
+    player.Evolve2Roll();
+}
+
+}  // namespace
+
+TrackKind JumperGateKind() {
+    return {.tag = Core::Tags::JumperGate, .playerTouched = JumperGateTouched};
+}
+
+TrackKind EraserKind() {
+    return {.tag = Core::Tags::Eraser, .playerTouched = [](PlayerController&, const TrackContact& c) {
+                if (auto* gate = GateBeside(c.object)) gate->RemoveStairgateSystem();
+            }};
+}
+
+TrackKind RollFinisherKind() {
+    return {.tag = Core::Tags::RollFinisher, .playerTouched = RollFinisherTouched};
 }
 
 }  // namespace Halvex::Scripts::Main

@@ -120,6 +120,7 @@ public:
     void ShakeIt();
     void RemoveStairs();
     void RemoveStairgateSystem();
+    void FinishGatePassed();
     void CloseStairway();
 
     std::string SaveParameters() const override;

@@ -1,4 +1,5 @@
 #include "scene/templates/finish_templates.h"
+#include "game/core/tags.h"
 
 #include <array>
 #include <string>
@@ -18,8 +19,8 @@
 #include "game/track/gate_level_end_handler.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/finish_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -194,7 +195,7 @@ engine::TextMesh* StageStrip(engine::Scene& scene, Transform* stage) {
 // The best-stage marker: a signpost reading 最佳 at the right of the stage.
 GameObject* BestMarker(engine::Scene& scene, Transform* stage) {
     GameObject* marker = Obj(scene, "HighScoreTable", stage, Vec3(kTrackHalfWidth + 0.4f, 0, kStripZ + 0.6f));
-    marker->SetTag("HighScoreTable");
+    marker->SetTag(Halvex::Core::Tags::HighScoreTable);
     GameObject* pole = Obj(scene, "Pole", marker->transform(), Vec3(0, 0.9f, 0));
     Mesh(pole, Art().cylinder, Art().pole, Vec3(0.1f, 1.8f, 0.1f));
     GameObject* board = Obj(scene, "Board", marker->transform(), Vec3(0, 1.9f, 0));
@@ -207,7 +208,7 @@ GameObject* BestMarker(engine::Scene& scene, Transform* stage) {
 
 GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
     GameObject* money = Obj(scene, "FinishMoney", parent);
-    money->SetTag("Money");
+    money->SetTag(Halvex::Core::Tags::Money);
     Box(money, Vec3(0.6f, 0.3f, 0.4f), Vec3(0, 0.05f, 0));
     GameObject* bill = Obj(scene, "Bundle", money->transform());
     Mesh(bill, Art().cash, Art().vertexColor);
@@ -216,7 +217,7 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
 
 M::BlockHandler* BuildBlock(engine::Scene& scene, const char* name, Transform* stage, float x) {
     GameObject* block = Obj(scene, name, stage, Vec3(x, 0, kBlockZ));
-    block->SetTag("FinishBlock");
+    block->SetTag(Halvex::Core::Tags::FinishBlock);
     Box(block, Vec3(1.9f, 1.4f, 0.9f), Vec3(0, 0.7f, 0));
     auto* handler = block->AddComponent<M::BlockHandler>();
     // Children 0 and 1: the body and its face with the value; 2: the money waiting inside.
@@ -318,7 +319,7 @@ GameObject* BuildDoor(engine::Scene& scene, const char* name, Transform* stage, 
     const float width = 2 * kTrackHalfWidth - 0.4f;
     const float dir = hingeX < 0 ? 1.0f : -1.0f;
     GameObject* door = Obj(scene, "Door", pivot->transform());
-    door->SetTag("FinishGate");
+    door->SetTag(Halvex::Core::Tags::FinishGate);
     Box(door, Vec3(width, 2.0f, 0.3f), Vec3(dir * width / 2, 1.0f, 0));
     door->AddComponent<M::GateHandler>()->targetYRot = targetYRot;
     // The door art is hinged at its origin and one door wide; it stretches to close the road.
@@ -370,7 +371,7 @@ GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
     auto* row = finish->AddComponent<M::FinishSystemController>();
 
     GameObject* trigger = Obj(scene, "FinishTrigger", finish->transform());
-    trigger->SetTag("Finish");
+    trigger->SetTag(Halvex::Core::Tags::Finish);
     Box(trigger, Vec3(2 * kTrackHalfWidth + 1, 4, 0.5f), Vec3(0, 1.5f, 0));
 
     // The finish line: a chequered band under an arch that reads 终点.
@@ -390,7 +391,7 @@ GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
 
     // The chest ending's finish line, placed behind the last stage when there is a chest.
     GameObject* line = Obj(scene, "FinishLine", finish->transform());
-    line->SetTag("FinishLine");
+    line->SetTag(Halvex::Core::Tags::FinishLine);
     Box(line, Vec3(2 * kTrackHalfWidth + 1, 4, 0.4f), Vec3(0, 1.5f, 0));
     GameObject* lineBand = Obj(scene, "Chequer", line->transform(), Vec3(0, 0.02f, 0));
     Mesh(lineBand, Art().box, Art().checker, Vec3(2 * kTrackHalfWidth, 0.02f, 0.6f));

@@ -1,4 +1,7 @@
 #include "scene/templates/run_templates.h"
+#include "game/core/tags.h"
+#include "game/track/projectile_multiplier.h"
+#include "game/track/track_kinds.h"
 
 #include <array>
 #include <string>
@@ -13,20 +16,20 @@
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/track/enemy_number_controller.h"
 #include "game/player/feedback_player.h"
 #include "game/player/inc_text_handler.h"
-#include "game/track/multiplier_gate_controller.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -186,7 +189,7 @@ RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
 
 GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Player", parent);
-    root->SetTag("Player");
+    root->SetTag(Halvex::Core::Tags::Player);
     root->SetLayer(M::RunLayers::Player);
     auto* rb = root->AddComponent<engine::Rigidbody>();
     rb->SetIsKinematic(true);
@@ -206,7 +209,7 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     // The trigger volume rides on the body, so steering decides what the number runs into; its
     // contacts reach the player's components through the rigid body on the player object.
     GameObject* hitbox = Obj(scene, "Hitbox", body->transform());
-    hitbox->SetTag("Player");
+    hitbox->SetTag(Halvex::Core::Tags::Player);
     hitbox->SetLayer(M::RunLayers::Player);
     move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
     GameObject* numbers =
@@ -290,7 +293,7 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     // [0] The enemy: it faces the player (-z), so a running one comes at it.
     GameObject* enemy = Obj(scene, "Enemy", root->transform());
     enemy->transform()->SetLocalEulerAngles({0, 180, 0});
-    enemy->SetTag("EnemyNumber");
+    enemy->SetTag(Halvex::Core::Tags::EnemyNumber);
     enemy->SetLayer(M::RunLayers::Enemy);
     Box(enemy, Vec3(1.3f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
     auto* c = enemy->AddComponent<M::EnemyNumberController>();
@@ -306,7 +309,7 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
 
     // [1] The shield: twenty glass pieces in front of the enemy, cracks showing once hit.
     GameObject* shield = Obj(scene, "Shield", root->transform(), Vec3(0, 0, -0.75f));
-    shield->SetTag("Shield");
+    shield->SetTag(Halvex::Core::Tags::Shield);
     Box(shield, Vec3(1.9f, 1.7f, 0.3f), Vec3(0, 0.85f, 0));
     constexpr int kCols = 5, kRows = 4;
     for (int y = 0; y < kRows; ++y) {
@@ -374,7 +377,7 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     g->stairGround = ground;
     // [2] The eraser: reaching it takes the staircase away.
     GameObject* eraser = Obj(scene, "Eraser", root->transform(), Vec3(0, 1, 6));
-    eraser->SetTag("Eraser");
+    eraser->SetTag(Halvex::Core::Tags::Eraser);
     Box(eraser, Vec3(3.0f, 3.0f, 0.3f));
     eraser->SetActive(false);
     g->eraser = eraser;
@@ -382,7 +385,7 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     g->lowerTarget = Obj(scene, "LowerTarget", root->transform())->transform();
     // [4] The roll finisher, placed ahead when the roll gate is passed.
     GameObject* finisher = Obj(scene, "RollFinisher", root->transform());
-    finisher->SetTag("RollFinisher");
+    finisher->SetTag(Halvex::Core::Tags::RollFinisher);
     Box(finisher, Vec3(6.0f, 3.0f, 0.4f), Vec3(0, 1.5f, 0));
     Part(scene, "Marker", finisher->transform(), Vec3(0, 0.05f, 0), A().box, A().finisher,
          Vec3(6.0f, 0.1f, 0.5f));
@@ -393,7 +396,7 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
     GameObject* money = Obj(scene, "Money", parent);
-    money->SetTag("Money");
+    money->SetTag(Halvex::Core::Tags::Money);
     Box(money, Vec3(0.8f, 0.9f, 0.6f), Vec3(0, 0.45f, 0));
     GameObject* coin = Obj(scene, "Coin", money->transform(), Vec3(0, 0.5f, 0));
     coin->transform()->SetLocalEulerAngles({90, 0, 0});
@@ -411,7 +414,7 @@ GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -1.6f : 1.6f;
         GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
-        w->SetTag("Wall");
+        w->SetTag(Halvex::Core::Tags::Wall);
         Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
         Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall,
              Vec3(2.8f, 1.6f, 0.4f));
@@ -434,12 +437,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));
@@ -457,7 +462,7 @@ GameObject* BuildFightFinish(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "ProjectileMultiplier", parent, Vec3(0));
-    root->SetTag("ProjectileMultiplier");
+    root->SetTag(Halvex::Core::Tags::ProjectileMultiplier);
     root->SetLayer(M::RunLayers::Multiplier);
     Box(root, Vec3(1.6f, 1.6f, 0.3f), Vec3(0, 0.9f, 0));
     auto* m = root->AddComponent<M::ProjectileMultiplier>();
@@ -478,7 +483,7 @@ GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildBullet(engine::Scene& scene, Transform* parent) {
     GameObject* b = Obj(scene, "Bullet", parent);
-    b->SetTag("Projectile");
+    b->SetTag(Halvex::Core::Tags::Projectile);
     b->SetLayer(M::RunLayers::Projectile);
     auto* rb = b->AddComponent<engine::Rigidbody>();
     rb->SetIsKinematic(true);
@@ -577,6 +582,7 @@ std::shared_ptr<const M::CharacterData> EnemyCharacterSet() {
 
 void RegisterRunTemplates() {
     M::SetupRunLayers();
+    M::RegisterTrackKinds();
     art::RegisterGateMaterials();
     engine::Resources::RegisterTemplate("Player", BuildPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);

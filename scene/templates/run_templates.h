@@ -45,7 +45,8 @@ inline constexpr int kEnemySlots = 8;
 // A fight level's "FightFinish" covers one runner's lane (the player steers within +-0.8 there).
 inline constexpr float kFightLaneWidth = 2.4f;
 
-// Registers every template above and the gate materials, and sets the run's physics layers.
+// Registers every template above, the gate materials and the kinds of track object (what each does
+// when the player or a bullet meets it), and sets the run's physics layers.
 void RegisterRunTemplates();
 
 // The character sets: one per player skin (GameData::allCharacterSets, skin 0 first) and the

@@ -1,4 +1,5 @@
 #include "game/tools/autopilot/autopilot.h"
+#include "game/core/tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,12 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
-#include "game/player/player_controller.h"
 #include "game/track/track_interfaces.h"
-#include "game/player/player_movement_controller.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -111,7 +112,7 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     scene->FindObjectsOfType(enemies);
     for (EnemyNumberController* e : enemies) {
         engine::GameObject* o = e->gameObject();
-        if (!o->CompareTag("EnemyNumber")) continue;  // a number used only as a display
+        if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
         if (e->isPassable) {
             add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), HalfWidthOf(o, 0.5f), true);
         } else {

@@ -3,6 +3,7 @@
 
 #include "engine/render/text.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/track/projectile_multiplier.h"
 #include "game/track/track_interfaces.h"
 #include "tests/game/run_fixture.h"
 

@@ -1,0 +1,69 @@
+#include "game/track/projectile_multiplier.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/object/scene.h"
+#include "engine/pool/pool.h"
+#include "engine/time/time.h"
+#include "game/core/tags.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/player/run_layers.h"
+#include "game/track/track_kinds.h"
+
+namespace Halvex::Scripts::Main {
+
+void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
+    (void)range;
+    if (!isShootAnimStarted) {
+        if (auto* a = anim.Get()) a->SetBool("isShooting", true);
+        isShootAnimStarted = true;
+    }
+    const engine::Vec3 origin = transform()->position();
+    for (auto& pointRef : spawnPoints) {
+        engine::Transform* point = pointRef.Get();
+        if (!point) continue;
+        engine::GameObject* bullet =
+            engine::Pool::Spawn(projectilePrefab, point->position(), engine::Quat(1, 0, 0, 0));
+        if (!bullet) continue;
+        engine::Vec3 d = point->position() - origin;
+        const float len = glm::length(d);
+        d = len > 0 ? d / len : engine::Vec3(0);
+        if (auto* p = bullet->GetComponent<ProjectileController>())
+            p->SetMyDigits(0.35f, myBulletValue, d, false);
+        bullet->SetLayer(RunLayers::MutatedProjectile);
+    }
+    shotAnimStopTimer = 0.25f;
+}
+
+void ProjectileMultiplier::Update() {
+    if (!isTooClose) {
+        if (PlayerController* p = PlayerController::Instance.Get()) {
+            if (transform()->position().z - p->transform()->position().z < 3) {
+                isTooClose = true;
+                physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
+                if (auto* a = anim.Get()) a->SetTrigger("isDone");
+                engine::Destroy(gameObject(), 1.0f);
+            }
+        }
+    }
+    if (isShootAnimStarted) {
+        shotAnimStopTimer -= engine::Time::deltaTime();
+        if (shotAnimStopTimer <= 0) {
+            if (auto* a = anim.Get()) a->SetBool("isShooting", false);
+            isShootAnimStarted = false;
+        }
+    }
+}
+
+// A bullet keeps flying through it; the fan's bullets live 0.35 s with the incoming value.
+TrackKind ProjectileMultiplierKind() {
+    return {.tag = Core::Tags::ProjectileMultiplier,
+            .bulletHit = [](ProjectileController& bullet, const TrackContact& c) {
+                if (auto* m = OnOrAbove<ProjectileMultiplier>(c.object))
+                    m->SpawnProjectiles(bullet.myLifetime, bullet.myDamage);
+            }};
+}
+
+}  // namespace Halvex::Scripts::Main

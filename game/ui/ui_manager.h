@@ -228,6 +228,11 @@ public:
     virtual void ShowStartOffer();
     virtual void ShowFightLevelOffer();
     virtual bool OpenShopOfferPanel();
+    // The start screen's wheel button: the start screen hides (its canvas stops drawing and taking
+    // taps; this component, on that canvas's object, keeps running) and the wheel grows in.
+    void OpenRewardSpinner();
+    // The wheel's decline and back buttons: the wheel goes, the start screen comes back.
+    void CloseRewardSpinner();
 
     // ---- The flow's own steps ----
     void DynamicClaimCallback(int result);

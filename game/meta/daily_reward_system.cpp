@@ -16,9 +16,9 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
+#include "game/core/screens.h"
 #include "game/core/sdk.h"
 #include "game/core/tuning.h"
-#include "game/ui/ui_manager.h"
 
 namespace Halvex::SCRIPTS::MAIN::SpinWheel {
 

@@ -7,9 +7,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && gameObject_->activeInHierarchy();
@@ -33,14 +37,20 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Routines::Start(Id(), std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Routines::Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Routines::Stop(handle);
+}
 
-void Component::StopAllRoutines() { Routines::StopAll(Id()); }
+void Component::StopAllRoutines() {
+    Routines::StopAll(Id());
+}
 
 void Component::Invoke(std::function<void()> fn, float delay) {
     Routines::Invoke(Id(), delay, std::move(fn));
 }
 
-void Component::CancelInvoke() { Routines::CancelInvokes(Id()); }
+void Component::CancelInvoke() {
+    Routines::CancelInvokes(Id());
+}
 
 }  // namespace engine

@@ -114,6 +114,10 @@ private:
     bool destroying_ = false;
     uint8_t tickMask_ = kUpdate | kFixed | kLate;
     uint64_t sequence_ = 0;
+    // Its place in the scene's list of its type (Scene::FindObjectsOfType).
+    uint32_t typeList_ = 0;
+    uint32_t typeSlot_ = 0;
+    bool typeListed_ = false;
 };
 
 }  // namespace engine

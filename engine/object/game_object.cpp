@@ -14,6 +14,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     c->gameObject_ = this;
     c->sequence_ = scene_->nextSequence_++;
     components_.push_back(std::move(owned));
+    scene_->AddToTypeList(c);
     if (scene_->buildDepth_ > 0) {
         scene_->QueueAwake(c);
     } else if (activeInHierarchy_ && !destroyed_) {
@@ -61,7 +62,9 @@ void GameObject::RefreshActive(bool parentActive) {
     }
 }
 
-GameObject* GameObject::Find(std::string_view name) { return Scene::active()->Find(name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return Scene::active()->Find(name);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (auto& o : Scene::active()->objects()) {

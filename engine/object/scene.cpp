@@ -8,6 +8,8 @@ namespace engine {
 Scene* Scene::active_ = nullptr;
 
 Scene::Scene() {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
     active_ = this;
     updates_.reserve(1024);
     fixedUpdates_.reserve(256);
@@ -36,9 +38,13 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Scene::QueueAwake(Component* c) { pendingAwake_.push_back(c); }
+void Scene::QueueAwake(Component* c) {
+    pendingAwake_.push_back(c);
+}
 
-void Scene::BeginBuild() { ++buildDepth_; }
+void Scene::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Scene::EndBuild() {
     if (--buildDepth_ > 0) return;
@@ -152,9 +158,15 @@ void Scene::Compact(std::vector<Component*>& list) {
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
-void Scene::RunFixedUpdates() { RunWalk(fixedUpdates_, Component::kFixed, &Component::FixedUpdate); }
-void Scene::RunUpdates() { RunWalk(updates_, Component::kUpdate, &Component::Update); }
-void Scene::RunLateUpdates() { RunWalk(lateUpdates_, Component::kLate, &Component::LateUpdate); }
+void Scene::RunFixedUpdates() {
+    RunWalk(fixedUpdates_, Component::kFixed, &Component::FixedUpdate);
+}
+void Scene::RunUpdates() {
+    RunWalk(updates_, Component::kUpdate, &Component::Update);
+}
+void Scene::RunLateUpdates() {
+    RunWalk(lateUpdates_, Component::kLate, &Component::LateUpdate);
+}
 
 void Scene::Destroy(GameObject* o, float delay) {
     if (!o || o->destroyed_) return;
@@ -198,6 +210,7 @@ void Scene::DestroyComponentNow(Component* c) {
     Routines::StopAll(c->Id());
     Routines::CancelInvokes(c->Id());
     RemoveTicks(c);
+    RemoveFromTypeList(c);
     GameObject* o = c->gameObject_;
     auto& list = o->components_;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -244,6 +257,37 @@ void Scene::DestroyObjectNow(GameObject* root) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObject(*it);
 }
 
+void Scene::AddToTypeList(Component* c) {
+    const std::type_index type(typeid(*c));
+    auto [it, added] = typeListOf_.try_emplace(type, static_cast<uint32_t>(typeLists_.size()));
+    if (added) typeLists_.push_back(TypeList{type, {}});
+    std::vector<Component*>& items = typeLists_[it->second].items;
+    c->typeList_ = it->second;
+    c->typeSlot_ = static_cast<uint32_t>(items.size());
+    c->typeListed_ = true;
+    items.push_back(c);
+}
+
+void Scene::RemoveFromTypeList(Component* c) {
+    if (!c->typeListed_) return;
+    std::vector<Component*>& items = typeLists_[c->typeList_].items;
+    Component* last = items.back();
+    items[c->typeSlot_] = last;
+    last->typeSlot_ = c->typeSlot_;
+    items.pop_back();
+    c->typeListed_ = false;
+}
+
+bool Scene::Listed(const Component* c, bool includeInactive) {
+    const GameObject* o = c->gameObject_;
+    return !c->destroying_ && !o->destroyed_ && (includeInactive || o->activeInHierarchy());
+}
+
+bool Scene::WalksBefore(const Component* a, const Component* b) {
+    const size_t ia = a->gameObject_->sceneIndex_, ib = b->gameObject_->sceneIndex_;
+    return ia != ib ? ia < ib : a->sequence_ < b->sequence_;
+}
+
 void Scene::RemoveObject(GameObject* o) {
     for (auto& q : destroyQueue_) {
         if (q == o) q = nullptr;
@@ -256,6 +300,7 @@ void Scene::RemoveObject(GameObject* o) {
         objects_[idx]->sceneIndex_ = idx;
     }
     objects_.pop_back();
+    for (auto& c : doomed->components_) RemoveFromTypeList(c.get());
     doomed->components_.clear();
     doomed.reset();
 }
@@ -295,7 +340,9 @@ void Scene::RegisterScene(int index, Builder builder) {
     builders_[index] = std::move(builder);
 }
 
-void Scene::LoadScene(int index) { pendingLoad_ = index; }
+void Scene::LoadScene(int index) {
+    pendingLoad_ = index;
+}
 
 void Scene::LoadSceneNow(int index) {
     std::vector<GameObject*> doomed;
@@ -360,9 +407,12 @@ void Scene::SendTriggerExit(GameObject* to, Collider* other) {
 }
 void Scene::SendCollision(GameObject* to, const Collision& col, int phase) {
     ForEachLive(to, [&](Component* c) {
-        if (phase == 0) c->OnCollisionEnter(col);
-        else if (phase == 1) c->OnCollisionStay(col);
-        else c->OnCollisionExit(col);
+        if (phase == 0)
+            c->OnCollisionEnter(col);
+        else if (phase == 1)
+            c->OnCollisionStay(col);
+        else
+            c->OnCollisionExit(col);
     });
 }
 

@@ -5,10 +5,13 @@
 // end-of-frame destroys are requested at any time and carried out in the frame's last step.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object/game_object.h"
@@ -71,20 +74,31 @@ public:
 
     // Lookup over every object of the scene.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
+    // Lookup by type. The scene keeps its components in one list per concrete type (a component
+    // joins when it is attached and leaves when it is destroyed), so these visit only the
+    // components that can match, never every object. The results come in the order a walk over the
+    // scene's objects would meet them; T may be an interface a component implements.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto& o : objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (auto* t = o->GetComponent<T>()) return t;
+        Component* best = nullptr;
+        for (uint32_t i : ListsOf<T>()) {
+            for (Component* c : typeLists_[i].items) {
+                if (Listed(c, includeInactive) && (!best || WalksBefore(c, best))) best = c;
+            }
         }
-        return nullptr;
+        return best ? dynamic_cast<T*>(best) : nullptr;
     }
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-        for (auto& o : objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            o->GetComponents<T>(out);
+        std::vector<Component*>& found = findScratch_;
+        found.clear();
+        for (uint32_t i : ListsOf<T>()) {
+            for (Component* c : typeLists_[i].items) {
+                if (Listed(c, includeInactive)) found.push_back(c);
+            }
         }
+        std::sort(found.begin(), found.end(), WalksBefore);
+        for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objects_.size(); }
@@ -104,6 +118,47 @@ private:
     void DestroyComponentNow(Component* c);
     void RemoveObject(GameObject* o);
     void RunWalk(std::vector<Component*>& list, uint8_t bit, void (Component::*call)());
+
+    // ---- The type lists ----
+    struct TypeList {
+        std::type_index type;
+        std::vector<Component*> items;
+    };
+    void AddToTypeList(Component* c);
+    void RemoveFromTypeList(Component* c);
+    static bool Listed(const Component* c, bool includeInactive);
+    // Walk order: by the object's place in the scene, then the component's place on its object.
+    static bool WalksBefore(const Component* a, const Component* b);
+    // The lists whose type is T or derives from it. Whether a list's type matches is learnt from
+    // its first member, once; a list still empty is asked again on the next lookup.
+    template <class T>
+    const std::vector<uint32_t>& ListsOf() const {
+        struct Cache {
+            uint64_t scene = 0;
+            size_t seen = 0;
+            std::vector<uint32_t> matching;
+            std::vector<uint32_t> unknown;
+        };
+        static Cache cache;  // main thread only, like the scene
+        if (cache.scene != serial_) {
+            cache = Cache();
+            cache.scene = serial_;
+        }
+        for (; cache.seen < typeLists_.size(); ++cache.seen)
+            cache.unknown.push_back(static_cast<uint32_t>(cache.seen));
+        for (size_t k = 0; k < cache.unknown.size();) {
+            const TypeList& list = typeLists_[cache.unknown[k]];
+            if (list.items.empty()) {
+                ++k;
+                continue;
+            }
+            if (dynamic_cast<T*>(list.items.front())) cache.matching.push_back(cache.unknown[k]);
+            cache.unknown[k] = cache.unknown.back();
+            cache.unknown.pop_back();
+        }
+        return cache.matching;
+    }
+
     void Compact(std::vector<Component*>& list);
 
     static Scene* active_;
@@ -122,6 +177,10 @@ private:
     int loadCount_ = 0;
     int pendingLoad_ = -1;
     uint64_t nextSequence_ = 1;
+    std::vector<TypeList> typeLists_;
+    std::unordered_map<std::type_index, uint32_t> typeListOf_;
+    mutable std::vector<Component*> findScratch_;
+    uint64_t serial_ = 0;  // tells one scene from another in the lookup caches
 };
 
 // Shorthands on the active scene.

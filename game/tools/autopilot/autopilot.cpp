@@ -1,4 +1,6 @@
 #include "game/tools/autopilot/autopilot.h"
+
+#include <array>
 #include "game/core/tags.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
@@ -30,7 +33,8 @@ constexpr float kBulletSpeedPerStep = 1250.0f;
 // Half the width a collider blocks across the track, or `fallback` without one.
 float HalfWidthOf(engine::GameObject* o, float fallback) {
     if (!o) return fallback;
-    std::vector<engine::Collider*> colliders;
+    static std::vector<engine::Collider*> colliders;  // kept: the autopilot asks every frame
+    colliders.clear();
     o->GetComponentsInChildren(colliders);
     float best = 0;
     for (engine::Collider* c : colliders) {
@@ -93,7 +97,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     engine::Transform* body = player.body();
     if (!scene || !body) return;
     const engine::Vec3 at = body->position();
-    auto add = [&](Sighting::Kind kind, engine::GameObject* o, float value, float halfWidth, bool shootable) {
+    // `fallback`: the half width of an object without an enabled collider.
+    auto add = [&](Sighting::Kind kind, engine::GameObject* o, float value, float fallback, bool shootable) {
         const engine::Vec3 p = o->transform()->position();
         const float ahead = p.z - at.z;
         // Something beside the body (up to a unit behind its centre) can still be touched.
@@ -103,7 +108,7 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         s.x = p.x;
         s.ahead = ahead;
         s.value = value;
-        s.halfWidth = halfWidth;
+        s.halfWidth = HalfWidthOf(o, fallback);
         s.shootable = shootable;
         out.push_back(s);
     };
@@ -114,24 +119,23 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         engine::GameObject* o = e->gameObject();
         if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
         if (e->isPassable) {
-            add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), HalfWidthOf(o, 0.5f), true);
+            add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), 0.5f, true);
         } else {
-            add(Sighting::Kind::Obstacle, o, 0, HalfWidthOf(o, 0.6f), false);
+            add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
         }
     }
     std::vector<BlockHandler*> blocks;
     scene->FindObjectsOfType(blocks);
     for (BlockHandler* b : blocks) {
         if (b->isOpen()) continue;
-        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue),
-            HalfWidthOf(b->gameObject(), 0.95f), true);
+        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue), 0.95f, true);
     }
     std::vector<MultiplierGateController*> gates;
     scene->FindObjectsOfType(gates);
     using PT = MultiplierGateController::PowerType;
     for (MultiplierGateController* g : gates) {
         engine::GameObject* o = g->gameObject();
-        const float hw = HalfWidthOf(o, 1.2f);
+        const float hw = 1.2f;
         switch (g->myPowerType()) {
             case PT::FIRERATE:
                 add(Sighting::Kind::FireRateGate, o, g->fireRateGateValue(), hw, false);
@@ -150,21 +154,25 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
                 break;
         }
     }
-    std::vector<engine::GameObject*> tagged;
-    for (const char* tag : {"Money", "Wall", "InGameBlock", "EnemyMux"}) {
-        tagged.clear();
-        engine::GameObject::FindGameObjectsWithTag(tag, tagged);
-        for (engine::GameObject* o : tagged) {
-            if (std::string_view(tag) == "Money") {
-                add(Sighting::Kind::Money, o, 1, HalfWidthOf(o, 0.3f), false);
-            } else if (std::string_view(tag) == "EnemyMux") {
-                if (auto* mux = o->GetComponent<IEnemyMux>()) {
-                    add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), HalfWidthOf(o, 0.5f), false);
-                }
-            } else {
-                add(Sighting::Kind::Obstacle, o, 0, HalfWidthOf(o, 0.6f), false);
-            }
+    // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
+    constexpr std::array<std::string_view, 4> kTags{Core::Tags::Money, Core::Tags::Wall,
+                                                    Core::Tags::InGameBlock, Core::Tags::EnemyMux};
+    static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
+    for (auto& list : tagged) list.clear();
+    for (const auto& owned : scene->objects()) {
+        engine::GameObject* o = owned.get();
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < kTags.size(); ++k) {
+            if (o->CompareTag(kTags[k])) tagged[k].push_back(o);
         }
+    }
+    for (engine::GameObject* o : tagged[0]) add(Sighting::Kind::Money, o, 1, 0.3f, false);
+    for (size_t k : {1, 2}) {
+        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
+    }
+    for (engine::GameObject* o : tagged[3]) {
+        if (auto* mux = o->GetComponent<IEnemyMux>())
+            add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);
     }
     std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) { return a.ahead < b.ahead; });
 }

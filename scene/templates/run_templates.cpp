@@ -23,10 +23,10 @@
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -148,14 +148,7 @@ void Shadow(engine::Scene& scene, Transform* parent, float size) {
     Mesh(s, A().quad, A().shadow, Vec3(size, size * 0.6f, 1));
 }
 
-// The digit row: slot holders under `digitsTransform`, each carrying a running figure (the
-// animation state machine) that carries the character mesh.
-struct RowRefs {
-    engine::Ref<engine::Transform> digitsTransform;
-    std::vector<engine::Ref<engine::Transform>> slots;
-    std::vector<engine::Ref<engine::MeshFilter>> digits;
-    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
-};
+}  // namespace
 
 RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     RowRefs r;
@@ -181,6 +174,8 @@ RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     }
     return r;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 
@@ -434,12 +429,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));

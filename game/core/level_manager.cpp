@@ -209,7 +209,9 @@ void LevelManager::GetLevelCount() {
 
 void LevelManager::ShowOffer() {
     auto* ui = CORE::UI.Get();
-    if (ui && !ui->GetLoadingPanelStatus() && !FightLevelDue()) {
+    // A fight level shows no offer: its flag is cleared a second into the scene, about when this
+    // runs, so the level built is what counts.
+    if (ui && !ui->GetLoadingPanelStatus() && !FightLevelDue() && !isFightLevel) {
         if (MatchesEveryNth(currentLevel, GameData::MegaOffer_LevelRate())) {
             ui->ShowOfferItem();
         } else if (MatchesEveryNth(currentLevel, GameData::SingleOffer_LevelRate())) {

@@ -42,10 +42,12 @@ void OfferSystem::Awake() {
     instance = this;
 }
 
+// The preview's camera looks from `to` (none: from where it stands) and draws while a pack is open.
 void OfferSystem::MoveCamera(engine::Transform* to) {
     engine::GameObject* cam = offerCam.Get();
-    if (!cam || !to) return;
-    cam->transform()->SetPositionAndRotation(to->position(), to->rotation());
+    if (!cam) return;
+    if (to) cam->transform()->SetPositionAndRotation(to->position(), to->rotation());
+    cam->SetActive(true);
 }
 
 void OfferSystem::ShowMegaPack() {
@@ -62,7 +64,8 @@ void OfferSystem::ShowMegaPack() {
 void OfferSystem::ShowSingleOffer() {
     const ItemTypes type = OfferRules::SingleCardFor(engine::Random::Range(0, 100));
     const bool bullets = type == ItemTypes::BulletCount;
-    Show((bullets ? bulletCountSystem : startCountSystem).Get());
+    Show((bullets ? bulletCountSystem : startCountSystem).Get(), true);
+    Show((bullets ? startCountSystem : bulletCountSystem).Get(), false);
     MoveCamera((bullets ? offerCamRightPackPos : offerCamLeftPackPos).Get());
     OpenCard(singleOfferItem.Get(), (bullets ? bulletCountController : startCountController).Get(),
              ItemPacks::SinglePack, type);
@@ -71,6 +74,7 @@ void OfferSystem::ShowSingleOffer() {
 
 void OfferSystem::ShowMultiShot() {
     Show(multiShotSystem.Get());
+    MoveCamera(nullptr);
     if (auto* c = multiShotController.Get()) {
         c->itemType = ItemTypes::MultiShot;
         c->StartItemAnimation();

@@ -27,6 +27,7 @@
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
 #include "scene/templates/template_kit.h"
+#include "scene/ui/offer_screens.h"
 
 namespace dd {
 
@@ -277,6 +278,8 @@ GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = BuildPlayer(scene, parent);
     root->SetName("FakePlayer");
     root->GetComponent<M::PlayerController>()->isFakePlayer = true;
+    // Its flag and name ride above its number (filled by the level manager a second in).
+    if (Transform* body = root->transform()->GetChild(0)) BuildOpponentBadge(scene, body);
     return root;
 }
 

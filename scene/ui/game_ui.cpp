@@ -17,6 +17,7 @@
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
+#include "scene/ui/offer_screens.h"
 #include "scene/ui/ui_art.h"
 #include "scene/ui/ui_kit.h"
 
@@ -528,6 +529,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildRevive(ui, c);
     BuildChestPrizes(ui, c);
     BuildFightEnd(ui, c);
+    BuildOfferScreens(ui, scene, c);
     Button* settings = nullptr;
     if (engine::Transform* main = ui->panelMain->transform()) {
         if (engine::Transform* s = main->Find("buttonSettings"))

@@ -56,9 +56,9 @@ protected:
 
     // A later scene of a run (no loading screen), `lastLevel` levels won, with a player. The level
     // manager's start offer waits far away: a test opens the screen it is about.
-    void Build(int lastLevel = 4, int playerValue = -1) {
+    void Build(int lastLevel = 4, int playerValue = -1, const char* offerDelay = "1000") {
         store().SetInt(Keys::LastLevel, lastLevel);
-        engine::RemoteConfig::Set("OfferDelay", "1000");
+        engine::RemoteConfig::Set("OfferDelay", offerDelay);
         M::UIManager::ResetRun(false);
         ui = dd::BuildGameUI(scene());
         MakePlayer(playerValue);
@@ -349,6 +349,17 @@ TEST_F(OfferScreensTest, FightOfferPicksAnOpponentAndItsGrantArmsTheNextScene) {
     bool level = false;
     for (const std::string& e : Events("analytics")) level |= Has(e, "\"name\":\"RW_FightBoss\",\"level\":3");
     EXPECT_TRUE(level) << "the fight offer's event carries the stored last level itself";
+}
+
+TEST_F(OfferScreensTest, AFightLevelShowsNoStartOfferThoughItsFlagClearsAsTheOffersAreChosen) {
+    store().SetInt(Keys::FightLevelEnable, 1);
+    Build(3, -1, "1");
+    EXPECT_TRUE(levels->isFightLevel);
+    StepSeconds(1.5f);
+    EXPECT_EQ(store().GetInt(Keys::FightLevelEnable, 1), 0);
+    for (auto* panel : {ui->panelBonusOffer.Get(), ui->startOfferPanel.Get(), ui->startPackPanel.Get()})
+        EXPECT_FALSE(panel->activeInHierarchy()) << panel->name();
+    EXPECT_TRUE(ui->playButtonRaycastTarget());
 }
 
 // ---- The shop item picked up on the track ---------------------------------------------------------

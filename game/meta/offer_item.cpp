@@ -7,7 +7,7 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/sdk.h"
-#include "game/main/player_controller.h"
+#include "game/player/player_controller.h"
 #include "game/meta/offer_rules.h"
 
 namespace Halvex::Scripts::Main {

@@ -9,12 +9,12 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/keys.h"
-#include "game/main/character_data.h"
-#include "game/main/digit_row.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/physics_glue.h"
-#include "game/main/player_controller.h"
-#include "game/main/projectile_controller.h"
+#include "game/player/character_data.h"
+#include "game/player/digit_row.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
 
 namespace Halvex::Scripts::Main {
 

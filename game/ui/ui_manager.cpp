@@ -20,12 +20,12 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/finish_rules.h"
-#include "game/main/finish_system_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/run_links.h"
 #include "game/meta/offer_item.h"
+#include "game/player/player_controller.h"
+#include "game/player/run_links.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/finish_rules.h"
+#include "game/track/finish_system_controller.h"
 #include "game/ui/level_end_rules.h"
 #include "game/ui/needle_swing.h"
 #include "game/ui/panel_tweens.h"
@@ -62,11 +62,6 @@ int LevelNumberForEvents() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-
-void UIText::SetText(std::string_view value) {
-    if (text != value) text = value;
-    if (auto* t = target.Get()) t->SetText(value);
-}
 
 int UIManager::ExecutionOrder() const {
     return CORE::kOrderUIManager;
@@ -113,11 +108,11 @@ void UIManager::Awake() {
 // UIManager, because the slots outlive the scene.
 void UIManager::LinkRun() {
     RunLinks::openShopOfferPanel = [] {
-        auto* ui = CORE::UI.Get();
+        auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get());
         return ui && ui->OpenShopOfferPanel();
     };
     OfferLinks::checkOfferItemClick = [](ItemPacks pack) {
-        if (auto* ui = CORE::UI.Get()) ui->CheckOfferItemClick(pack);
+        if (auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get())) ui->CheckOfferItemClick(pack);
     };
 }
 
@@ -241,6 +236,22 @@ void UIManager::SetPlayButtonRaycastTarget(bool on) {
 void UIManager::LevelStart() {
     Hide(panelMain.Get());
     Show(panelGame.Get());
+}
+
+// ---- The reward wheel: opened from the start screen --------------------------------------------
+
+void UIManager::OpenRewardSpinner() {
+    if (!rewardSpinObject) return;
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(false);
+    ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
+    NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
+}
+
+void UIManager::CloseRewardSpinner() {
+    Hide(rewardSpinObject.Get());
+    Hide(confettiCamera.Get());
+    Hide(confettiObject.Get());
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(true);
 }
 
 // ---- Win, fail and the level-end popup -----------------------------------------------------------

@@ -18,11 +18,11 @@
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
 #include "game/core/sdk.h"
-#include "game/main/player_controller.h"
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_rules.h"
 #include "game/meta/offer_system.h"
 #include "game/meta/shop_item_keys.h"
+#include "game/player/player_controller.h"
 #include "game/ui/panel_tweens.h"
 #include "game/ui/ui_manager.h"
 
@@ -324,19 +324,6 @@ void UIManager::CloseShopOfferPanel() {
     if (auto* room = ShopOfferSystem::instance.Get()) Hide(room->shopOfferCam.Get());
     Hide(panelShopOffer.Get());
     if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
-}
-
-// ---- Reward wheel ---------------------------------------------------------------------------------
-
-void UIManager::OpenRewardSpinner() {
-    if (!rewardSpinObject) {
-        engine::Log::WarnOnce("ui.reward-wheel-missing",
-                              "reward wheel: this scene has no wheel yet; the wheel button opens nothing");
-        return;
-    }
-    Hide(mainCanvas.Get());
-    ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
-    NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
 }
 
 }  // namespace Halvex::Scripts::Main

@@ -35,7 +35,7 @@
 #include "engine/object/scene.h"
 #include "engine/ref/ref.h"
 #include "engine/render/components.h"
-#include "game/main/character_data.h"
+#include "game/player/character_data.h"
 
 namespace dd {
 

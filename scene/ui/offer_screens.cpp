@@ -13,10 +13,10 @@
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui.h"
-#include "game/main/enemy_number_controller.h"
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_number_controller.h"
 #include "game/meta/offer_system.h"
+#include "game/track/enemy_number_controller.h"
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
@@ -541,24 +541,22 @@ void BuildShopOffer(UIManager* ui, Transform* canvas, const engine::TexturePtr& 
 
 // ---- Start screen buttons ---------------------------------------------------------------------------
 
+// A round button at the left edge of the start screen, its centre `y` above the middle.
 Button* SideButton(const char* name, Transform* parent, float y, vec4 color, std::string_view caption) {
-    Button* b = Pin(Btn(name, parent, {}, {}, color, "", 0, S().rounded), {0, 0.5f}, {40, y}, {190, 190});
-    Label("Caption", b->transform(), {0, -122}, {260, 60}, caption, 40);
+    Button* b = Btn(name, parent, {}, {170, 170}, color, "", 0, S().rounded);
+    if (auto* rect = b->gameObject()->GetComponent<RectTransform>())
+        rect->Place({0, 0.5f}, {110, y}, {170, 170}, {0.5f, 0.5f});
+    Label("Caption", b->transform(), {0, -78}, {220, 56}, caption, 40);
     return b;
 }
 
+// The bonus level's way in at the left, under the wheel's.
 void BuildStartButtons(UIManager* ui, Transform* main) {
-    Button* bonus = SideButton("bonusLevelButton", main, 170, kGold, "奖励关卡");
-    Img("Coin", bonus->transform(), {0, 10}, {130, 130}, kWhite, S().coin);
-    Img("AdIcon", bonus->transform(), {64, 64}, {70, 70}, kWhite, S().ad);
+    Button* bonus = SideButton("bonusLevelButton", main, 100, kGold, "奖励关卡");
+    Img("Coin", bonus->transform(), {0, 12}, {116, 116}, kWhite, S().coin);
+    Img("AdIcon", bonus->transform(), {58, 58}, {64, 64}, kWhite, S().ad);
     ui->bonusLevelButton = bonus;
     OnClick(bonus, ui, [](UIManager& u) { u.OpenBonusLevel("Button"); });
-
-    Button* wheel = SideButton("buttonSpinner", main, -90, kBlue, "转盘");
-    Img("Wheel", wheel->transform(), {0, 6}, {150, 150}, kGold, S().sunburst);
-    Img("Hub", wheel->transform(), {0, 6}, {50, 50}, kWhite, S().disc);
-    ui->buttonSpinner = wheel;
-    OnClick(wheel, ui, [](UIManager& u) { u.OpenRewardSpinner(); });
 }
 
 }  // namespace

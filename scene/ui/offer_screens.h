@@ -7,10 +7,9 @@
 //   panelBonusOffer      the bonus level for an ad
 //   fightPanel           the fight (boss) level for an ad, with the opponent's flag and name
 //   panelShopOffer       the shop item picked up on the track, shown in its own 3D show room
-// and, on the start screen, the bonus level's button and the reward wheel's button.
+// and, on the start screen, the bonus level's button.
 //
-// Buttons are named after their fields ("megaPackNoThanksButton", "fightNoThanks", "bonusLevelButton",
-// "buttonSpinner" ...); the claim buttons that have no field of the screens are named after the
+// Buttons are named after their fields ("megaPackNoThanksButton", "fightNoThanks", "bonusLevelButton" ...); the claim buttons that have no field of the screens are named after the
 // card or screen they claim: "megaOfferStartCountItem", "megaOfferBulletCountItem",
 // "singleOfferItem", "multiShotOfferItem" (the cards' get buttons), "startOfferGetButton",
 // "bonusOfferGetButton", "fightGetButton", "shopOfferGetButton".

@@ -1,6 +1,7 @@
 // ui_kit: the builders and the palette every screen of the game scene is laid out with — a
 // container that lets taps through, a shade behind a popup, pictures, labels, buttons with a pill
-// background, cards, and pinning an element to an edge of the screen.
+// background (a non-empty text becomes their first child, a label over the whole button), cards,
+// and pinning an element to an edge of the screen.
 #pragma once
 
 #include <string_view>
@@ -40,20 +41,20 @@ inline const ui_art::UISprites& S() {
 }
 
 // A container that draws nothing and lets taps through to what lies behind it (the steering).
-inline Panel* Container(const char* name, Transform* parent) {
+inline Panel* Container(std::string_view name, Transform* parent) {
     Panel* p = UI::Create<Panel>(name, parent);
     p->color = kClear;
     p->raycastTarget = false;
     return p;
 }
 
-inline Panel* Shade(const char* name, Transform* parent, vec4 color = kShade) {
+inline Panel* Shade(std::string_view name, Transform* parent, vec4 color = kShade) {
     Panel* p = UI::Create<Panel>(name, parent);
     p->color = color;
     return p;
 }
 
-inline Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+inline Image* Img(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,
                   const engine::SpritePtr& sprite, bool sliced = false, bool raycast = false) {
     Image* img = UI::Create<Image>(name, parent, pos, size);
     img->color = color;
@@ -63,7 +64,7 @@ inline Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4
     return img;
 }
 
-inline Text* Label(const char* name, Transform* parent, vec2 pos, vec2 size, std::string_view text,
+inline Text* Label(std::string_view name, Transform* parent, vec2 pos, vec2 size, std::string_view text,
                    int fontSize, vec4 color = kWhite, bool bold = true,
                    TextAnchor align = TextAnchor::MiddleCenter) {
     Text* t = UI::Create<Text>(name, parent, pos, size);
@@ -76,7 +77,7 @@ inline Text* Label(const char* name, Transform* parent, vec2 pos, vec2 size, std
     return t;
 }
 
-inline Button* Btn(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+inline Button* Btn(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,
                    std::string_view text, int fontSize, const engine::SpritePtr& sprite = nullptr) {
     Button* b = UI::Create<Button>(name, parent, pos, size);
     if (auto* img = b->gameObject()->GetComponent<Image>()) {
@@ -92,7 +93,7 @@ inline Button* Btn(const char* name, Transform* parent, vec2 pos, vec2 size, vec
 }
 
 // A card in the middle of a popup.
-inline Image* Card(const char* name, Transform* parent, vec2 pos, vec2 size) {
+inline Image* Card(std::string_view name, Transform* parent, vec2 pos, vec2 size) {
     return Img(name, parent, pos, size, kCard, S().rounded, true, true);
 }
 

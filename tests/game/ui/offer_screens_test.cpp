@@ -1,6 +1,6 @@
 // The offer and special-level screens on the real layout: the pack offers and their cards, the
-// start offer, the bonus and fight offers, the level-end offer of a picked-up shop item and the
-// wheel's button — what each shows, what its grant pays, and that it pays once whatever the taps
+// start offer, the bonus and fight offers and the level-end offer of a picked-up shop item — what
+// each shows, what its grant pays, and that it pays once whatever the taps
 // and the ad outcomes do.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
 #include "scene/ui/game_ui.h"
-#include "tests/game/main/run_fixture.h"
+#include "tests/game/run_fixture.h"
 
 namespace dd_test {
 namespace {
@@ -431,21 +431,6 @@ TEST_F(OfferScreensTest, RefusedShopOfferClosesAndFinishesWithoutTheItem) {
     EXPECT_EQ(Count("RW_ShopOffer_LevelEnd"), 0);
     EXPECT_EQ(data->GameState(), C::GameStates::Win);
     EXPECT_FALSE(Shown(ui->panelShopOffer));
-}
-
-// ---- The wheel's button ----------------------------------------------------------------------------
-
-TEST_F(OfferScreensTest, WheelButtonWithoutAWheelOpensNothingAndSaysSoOnce) {
-    Build();
-    StepSeconds(1.2f);
-    engine::Log::ClearRecent();
-    Press("buttonSpinner");
-    Press("buttonSpinner");
-    int lines = 0;
-    for (const auto& l : engine::Log::RecentLines())
-        lines += l.text.find("reward wheel") != std::string::npos;
-    EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(Shown(ui->mainCanvas));
 }
 
 }  // namespace

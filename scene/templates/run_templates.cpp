@@ -4,11 +4,14 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/position_constraint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_bone.h"
 #include "engine/pool/pool.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
+#include "engine/render/primitives.h"
 #include "engine/render/text.h"
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
@@ -23,10 +26,10 @@
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -108,6 +111,29 @@ const RunArt& A() {
         return r;
     }();
     return a;
+}
+
+// The rolling form's trail: five pieces of one 0.8-wide ribbon, each reaching back from its bone,
+// with the texture running on along the ribbon from piece to piece.
+constexpr float kTrailPiece = 0.2f;
+const std::vector<MeshPtr>& TrailPieces() {
+    static const std::vector<MeshPtr> pieces = [] {
+        constexpr int kCount = 5;
+        std::vector<MeshPtr> out;
+        for (int i = 0; i < kCount; ++i) {
+            auto m = engine::primitives::Plane(0.8f, kTrailPiece, 1);
+            for (auto& v : m->EditVertices()) {
+                v.position.z -= kTrailPiece * 0.5f;
+                const float along = -v.position.z / kTrailPiece;  // 0 at the bone, 1 at the next
+                v.uv.y = (static_cast<float>(i) + along) / kCount;
+            }
+            m->Changed();
+            m->name = "RollingTrailPiece";
+            out.push_back(m);
+        }
+        return out;
+    }();
+    return pieces;
 }
 
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -205,10 +231,12 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     GameObject* body = Obj(scene, "Body", root->transform());
     // The trigger volume rides on the body, so steering decides what the number runs into; its
     // contacts reach the player's components through the rigid body on the player object.
-    GameObject* hitbox = Obj(scene, "Hitbox", body->transform());
+    // An in-place jump lifts only the digit row; the volume rides up with it (the position
+    // constraint, switched on for the jump), so the number jumps over what stands in its lane.
+    GameObject* hitbox = Obj(scene, "Hitbox", body->transform(), Vec3(0, 1, 0));
     hitbox->SetTag("Player");
     hitbox->SetLayer(M::RunLayers::Player);
-    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
+    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, -0.2f, 0));
     GameObject* numbers =
         Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
@@ -219,6 +247,12 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->Digits = row.digits;
     player->DigitRenderers = row.renderers;
     player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
+    auto* jumpFollow = hitbox->AddComponent<engine::PositionConstraint>();
+    jumpFollow->AddSource({row.digitsTransform, 1});
+    jumpFollow->translationAxis = engine::ConstraintAxis::Y;
+    jumpFollow->translationOffset = {0, hitbox->transform()->position().y - row.digitsTransform->position().y,
+                                     0};
+    jumpFollow->SetEnabled(false);
 
     // Trails: child 0 is the worn trail, child 1 the shop preview's source.
     const auto& art = art::Art();
@@ -243,9 +277,21 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->ruloParent = rulo->transform();
     player->ruloMesh =
         Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
+    // The trail: a chain of bones on the road behind the ball, each carrying its piece of one
+    // ribbon, swung by the spring bone on their holder when the ball turns.
     GameObject* trailHolder = Obj(scene, "RuloTrailHolder", rulo->transform(), Vec3(0, -0.55f, -0.5f));
-    GameObject* ruloTrail = Obj(scene, "RuloTrail", trailHolder->transform(), Vec3(0, 0, -0.5f));
-    player->ruloTrail = Mesh(ruloTrail, A().plane, A().ruloTrail, Vec3(0.8f, 1, 1));
+    Transform* link = trailHolder->transform();
+    for (size_t i = 0; i < TrailPieces().size(); ++i) {
+        GameObject* bone =
+            Obj(scene, i == 0 ? "RuloTrail" : "RuloTrailBone", link, Vec3(0, 0, i == 0 ? 0 : -kTrailPiece));
+        engine::MeshRenderer* piece = Mesh(bone, TrailPieces()[i], A().ruloTrail);
+        if (i == 0) player->ruloTrail = piece;
+        link = bone->transform();
+    }
+    auto* swing = trailHolder->AddComponent<engine::SpringBone>();
+    swing->stiffness = 2.5f;
+    swing->dampingRatio = 0.45f;
+    swing->maxAngle = 35;
     rulo->SetActive(false);
 
     player->pickUpParticle =
@@ -434,12 +480,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));

@@ -16,6 +16,7 @@
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/main/digit_row.h"
 #include "game/main/enemy_number_controller.h"
 #include "game/main/feedback_player.h"
 #include "game/main/inc_text_handler.h"
@@ -27,6 +28,7 @@
 #include "game/tools/player/touch_input.h"
 #include "scene/art/art.h"
 #include "scene/art/number_character_rig.h"
+#include "scene/art/prop_art.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
 #include "scene/templates/template_kit.h"
@@ -52,6 +54,9 @@ namespace P = Halvex::Tools::Player;
 // Enemies keep scale 1, so three of them fit side by side two units apart.
 constexpr float kNumberScale = 1.3f;
 constexpr float kEnemyScale = 1.0f;
+// Small enemies are drawn at 0.6 of an enemy, with room for three characters ("39", "-5$").
+constexpr float kSmallScale = 0.6f;
+constexpr int kSmallSlots = 4;
 // Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
 constexpr float kGlyphScale = 0.6f;
 // A figure's feet reach this far below a digit's baseline (legs and feet of the character rig), in
@@ -60,8 +65,8 @@ constexpr float kLegReach = (0.22f + 0.09f) * kGlyphScale;
 
 struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
-    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
-    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, shieldPiece, shadow;
+    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge, small;
 };
 
 MaterialPtr Transparent(glm::vec4 color, const char* name) {
@@ -91,7 +96,6 @@ const RunArt& A() {
         r.stairGround = art::MakeLitMaterial({0.98f, 0.78f, 0.35f, 1}, "StairGround");
         r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
         r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
-        r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
         r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
         r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
                                                       glm::vec4(0, 0, 0.1f, 0.35f), "BlobShadow");
@@ -104,6 +108,7 @@ const RunArt& A() {
         r.finisher = art::MakeLitMaterial({0.8f, 0.8f, 0.85f, 1}, "RollFinisher");
         r.jumperPost = art::MakeLitMaterial({0.3f, 0.85f, 0.5f, 1}, "JumperPost");
         r.badge = art::MakeLitMaterial({1.0f, 0.8f, 0.2f, 1}, "BestBadge");
+        r.small = art::MakeLitMaterial({0.55f, 0.88f, 1.0f, 1}, "SmallEnemyDigits");
         r.imageRoll = Transparent({1, 1, 1, 0.9f}, "RollImage");
         r.imageRoll->mainTexture = art.textures.ring;
         r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
@@ -250,8 +255,10 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     auto* jumpFollow = hitbox->AddComponent<engine::PositionConstraint>();
     jumpFollow->AddSource({row.digitsTransform, 1});
     jumpFollow->translationAxis = engine::ConstraintAxis::Y;
-    jumpFollow->translationOffset = {0, hitbox->transform()->position().y - row.digitsTransform->position().y,
-                                     0};
+    // The offset from the row where it rests (its drawn height), so the volume starts the jump
+    // where it stands.
+    const float restRowY = row.digitsTransform->position().y + M::DigitRowStyle::Player().rowY * kNumberScale;
+    jumpFollow->translationOffset = {0, hitbox->transform()->position().y - restRowY, 0};
     jumpFollow->SetEnabled(false);
 
     // Trails: child 0 is the worn trail, child 1 the shop preview's source.
@@ -379,6 +386,50 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     return root;
 }
 
+// The number a variant enemy shows until its own component draws it (the template's preview).
+void PreviewRow(const RowRefs& row, std::string_view text, bool negative, float step,
+                const M::DigitRowStyle& style) {
+    M::DigitRowSlots view{row.digitsTransform.Get(), row.slots, row.digits, row.renderers};
+    M::DrawDigitRow(view, text, negative, step, style, EnemyCharacterSet().get(), 0);
+}
+
+// The multiplier enemy: an enemy number's body on a purple ring, showing a factor ("x1.5").
+GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "EnemyMux", parent);
+    GameObject* enemy = Obj(scene, "Enemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("EnemyMux");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(1.5f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
+    Part(scene, "Badge", enemy->transform(), Vec3(0), art::Props().muxBadge, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kEnemyScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kEnemyScale));
+    RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
+    PreviewRow(row, "x1.5", false, M::DigitRowStep(-0.4f, -0.3f, 4.0f / kEnemySlots),
+               M::DigitRowStyle::Enemy());
+    return root;
+}
+
+// The small enemy: a small number in one pale colour on a little disc, picked up into the stack.
+GameObject* BuildSmallEnemy(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "SmallEnemy", parent);
+    GameObject* enemy = Obj(scene, "SmallEnemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("SmallEnemyNumber");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(0.8f, 0.8f, 0.4f), Vec3(0, 0.4f, 0));
+    Part(scene, "Base", enemy->transform(), Vec3(0), art::Props().smallBase, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kSmallScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kSmallScale));
+    RowRefs row = DigitRow(scene, view->transform(), kSmallSlots);
+    // Small numbers keep the materials their template gives them: one pale blue for every digit.
+    for (auto& r : row.renderers) r.Get()->SetMaterial(A().small);
+    PreviewRow(row, "3", false, M::DigitRowStep(-0.45f, -0.35f, 3.0f / 1000), M::DigitRowStyle::SmallEnemy());
+    return root;
+}
+
 GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Gate", parent);
     // [0] The gate.
@@ -454,13 +505,15 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Wall", parent);
+    const art::PropArt& props = art::Props();
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -1.6f : 1.6f;
         GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
         w->SetTag("Wall");
         Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
-        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall,
-             Vec3(2.8f, 1.6f, 0.4f));
+        // A crash barrier whose chevrons point back to the middle of the road.
+        Part(scene, "Body", w->transform(), Vec3(0), i == 0 ? props.wallSlabLeft : props.wallSlabRight,
+             props.props);
     }
     return root;
 }
@@ -628,6 +681,8 @@ void RegisterRunTemplates() {
     art::RegisterGateMaterials();
     engine::Resources::RegisterTemplate("Player", BuildPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
+    engine::Resources::RegisterTemplate("EnemyMux", BuildEnemyMux);
+    engine::Resources::RegisterTemplate("SmallEnemy", BuildSmallEnemy);
     engine::Resources::RegisterTemplate("Gate", BuildGate);
     engine::Resources::RegisterTemplate("Money", BuildMoney);
     engine::Resources::RegisterTemplate("Wall", BuildWall);

@@ -55,9 +55,9 @@ TEST_F(TraversalRigTest, AnInPlaceJumpCarriesThePlayersVolumeUpWithTheRowAndBack
     EXPECT_TRUE(follow->enabled());
     EXPECT_EQ(hitbox->transform()->localScale(), engine::Vec3(2));
     StepSeconds(0.7f);  // the top of the jump: the row 3 up in its own space
+    // The row went from -0.55 to 3 in the numbers' space (scaled 1.3): the volume rose as far.
     const float rise = hitbox->transform()->position().y - restY;
-    EXPECT_NEAR(rise, player->digitsTransform->position().y - player->numbersTransform->position().y, 0.05f);
-    EXPECT_GT(rise, 3.0f);
+    EXPECT_NEAR(rise, 3.55f * player->numbersTransform->lossyScale().y, 0.05f);
     StepSeconds(0.8f);
     EXPECT_FALSE(player->isJumpState);
     EXPECT_FALSE(follow->enabled());

@@ -6,7 +6,7 @@
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/main/run_layers.h"
+#include "game/player/run_layers.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
 #include "scene/art/prop_art.h"

@@ -18,8 +18,8 @@
 #include "game/track/gate_level_end_handler.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/finish_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 

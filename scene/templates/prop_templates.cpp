@@ -6,6 +6,7 @@
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/level_object_attributes.h"
 #include "game/player/run_layers.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
@@ -27,6 +28,13 @@ namespace M = Halvex::Scripts::Main;
 
 const art::PropArt& P() {
     return art::Props();
+}
+
+// The look and anchors of a kind whose behaviour is not on it yet: the authoring tools leave it out
+// (a level may still name it by hand).
+GameObject* NotYetPlaced(GameObject* root) {
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
 }
 
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -77,7 +85,7 @@ GameObject* BuildMortar(engine::Scene& scene, Transform* parent) {
     Obj(scene, "Numbers", barrel->transform(), muzzle);
     Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
            SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
@@ -101,7 +109,7 @@ GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
     crack.duration = 0.4f;
     crack.colors = {{1.0f, 0.75f, 0.3f, 1}};
     Effect(scene, "Crack", root->transform(), Vec3(0, 0.7f, -0.7f), crack);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {
@@ -115,7 +123,7 @@ GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {
     auto* anim = pipe->AddComponent<engine::Animator>(art::PipeController());
     anim->BindBone(0, body->transform());
     PathPoints(scene, root->transform(), "PipePath", art::PipePath());
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
@@ -148,7 +156,7 @@ GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     auto* outletAnim = outlet->AddComponent<engine::Animator>(art::UTubeOutletController());
     outletAnim->BindBone(0, outletMesh->transform());
     PathPoints(scene, root->transform(), "TubePath", path);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
@@ -171,7 +179,7 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
         number->transform()->SetLocalPosition({0, 0.25f, 0});
         number->transform()->SetLocalScale(Vec3(0.9f));
     }
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
@@ -185,7 +193,7 @@ GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
     auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, matMesh->transform());
     Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12));
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
@@ -198,13 +206,13 @@ GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
     Mesh(padMesh, P().jumperPad, P().props);
     auto* anim = pad->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, padMesh->transform());
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "VelocityChanger", parent);
     Part(scene, "Pad", root->transform(), Vec3(0), P().velocityPad, P().props);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
@@ -223,7 +231,7 @@ GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
     embers.gravityModifier = 0;
     embers.lifetime = {0.6f, 1.0f};
     Effect(scene, "Glow", root->transform(), Vec3(0, 0.02f, 0), embers, true);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildChestKey(engine::Scene& scene, Transform* parent) {
@@ -247,7 +255,7 @@ GameObject* BuildChestKey(engine::Scene& scene, Transform* parent) {
     shine.colors = {{1.0f, 0.85f, 0.3f, 1}};
     shine.shapeRadius = 0.45f;
     Effect(scene, "KeyParticle", root->transform(), Vec3(0, 0.95f, 0), shine, true);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
@@ -276,7 +284,7 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
     shine.colors = {{0.85f, 0.7f, 1.0f, 1}};
     shine.shapeRadius = 0.55f;
     Effect(scene, "Shine", root->transform(), Vec3(0, 0.9f, 0), shine, true);
-    return root;
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
@@ -284,7 +292,7 @@ GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
     root->SetTag("BonusBarrier");
     Box(root, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
     Part(scene, "Boom", root->transform(), Vec3(0), P().bonusBarrier, P().props);
-    return root;
+    return NotYetPlaced(root);
 }
 
 }  // namespace

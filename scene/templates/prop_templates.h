@@ -21,6 +21,9 @@
 //   "ChestKey"        root (box trigger) -> Stand, Key (turning), KeyParticle
 //   "CollectableShopItem"  root (box trigger) -> Pedestal, Skin, Trail, Pet (display holders)
 //   "BonusBarrier"    root (tag "BonusBarrier", box trigger) -> the boom gate
+//
+// Their behaviour components come with the track objects' own files; until a kind has its
+// component the template is marked not selectable, so the level tools leave it out.
 #pragma once
 
 namespace dd {

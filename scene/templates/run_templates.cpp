@@ -16,16 +16,17 @@
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/level_object_attributes.h"
 #include "game/player/digit_row.h"
-#include "game/track/enemy_number_controller.h"
 #include "game/player/feedback_player.h"
 #include "game/player/inc_text_handler.h"
-#include "game/track/multiplier_gate_controller.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/prop_art.h"
@@ -408,6 +409,8 @@ GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
     RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
     PreviewRow(row, "x1.5", false, M::DigitRowStep(-0.4f, -0.3f, 4.0f / kEnemySlots),
                M::DigitRowStyle::Enemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
     return root;
 }
 
@@ -427,6 +430,8 @@ GameObject* BuildSmallEnemy(engine::Scene& scene, Transform* parent) {
     // Small numbers keep the materials their template gives them: one pale blue for every digit.
     for (auto& r : row.renderers) r.Get()->SetMaterial(A().small);
     PreviewRow(row, "3", false, M::DigitRowStep(-0.45f, -0.35f, 3.0f / 1000), M::DigitRowStyle::SmallEnemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
     return root;
 }
 

@@ -18,6 +18,7 @@
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/ui/ui_art.h"
+#include "scene/ui/wheel_screen.h"
 
 namespace dd {
 
@@ -618,6 +619,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     }
     if (settings) BuildSettings(ui, c, settings);
     BuildFpsPanel(ui, c);
+    BuildRewardWheel(scene, ui);
     BuildLoading(ui, c);
     BuildEffects(ui, scene);
     scene.EndBuild();

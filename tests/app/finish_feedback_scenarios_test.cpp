@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -43,6 +47,75 @@ TEST(BonusLevelEnd, TheShowerPaysItsShareAndNoLevelEndFollows) {
         EXPECT_FALSE(r["player"]["isInFinish"].get<bool>());
         EXPECT_TRUE(Events(r, "analytics", "level_completed").empty());
         EXPECT_TRUE(Events(r, "analytics", "level_failed").empty());
+    }
+}
+
+// What the screens show in one frame, read from the scene.
+struct ScreenFrame {
+    double time = 0;
+    bool popup = false;  // the level-end popup is up (active, not shrunk away)
+    float popupScale = 0;
+    bool veil = false;         // a dimming veil is up and covers the whole canvas
+    bool failHeading = false;  // the fail panel's own title shows
+};
+
+engine::GameObject* Named(std::string_view name) {
+    engine::Scene* scene = engine::Scene::active();
+    return scene ? scene->Find(name, true) : nullptr;
+}
+
+bool CoversScreen(engine::GameObject* o) {
+    if (!o || !o->activeInHierarchy()) return false;
+    auto* img = o->GetComponent<engine::Image>();
+    auto* rect = o->GetComponent<engine::RectTransform>();
+    auto* canvas = rect ? rect->transform()->parent() : nullptr;
+    auto* canvasRect = canvas ? canvas->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!img || !img->enabled() || img->color.a < 0.3f || !canvasRect) return false;
+    const glm::vec3 s = o->transform()->localScale();
+    return s.x >= 0.999f && s.y >= 0.999f && rect->size().x >= canvasRect->size().x - 1 &&
+           rect->size().y >= canvasRect->size().y - 1;
+}
+
+std::vector<ScreenFrame> PlayWatchingScreens(const json& scenario) {
+    std::vector<ScreenFrame> frames;
+    auto parsed = dd::ParseScenario(scenario.dump());
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        ADD_FAILURE() << "scenario refused: " << *error;
+        return frames;
+    }
+    dd::RunScenario(std::get<dd::Scenario>(parsed), [&frames](dd::GameApp&, const dd::ScenarioFrame& f) {
+        ScreenFrame now;
+        now.time = f.time;
+        if (engine::GameObject* popup = Named("panelLevelEndPopup"); popup && popup->activeInHierarchy()) {
+            now.popupScale = popup->transform()->localScale().x;
+            now.popup = true;
+        }
+        now.veil = CoversScreen(Named("panelLevelEndPopupVeil")) || CoversScreen(Named("panelFailVeil"));
+        engine::GameObject* heading = Named("Heading");
+        now.failHeading = heading && heading->activeInHierarchy();
+        frames.push_back(now);
+    });
+    return frames;
+}
+
+TEST(LevelEndScreens, TheDimCoversTheScreenFromThePopupsFirstFrameAndOneTitleShows) {
+    // A win (a short level) and a fail (a wall of strong numbers before the finish).
+    json wall = Level({Enemy(-2, 12, -50), Enemy(0, 12, -50), Enemy(2, 12, -50), Finish(30)});
+    struct Case {
+        const char* name;
+        json level;
+    } cases[] = {{"win", Level({Finish(10)})}, {"fail", wall}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ScreenFrame> frames = PlayWatchingScreens(PlayLevel(c.level, 9));
+        auto opened =
+            std::find_if(frames.begin(), frames.end(), [](const ScreenFrame& f) { return f.popup; });
+        ASSERT_NE(opened, frames.end()) << "the level-end popup never opened";
+        EXPECT_LT(opened->popupScale, 0.5f) << "the popup grows in";
+        for (auto f = opened; f != frames.end() && f->popup && f->popupScale > 0; ++f) {
+            EXPECT_TRUE(f->veil) << "no full-screen dim at t=" << f->time;
+            EXPECT_FALSE(f->failHeading) << "the fail panel's title shows under the popup's at t=" << f->time;
+        }
     }
 }
 

@@ -23,10 +23,10 @@
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -59,6 +59,7 @@ struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
     MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
     MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+    MaterialPtr gatePlaque;
 };
 
 MaterialPtr Transparent(glm::vec4 color, const char* name) {
@@ -105,6 +106,8 @@ const RunArt& A() {
         r.imageRoll->mainTexture = art.textures.ring;
         r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
         r.imageMerge->mainTexture = art.textures.sparkle;
+        r.gatePlaque = std::make_shared<engine::Material>(engine::ShaderKind::Unlit,
+                                                          glm::vec4(0.09f, 0.11f, 0.22f, 1), "GatePlaque");
         return r;
     }();
     return a;
@@ -113,6 +116,48 @@ const RunArt& A() {
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
                            const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
     return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
+}
+
+// A gate's label on a dark plaque: white on near-black reads on the green, red and orange gates
+// alike. A text wider than the plaque is set smaller until it fits; an empty text hides the plaque.
+class GateLabel : public engine::Component {
+public:
+    engine::Ref<engine::TextMesh> text;
+    engine::Ref<GameObject> plaque;
+    float lineHeight = 0.3f;
+    float maxWidth = 1.2f;
+
+    void LateUpdate() override {
+        engine::TextMesh* t = text.Get();
+        if (!t || t->text() == shown_) return;
+        shown_ = t->text();
+        t->SetLineHeight(lineHeight);
+        t->Refresh();
+        if (t->size().x > maxWidth) {
+            t->SetLineHeight(lineHeight * maxWidth / t->size().x);
+            t->Refresh();
+        }
+        if (GameObject* p = plaque.Get()) p->SetActive(!shown_.empty());
+    }
+
+private:
+    std::string shown_ = "\x01";
+};
+
+// The plaque hangs just behind its text, so it follows the text wherever a gate's layout moves it.
+engine::TextMesh* LabelOnPlaque(engine::Scene& scene, const char* name, GameObject* gate, Vec3 pos,
+                                Vec3 plaqueSize, float lineHeight) {
+    engine::TextMesh* t = Text(scene, name, gate->transform(), pos, lineHeight, glm::vec4(1));
+    GameObject* plaque = Part(scene, "Plaque", t->transform(), Vec3(0, 0, plaqueSize.z * 0.6f),
+                              A().roundedBox, A().gatePlaque, plaqueSize)
+                             ->gameObject();
+    plaque->SetActive(false);
+    auto* label = t->gameObject()->AddComponent<GateLabel>();
+    label->text = t;
+    label->plaque = plaque;
+    label->lineHeight = lineHeight;
+    label->maxWidth = plaqueSize.x - 0.12f;
+    return t;
 }
 
 engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -347,9 +392,10 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     Mesh(panel, gateArt.panel, art::GateMaterials().green);
     g->gate = panel;
     Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
-    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.75f, glm::vec4(1));
+    g->myValue =
+        LabelOnPlaque(scene, "ValueText", gateObj, Vec3(0, 0.3f, -0.16f), Vec3(1.2f, 0.72f, 0.06f), 0.62f);
     g->myType =
-        Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
+        LabelOnPlaque(scene, "TypeText", gateObj, Vec3(0, -0.42f, -0.16f), Vec3(1.36f, 0.4f, 0.06f), 0.34f);
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
     Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost,
          Vec3(0.3f, 1.2f, 0.3f));
@@ -434,12 +480,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));

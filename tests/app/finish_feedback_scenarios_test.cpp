@@ -8,6 +8,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
+#include "engine/render/text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
@@ -98,6 +99,16 @@ std::vector<ScreenFrame> PlayWatchingScreens(const json& scenario) {
     return frames;
 }
 
+// Plays the scenario, calling `look` after its last frame with the game time.
+template <class F>
+void RunSimFrames(const json& scenario, F look) {
+    auto parsed = dd::ParseScenario(scenario.dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    dd::RunScenario(std::get<dd::Scenario>(parsed), [&look](dd::GameApp&, const dd::ScenarioFrame& f) {
+        if (f.last) look(f.time);
+    });
+}
+
 TEST(LevelEndScreens, TheDimCoversTheScreenFromThePopupsFirstFrameAndOneTitleShows) {
     // A win (a short level) and a fail (a wall of strong numbers before the finish).
     json wall = Level({Enemy(-2, 12, -50), Enemy(0, 12, -50), Enemy(2, 12, -50), Finish(30)});
@@ -117,6 +128,36 @@ TEST(LevelEndScreens, TheDimCoversTheScreenFromThePopupsFirstFrameAndOneTitleSho
             EXPECT_FALSE(f->failHeading) << "the fail panel's title shows under the popup's at t=" << f->time;
         }
     }
+}
+
+TEST(GateLabels, EveryKindNameFitsItsGateOnAPlaque) {
+    // The gate's panel is 1.5 wide inside its frame: a label wider than that is cut by the posts.
+    const GateKind kinds[] = {GateKind::FireRate, GateKind::Range, GateKind::FinishGate, GateKind::JumperGate,
+                              GateKind::StairGate};
+    std::vector<json> objects;
+    float z = 20;
+    for (GateKind k : kinds) objects.push_back(Gate(0, z += 10, GateDef{k, 10}));
+    objects.push_back(Finish(90));
+    json s = PlayLevel(Level(objects, 140), kPlayAt + 0.2);
+    int labels = 0;
+    RunSimFrames(s, [&labels](double) {
+        std::vector<engine::TextMesh*> texts;
+        engine::Scene::active()->FindObjectsOfType(texts);
+        for (engine::TextMesh* t : texts) {
+            const std::string& name = t->gameObject()->name();
+            if ((name != "TypeText" && name != "ValueText") || t->text().empty()) continue;
+            ++labels;
+            SCOPED_TRACE(name + " \"" + t->text() + "\"");
+            t->Refresh();
+            EXPECT_LE(t->size().x, 1.3f);
+            EXPECT_GE(t->size().y, name == "ValueText" ? 0.3f : 0.12f) << "too small to read";
+            EXPECT_EQ(t->color().a, 1.0f);
+            engine::Transform* plaque = t->transform()->childCount() ? t->transform()->GetChild(0) : nullptr;
+            ASSERT_NE(plaque, nullptr);
+            EXPECT_TRUE(plaque->gameObject()->activeInHierarchy());
+        }
+    });
+    EXPECT_GE(labels, 5);
 }
 
 }  // namespace

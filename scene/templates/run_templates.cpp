@@ -145,6 +145,26 @@ private:
 };
 
 // The plaque hangs just behind its text, so it follows the text wherever a gate's layout moves it.
+// The finish camera takes the view over from the follow camera while it is on: the two would
+// otherwise both draw the whole track every frame, one over the other.
+class TakesOverTheView : public engine::Component {
+public:
+    void OnEnable() override {
+        engine::GameObject* main = engine::GameObject::FindWithTag("MainCamera");
+        auto* cam = main ? main->GetComponent<engine::Camera>() : nullptr;
+        if (!cam || cam == gameObject()->GetComponent<engine::Camera>()) return;
+        replaced_ = cam;
+        cam->SetEnabled(false);
+    }
+    void OnDisable() override {
+        if (engine::Camera* cam = replaced_.Get()) cam->SetEnabled(true);
+        replaced_ = {};
+    }
+
+private:
+    engine::Ref<engine::Camera> replaced_;
+};
+
 engine::TextMesh* LabelOnPlaque(engine::Scene& scene, const char* name, GameObject* gate, Vec3 pos,
                                 Vec3 plaqueSize, float lineHeight) {
     engine::TextMesh* t = Text(scene, name, gate->transform(), pos, lineHeight, glm::vec4(1));
@@ -312,10 +332,13 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     (void)label;
     badge->SetActive(false);
     player->bestValuePrefab = badge;
-    // [3] The finish camera: above and behind, looking down at the number.
-    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 4.5f, -6.5f));
-    cam->transform()->SetLocalEulerAngles({28, 0, 0});
+    // [3] The finish camera: high above and behind, looking down at the number so that it stands
+    // in the middle of the view with the row ahead above it, and the finish arch just passed stays
+    // below it.
+    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 7.5f, -7.0f));
+    cam->transform()->SetLocalEulerAngles({33, 0, 0});
     cam->AddComponent<engine::Camera>();
+    cam->AddComponent<TakesOverTheView>();
     cam->SetActive(false);
     player->finishCamera = cam;
     return root;

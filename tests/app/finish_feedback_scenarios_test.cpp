@@ -8,9 +8,11 @@
 
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
+#include "engine/render/components.h"
 #include "engine/render/text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/main/player_controller.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -158,6 +160,57 @@ TEST(GateLabels, EveryKindNameFitsItsGateOnAPlaque) {
         }
     });
     EXPECT_GE(labels, 5);
+}
+
+// The camera whose picture of the track the player sees: of the cameras that clear the screen,
+// the last one drawn (the highest depth; the later one of equal depths). The effect cameras that
+// draw confetti over it clear only depth.
+engine::Camera* ViewCamera() {
+    engine::Camera* view = nullptr;
+    for (engine::Camera* c : engine::Camera::Active()) {
+        if (c->settings.targetTexture || c->settings.clearFlags == engine::ClearFlags::DepthOnly) continue;
+        if (!view || c->settings.depth >= view->settings.depth) view = c;
+    }
+    return view;
+}
+
+TEST(LevelEndView, TheNumberAndTheStagesAheadShowAndTheArchHangsClear) {
+    // A weak number stops at the first stage, just past the finish arch; the view is checked in
+    // portrait and landscape a second after it stopped.
+    json s = PlayLevel(Level({Finish(15)}, 120), 6.2);
+    s["store"] = {{"upgrade2_level", 6}};
+    for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(960, 540)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        bool looked = false;
+        RunSimFrames(s, [&](double) {
+            const auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+            engine::Camera* cam = ViewCamera();
+            engine::GameObject* banner = Named("ArchBanner");
+            ASSERT_TRUE(player && cam && banner);
+            ASSERT_TRUE(player->isInFinish);
+            const glm::ivec2 before = engine::Camera::screenSize();
+            engine::Camera::SetScreenSize(screen.x, screen.y);
+            const glm::vec3 number =
+                cam->WorldToScreenPoint(player->transform()->position() + glm::vec3(0, 0.6f, 0));
+            const glm::vec3 ahead =
+                cam->WorldToScreenPoint(player->transform()->position() + glm::vec3(0, 1, 10));
+            engine::Camera::SetScreenSize(before.x, before.y);
+            for (glm::vec3 p : {number, ahead}) {
+                EXPECT_GT(p.z, 0);
+                EXPECT_GT(p.x, 0.2f * screen.x);
+                EXPECT_LT(p.x, 0.8f * screen.x);
+                EXPECT_GT(p.y, 0.1f * screen.y);
+                EXPECT_LT(p.y, 0.85f * screen.y) << "under the top bar";
+            }
+            EXPECT_GT(ahead.y, number.y + 0.1f * screen.y) << "the row ahead stands above the number";
+            // The banner hangs above the camera (out of its downward view) or behind it.
+            const glm::vec3 b = banner->transform()->position();
+            const glm::vec3 c = cam->transform()->position();
+            EXPECT_TRUE(b.y - 0.35f > c.y || b.z < c.z) << "banner at y " << b.y << ", camera at y " << c.y;
+            looked = true;
+        });
+        EXPECT_TRUE(looked);
+    }
 }
 
 }  // namespace

@@ -165,6 +165,40 @@ private:
     engine::Ref<engine::Camera> replaced_;
 };
 
+// A fatal hit, shown before the fail screen: the value the number fell to rises over it in red
+// (its own digit row never shows a negative value), the screen flashes red and the view shakes
+// while the figures fall over (their fall is the level-end feedback's).
+class FatalHitShow : public engine::Component {
+public:
+    engine::Ref<M::PlayerController> player;
+    engine::Ref<engine::TextMesh> value;
+    engine::Ref<GameObject> finishCamera;
+
+    void LateUpdate() override {
+        M::PlayerController* p = player.Get();
+        if (shown_ || !p || !p->_isFailed || p->isInFinish) return;
+        shown_ = true;
+        if (engine::TextMesh* t = value.Get()) {
+            t->SetText(std::to_string(p->myValue));
+            GameObject* o = t->gameObject();
+            o->SetActive(true);
+            o->transform()->SetLocalScale(Vec3(0.2f));
+            engine::DoScale(o->transform(), 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+            engine::DoLocalMoveY(o->transform(), o->transform()->localPosition().y + 0.8f, 1.2f)
+                .SetEase(engine::Ease::OutSine);
+        }
+        if (engine::Scene* scene = engine::Scene::active()) {
+            if (GameObject* flash = scene->Find("hitFlash", true)) flash->SetActive(true);
+        }
+        if (GameObject* cam = finishCamera.Get()) {
+            engine::DoShakePosition(cam->transform(), Vec3(0.35f, 0.25f, 0), 0.5f, 18);
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
 engine::TextMesh* LabelOnPlaque(engine::Scene& scene, const char* name, GameObject* gate, Vec3 pos,
                                 Vec3 plaqueSize, float lineHeight) {
     engine::TextMesh* t = Text(scene, name, gate->transform(), pos, lineHeight, glm::vec4(1));
@@ -341,6 +375,14 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     cam->AddComponent<TakesOverTheView>();
     cam->SetActive(false);
     player->finishCamera = cam;
+    // [4] The value of a fatal hit, shown over the number as it falls.
+    engine::TextMesh* fatal =
+        Text(scene, "FatalValue", root->transform(), Vec3(0, 2.2f, -0.3f), 1.1f, art::kNegativeSymbolColor);
+    fatal->gameObject()->SetActive(false);
+    auto* show = root->AddComponent<FatalHitShow>();
+    show->player = player;
+    show->value = fatal;
+    show->finishCamera = cam;
     return root;
 }
 

@@ -150,6 +150,29 @@ public:
     }
 };
 
+// The red flash of a fatal hit: shown by the player's fatal-hit show, it fades out on its own.
+class HitFlash : public engine::Component {
+public:
+    void OnEnable() override {
+        auto* img = gameObject()->GetComponent<Image>();
+        if (!img) return;
+        engine::Tweens::Kill(img);
+        img->color = vec4(0.95f, 0.1f, 0.12f, 0.5f);
+        engine::Ref<GameObject> self(gameObject());
+        engine::DoFade(img, 0, 0.7f).SetEase(engine::Ease::InSine).OnComplete([self] {
+            if (auto* o = self.Get()) o->SetActive(false);
+        });
+    }
+};
+
+void BuildHitFlash(Transform* canvas) {
+    Panel* flash = UI::Create<Panel>("hitFlash", canvas);
+    flash->raycastTarget = false;
+    flash->color = kClear;
+    flash->gameObject()->AddComponent<HitFlash>();
+    flash->gameObject()->SetActive(false);
+}
+
 // ---- Screens ----------------------------------------------------------------------------------
 
 void BuildTopBar(UIManager* ui, Transform* canvas) {
@@ -635,6 +658,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildTopBar(ui, c);
     BuildKeyCounter(ui, c);
     BuildClubBanner(ui, c);
+    BuildHitFlash(c);
     BuildSuccess(ui, scene, c);
     BuildFail(ui, c);
     BuildLevelEndPopup(ui, c);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/render/components.h"
@@ -211,6 +212,45 @@ TEST(LevelEndView, TheNumberAndTheStagesAheadShowAndTheArchHangsClear) {
         });
         EXPECT_TRUE(looked);
     }
+}
+
+TEST(FatalHit, TheFallenValueTheFallAndTheFlashShowBeforeTheFail) {
+    // A number of 0 runs into a -40 it cannot shoot down in time.
+    json s = PlayLevel(Level({Enemy(0, 14, -40), Finish(60)}), 5);
+    double failedAt = -1;
+    bool flashed = false, valueShown = false;
+    std::vector<std::string> statesAfter;
+    std::string shownText, fatalValue;
+    auto parsed = dd::ParseScenario(s.dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+        auto* p = Halvex::Scripts::Main::PlayerController::Instance.Get();
+        if (!p) return;
+        if (failedAt < 0 && p->_isFailed) failedAt = f.time;
+        if (failedAt < 0) return;
+        if (f.time < failedAt + 0.3) {
+            engine::GameObject* flash = Named("hitFlash");
+            flashed = flashed || (flash && flash->activeInHierarchy());
+        }
+        if (statesAfter.empty() && f.time >= failedAt + 0.8) {
+            engine::GameObject* fatal = Named("FatalValue");
+            valueShown = fatal && fatal->activeInHierarchy();
+            if (auto* t = fatal ? fatal->GetComponent<engine::TextMesh>() : nullptr) shownText = t->text();
+            fatalValue = std::to_string(p->myValue);
+            std::vector<engine::Animator*> animators;
+            p->gameObject()->GetComponentsInChildren(animators);
+            // The figures of the digits shown (the spare slots' animators are off).
+            for (auto* a : animators) {
+                if (a->enabled()) statesAfter.emplace_back(a->currentStateName());
+            }
+        }
+    });
+    ASSERT_GT(failedAt, 0) << "the number never failed";
+    EXPECT_TRUE(flashed);
+    EXPECT_TRUE(valueShown);
+    EXPECT_EQ(shownText, fatalValue);
+    ASSERT_FALSE(statesAfter.empty());
+    for (const std::string& state : statesAfter) EXPECT_EQ(state, "fall");
 }
 
 }  // namespace

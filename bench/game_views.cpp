@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
 #include "engine/input/input.h"

@@ -13,7 +13,7 @@
 #include "engine/render/text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/main/player_controller.h"
+#include "game/player/player_controller.h"
 #include "scenario_fixture.h"
 
 namespace {

@@ -284,6 +284,20 @@ bool UIManager::OpenShopOfferPanel() {
     return false;
 }
 
+void UIManager::OpenRewardSpinner() {
+    if (!rewardSpinObject) return;
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(false);
+    ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
+    NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
+}
+
+void UIManager::CloseRewardSpinner() {
+    Hide(rewardSpinObject.Get());
+    Hide(confettiCamera.Get());
+    Hide(confettiObject.Get());
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(true);
+}
+
 // ---- Win, fail and the level-end popup -----------------------------------------------------------
 
 engine::Routine UIManager::Win() {

@@ -21,6 +21,7 @@
 #include "scene/art/art.h"
 #include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
+#include "scene/ui/wheel_screen.h"
 
 namespace dd {
 
@@ -672,6 +673,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     }
     if (settings) BuildSettings(ui, c, settings);
     BuildFpsPanel(ui, c);
+    BuildRewardWheel(scene, ui);
     BuildLoading(ui, c);
     BuildEffects(ui, scene);
     scene.EndBuild();

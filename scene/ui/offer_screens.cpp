@@ -36,7 +36,6 @@ using M::ItemPacks;
 using M::ItemTypes;
 using M::UIManager;
 
-constexpr vec4 kBlue{0.30f, 0.56f, 1.0f, 1};
 constexpr vec4 kGrey{0.62f, 0.65f, 0.74f, 1};
 constexpr vec4 kSoftInk{0.35f, 0.38f, 0.5f, 1};
 constexpr vec4 kDecline{0.1f, 0.14f, 0.28f, 0.55f};

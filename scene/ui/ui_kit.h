@@ -4,11 +4,13 @@
 // and pinning an element to an edge of the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
 #include "engine/ui/ui.h"
+#include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
 
 namespace dd::ui_kit {
@@ -33,7 +35,9 @@ constexpr vec4 kOrange{1.0f, 0.60f, 0.18f, 1};
 constexpr vec4 kGold{1.0f, 0.82f, 0.22f, 1};
 constexpr vec4 kRed{0.93f, 0.30f, 0.32f, 1};
 constexpr vec4 kPillDark{0.10f, 0.14f, 0.28f, 0.55f};
-constexpr vec4 kCard{1, 1, 1, 0.97f};
+constexpr vec4 kCard{1, 1, 1, 1};
+constexpr vec4 kBlue{0.22f, 0.52f, 0.96f, 1};
+constexpr vec4 kButtonShadow{0.08f, 0.10f, 0.22f, 0.45f};
 constexpr vec4 kClear{1, 1, 1, 0};
 
 inline const ui_art::UISprites& S() {
@@ -48,10 +52,9 @@ inline Panel* Container(std::string_view name, Transform* parent) {
     return p;
 }
 
+// A popup's panel over a veil of `color` that covers the whole screen from its first frame.
 inline Panel* Shade(std::string_view name, Transform* parent, vec4 color = kShade) {
-    Panel* p = UI::Create<Panel>(name, parent);
-    p->color = color;
-    return p;
+    return DimmedPanel(std::string(name).c_str(), parent, color);
 }
 
 inline Image* Img(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,

@@ -342,8 +342,8 @@ TEST_F(OfferScreensTest, FightOfferPicksAnOpponentAndItsGrantArmsTheNextScene) {
     EXPECT_EQ(Text(badge->myOfferText), ui->fakeNames[static_cast<size_t>(n)] + "被邀请取决斗");
     EXPECT_EQ(badge->myFlagImage->sprite->texture, ui->flagSprites[static_cast<size_t>(f)]);
     Outcomes({engine::RewardedOutcome::Skipped, engine::RewardedOutcome::Finished});
+    // The grant reloads the scene (this one goes with it), so the taps stop at the first grant.
     Hammer("fightGetButton", 1.0f);
-    ui->FightLevelCallback(1);
     EXPECT_EQ(store().GetInt(Keys::FightLevelEnable, 0), 1);
     EXPECT_EQ(Count("RW_FightBoss"), 1);
     bool level = false;

@@ -20,6 +20,7 @@ inline constexpr std::string_view JumperGate = "JumperGate";
 inline constexpr std::string_view Eraser = "Eraser";
 inline constexpr std::string_view RollFinisher = "RollFinisher";
 inline constexpr std::string_view InGameBlock = "InGameBlock";
+inline constexpr std::string_view InGameJumper = "InGameJumper";
 inline constexpr std::string_view RailTrigger = "RailTrigger";
 inline constexpr std::string_view Wall = "Wall";
 inline constexpr std::string_view Money = "Money";

@@ -140,13 +140,17 @@ void PlayerController::BumpAside(float blockX) {
     if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
 }
 
-void PlayerController::EnterFinishArea() {
+void PlayerController::StopFiringForTheEnd() {
     GameData* data = CORE::Data.Get();
     const bool humanGun = data && data->isHumanGunLevelEndActive;
     if (_fireCor && !humanGun) {
         StopRoutine(_fireCor);
         if (auto* cam = finishCamera.Get()) cam->SetActive(true);
     }
+}
+
+void PlayerController::EnterFinishArea() {
+    StopFiringForTheEnd();
     CheckBestValue();
     isInFinish = true;
     SetSpeed(static_cast<float>(GameData::Level_End_Speed()));

@@ -210,6 +210,9 @@ public:
     // best-value check, isInFinish, the level-end speed. The finish colours its gates and merges
     // the stack after this.
     void EnterFinishArea();
+    // The first step of the finish (and the bonus level's whole end): the firing loop stops
+    // (unless the level end fires) and the finish camera shows.
+    void StopFiringForTheEnd();
     void CheckBestValue();
     void MoneyPickUp(engine::GameObject* money);
     // A side wall: its other half hides, steering stops and the body is pushed to the middle.

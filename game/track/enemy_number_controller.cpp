@@ -284,6 +284,8 @@ void EnemyShot(ProjectileController& bullet, const TrackContact& c) {
             if (enemy->isPassable) enemy->IncreaseMyValue(damage);
         }
     }
+    // An offer's preview shows its hits; only play vibrates the phone.
+    if (bullet._isOfferBullet) return;
     if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
 }
 

@@ -57,11 +57,12 @@ TrackKind FinishLineKind() {
             .playerTouched = [](PlayerController& player, const TrackContact&) { player.PassLastBlock(); }};
 }
 
-// The bonus level ends in the finish area, running on for 1.5 s while the value turns into money.
+// The bonus level's end is its money shower alone: no finish area, no best value, no win. The
+// number runs on for 1.5 s while its value turns into money.
 TrackKind FinishBonusKind() {
     return {.tag = Core::Tags::FinishBonus,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {
-                EnterFinish(player);
+                player.StopFiringForTheEnd();
                 player.StopCharAfter(1.5f);
                 physics::SetColliderEnabled(c.collider, false);
                 player.BonusLevelConvertMoney();

@@ -38,4 +38,12 @@ public:
     virtual void StopHitAnim() = 0;
 };
 
+// An in-place jumper ("InGameJumper") that throws the digit row up.
+class IInGameJumper {
+public:
+    virtual ~IInGameJumper() = default;
+    virtual float JumpPower() const = 0;
+    virtual void SetAnimation() = 0;
+};
+
 }  // namespace Halvex::Scripts::Main

@@ -31,6 +31,7 @@ void RegisterTrackKinds() {
                                   FinishBonusKind(),
                                   MoneyKind(),
                                   WallKind(),
+                                  InGameJumperKind(),
                                   RailTriggerKind(),
                                   JumperGateKind(),
                                   FightFinishKind(),

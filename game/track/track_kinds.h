@@ -27,6 +27,7 @@ TrackKind MoneyKind();                 // money.cpp
 TrackKind WallKind();                  // wall.cpp
 TrackKind RailTriggerKind();           // rail.cpp
 TrackKind InGameBlockKind();           // in_game_block.cpp
+TrackKind InGameJumperKind();          // in_game_jumper.cpp
 TrackKind ProjectileMultiplierKind();  // projectile_multiplier.cpp
 TrackKind BonusBarrierKind();          // bonus_barrier.cpp
 // The finish and the level end.

@@ -7,10 +7,15 @@
 //                   movement component, touch input, a kinematic body and a trigger box
 //   "EnemyNumber"   root (moves and shrinks) -> [0] the enemy (EnemyNumberController, tag
 //                   "EnemyNumber"), [1] its shield (tag "Shield", 20 pieces)
+//   "EnemyMux"      root -> [0] the multiplier enemy (tag "EnemyMux") on its ring badge, showing
+//                   "x1.5" until its component draws its own factor
+//   "SmallEnemy"    root -> [0] the small enemy (tag "SmallEnemyNumber"), 0.6 the size of an enemy,
+//                   every digit in one pale blue
 //   "Gate"          root (stands at x = +-0.75 for a pair) -> [0] the gate (MultiplierGateController),
 //                   [1] stair ground, [2] eraser, [3] lower target, [4] roll finisher
 //   "Money"         a money pick-up (tag "Money")
-//   "Wall"          root -> [0] "Left", [1] "Right" (tag "Wall")
+//   "Wall"          root -> [0] "Left", [1] "Right" (tag "Wall"): crash barriers whose chevrons
+//                   point back to the middle of the road
 //   "Road"          one road piece
 //   "ProjectileMultiplier"  a fan of three spawn points
 //   "FinishBonus", "FightFinish"  the end triggers of the bonus and the fight level, under an arch
@@ -32,6 +37,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object/scene.h"
+#include "engine/ref/ref.h"
+#include "engine/render/components.h"
 #include "game/player/character_data.h"
 
 namespace dd {
@@ -44,6 +52,16 @@ inline constexpr int kPlayerSlots = 11;  // the longest value: -2147483648 is ne
 inline constexpr int kEnemySlots = 8;
 // A fight level's "FightFinish" covers one runner's lane (the player steers within +-0.8 there).
 inline constexpr float kFightLaneWidth = 2.4f;
+
+// A digit row as every number of the run is built: slot holders under `digitsTransform`, each
+// carrying a running figure (the animation state machine) that carries the character mesh.
+struct RowRefs {
+    engine::Ref<engine::Transform> digitsTransform;
+    std::vector<engine::Ref<engine::Transform>> slots;
+    std::vector<engine::Ref<engine::MeshFilter>> digits;
+    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
+};
+RowRefs DigitRow(engine::Scene& scene, engine::Transform* parent, int slots);
 
 // Registers every template above, the gate materials and the kinds of track object (what each does
 // when the player or a bullet meets it), and sets the run's physics layers.

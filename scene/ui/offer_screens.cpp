@@ -473,8 +473,8 @@ class TrailSway : public engine::Component {
 public:
     void OnEnable() override {
         engine::Tweens::Kill(transform());
-        transform()->SetLocalPosition(Vec3(-1.2f, 0.5f, 0));
-        engine::DoLocalMoveX(transform(), 1.2f, 0.9f)
+        transform()->SetLocalPosition(Vec3(-1.3f, 1.0f, 0));
+        engine::DoLocalMoveX(transform(), 1.3f, 0.9f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
@@ -495,8 +495,11 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
     GameObject* trail = scene.CreateGameObject("trailObject", r);
     GameObject* head = scene.CreateGameObject("TrailHead", trail->transform());
     auto* tr = head->AddComponent<engine::TrailRenderer>();
-    tr->time = 0.8f;
-    tr->startWidth = 0.55f;
+    // A ribbon standing up and facing the camera as it sways across.
+    tr->time = 1.1f;
+    tr->startWidth = 0.9f;
+    tr->endWidth = 0.2f;
+    tr->normal = glm::vec3(0, 0, -1);
     tr->material =
         std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "ShopOfferTrail");
     head->AddComponent<TrailSway>();
@@ -514,8 +517,8 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
     }
 
     engine::Camera* cam = PreviewCamera(scene, "shopOfferCam", r, target);
-    cam->transform()->SetLocalPosition(Vec3(0, 2.4f, -3.6f));
-    cam->transform()->LookAt(r->position() + Vec3(0, 0.7f, 0.6f));
+    cam->transform()->SetLocalPosition(Vec3(0, 2.3f, -4.3f));
+    cam->transform()->LookAt(r->position() + Vec3(0, 1.0f, 0.4f));
     room->shopOfferCam = cam->gameObject();
     return room;
 }

@@ -41,9 +41,10 @@ constexpr vec4 kSoftInk{0.35f, 0.38f, 0.5f, 1};
 constexpr vec4 kDecline{0.1f, 0.14f, 0.28f, 0.55f};
 constexpr vec4 kPreviewSky{0.55f, 0.82f, 1.0f, 1};
 
-// Where the preview worlds stand: far below the track, out of every other camera's reach.
-constexpr float kOfferWorldY = -6000;
-constexpr float kShopWorldY = -7000;
+// Where the preview worlds stand: far below and behind the track, out of every other camera's
+// reach and never ahead of the number (what looks ahead along the track never meets them).
+constexpr Vec3 kOfferWorld{0, -6000, -6000};
+constexpr Vec3 kShopWorld{0, -7000, -7000};
 // The player's number is drawn 1.3 times the characters' unit size; the previews match it.
 constexpr float kNumberScale = 1.3f;
 
@@ -178,7 +179,7 @@ Transform* CameraSpot(engine::Scene& scene, Transform* parent, const char* name,
 
 M::OfferSystem* BuildOfferWorld(engine::Scene& scene, const engine::TexturePtr& target) {
     GameObject* root = scene.CreateGameObject("OfferSystem");
-    root->transform()->SetPosition(Vec3(0, kOfferWorldY, 0));
+    root->transform()->SetPosition(kOfferWorld);
     auto* offers = root->AddComponent<M::OfferSystem>();
     Transform* r = root->transform();
     Road(r, Vec3(0, 0, 2));
@@ -482,7 +483,7 @@ public:
 
 M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePtr& target) {
     GameObject* root = scene.CreateGameObject("ShopOfferSystem");
-    root->transform()->SetPosition(Vec3(0, kShopWorldY, 0));
+    root->transform()->SetPosition(kShopWorld);
     auto* room = root->AddComponent<M::ShopOfferSystem>();
     Transform* r = root->transform();
     Road(r, Vec3(0, 0, 2));

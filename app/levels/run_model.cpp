@@ -126,7 +126,7 @@ float ApplyRangeGate(float range, float amount) {
 int ApplyMultiplier(int value, float percent) {
     Halvex::Rules::RunState s;
     s.value = value;
-    Halvex::Rules::TouchMultiplier(s, Halvex::Rules::ClampMultiplierPercent(percent));
+    Halvex::Rules::TouchMultiplier(s, percent);
     return s.value;
 }
 
@@ -155,7 +155,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                    o.kind == ObjKind::Multiplier || o.kind == ObjKind::JumperGate)
                       ? o.amount
                       : static_cast<float>(o.value);
-        if (o.kind == ObjKind::Multiplier) s.value = Halvex::Rules::ClampMultiplierPercent(s.value);
+        if (o.kind == ObjKind::Multiplier) s.value = Halvex::Rules::ClampMuxPercent(s.value);
         if (o.armored) {
             // Bullets until at most shieldBreakAt pieces remain: each bullet takes pieces / hits.
             const int pieces = std::max(1, tuning.shieldPieces);
@@ -243,7 +243,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                             if (o.finishLineNumber && s.value >= 0) s.gone = true;
                             break;
                         case ObjKind::Multiplier:
-                            s.value = R::ClampMultiplierPercent(s.value + damage);
+                            s.value = R::ClampMuxPercent(s.value + damage);
                             if (o.finishLineNumber && s.value >= 0) s.gone = true;
                             break;
                         case ObjKind::SmallEnemy:
@@ -311,7 +311,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     break;
                 case ObjKind::Multiplier:
-                    R::TouchMultiplier(run, R::ClampMultiplierPercent(s.value));
+                    R::TouchMultiplier(run, R::ClampMuxPercent(s.value));
                     break;
                 case ObjKind::SmallEnemy:
                     R::CollectSmallNumber(run, static_cast<int>(std::floor(s.value)));

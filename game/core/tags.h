@@ -26,6 +26,7 @@ inline constexpr std::string_view Wall = "Wall";
 inline constexpr std::string_view Money = "Money";
 inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view BonusBarrier = "BonusBarrier";
+inline constexpr std::string_view PositiveBomb = "PositiveBomb";
 
 // The finish and the level end.
 inline constexpr std::string_view Finish = "Finish";

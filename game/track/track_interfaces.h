@@ -38,6 +38,13 @@ public:
     virtual void StopHitAnim() = 0;
 };
 
+// A positive bomb ("PositiveBomb"): every bullet charges it.
+class IPositiveBomb {
+public:
+    virtual ~IPositiveBomb() = default;
+    virtual void TakeHit() = 0;
+};
+
 // An in-place jumper ("InGameJumper") that throws the digit row up.
 class IInGameJumper {
 public:

@@ -30,6 +30,7 @@ TrackKind InGameBlockKind();           // in_game_block.cpp
 TrackKind InGameJumperKind();          // in_game_jumper.cpp
 TrackKind ProjectileMultiplierKind();  // projectile_multiplier.cpp
 TrackKind BonusBarrierKind();          // bonus_barrier.cpp
+TrackKind PositiveBombKind();          // positive_bomb_controller.cpp
 // The finish and the level end.
 TrackKind FinishKind();       // finish_line.cpp
 TrackKind FinishLineKind();   // finish_line.cpp

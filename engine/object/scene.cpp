@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/debug/check.h"
+
 namespace engine {
 
 Scene* Scene::active_ = nullptr;
@@ -258,6 +260,7 @@ void Scene::DestroyObjectNow(GameObject* root) {
 }
 
 void Scene::AddToTypeList(Component* c) {
+    DD_ASSERT(!c->typeListed_, "a component is filed under its type once");
     const std::type_index type(typeid(*c));
     auto [it, added] = typeListOf_.try_emplace(type, static_cast<uint32_t>(typeLists_.size()));
     if (added) typeLists_.push_back(TypeList{type, {}});
@@ -271,6 +274,8 @@ void Scene::AddToTypeList(Component* c) {
 void Scene::RemoveFromTypeList(Component* c) {
     if (!c->typeListed_) return;
     std::vector<Component*>& items = typeLists_[c->typeList_].items;
+    DD_ASSERT(c->typeSlot_ < items.size() && items[c->typeSlot_] == c,
+              "the type list is in step with its members");
     Component* last = items.back();
     items[c->typeSlot_] = last;
     last->typeSlot_ = c->typeSlot_;

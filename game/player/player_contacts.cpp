@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/physics/rigidbody.h"
@@ -76,6 +77,7 @@ void PlayerController::OnTriggerExit(engine::Collider* other) {
 
 void PlayerController::TakeNumber(engine::Transform* number, const Rules::RunState& after,
                                   const TakeStyle& style, const std::function<void()>& collect) {
+    DD_ASSERT(number, "a number taken in has a transform");
     const bool gain = style.gain;
     SetRunNumbers(after);
     if (gain) {

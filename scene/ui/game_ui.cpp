@@ -17,6 +17,7 @@
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
+#include "scene/ui/chest_room_screen.h"
 #include "scene/ui/ui_art.h"
 #include "scene/ui/wheel_screen.h"
 
@@ -606,6 +607,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildLevelEndPopup(ui, c);
     BuildRevive(ui, c);
     BuildChestPrizes(ui, c);
+    BuildChestRoom(ui, c);
     BuildFightEnd(ui, c);
     Button* settings = nullptr;
     if (engine::Transform* main = ui->panelMain->transform()) {

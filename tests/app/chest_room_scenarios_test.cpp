@@ -18,8 +18,9 @@ namespace {
 using namespace scenario_fixture;
 using Halvex::Scripts::Main::UIManager;
 
-// The first level, won by the autopilot, shows the room at about 19 s.
-constexpr double kRoomOpen = 19.5;
+// The second level, won by the autopilot after it declined the start offer, shows the room at
+// about 21 s.
+constexpr double kRoomOpen = 21.5;
 constexpr double kPressEvery = 0.5;
 
 UIManager* UI() {
@@ -67,7 +68,7 @@ json RunRoom(const json& s, RoomTrace& t, const std::function<void(const dd::Sce
             ChestRoomController* room = Room();
             if (!room) return;
             if (t.moneyAtOpen < 0) t.moneyAtOpen = Halvex::Core::CORE::Data->Money();
-        t.bestPress = room->BestRewardPress();
+            t.bestPress = room->BestRewardPress();
             t.goldBest = room->topBestGoldReward && room->topBestGoldReward->activeSelf();
             if (room->_totalClickCount != t.lastClicks) {
                 if (t.lastClicks >= 0) t.moneyAfterPress.push_back(Halvex::Core::CORE::Data->Money());
@@ -220,7 +221,8 @@ TEST(ChestRoom, EveryChestPaysOnceWhateverTheCallerDoes) {
     });
     // Chest 8 once, then chests 0 and 1 use the other two keys; chest 2 finds none left.
     EXPECT_EQ(t.moneyAfterPress.size(), 3u);
-    for (int gain : Gains(t.moneyAfterPress, t.moneyAtOpen)) EXPECT_TRUE(gain == 0 || (gain >= 20 && gain <= 29));
+    for (int gain : Gains(t.moneyAfterPress, t.moneyAtOpen))
+        EXPECT_TRUE(gain == 0 || (gain >= 20 && gain <= 29));
     const auto names = CustomNames(r);
     EXPECT_EQ(std::count(names.begin(), names.end(), "RW_Chest_ThreeMore"), 1);
     EXPECT_TRUE(twice);
@@ -254,7 +256,7 @@ TEST(ChestRoom, LateRoomsAndAListUsedUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json s = RoomDue(c.store);
-        s["until"] = {{"seconds", 21}};
+        s["until"] = {{"seconds", 23}};
         RoomTrace t;
         const json r = RunRoom(s, t);
         EXPECT_EQ(t.bestPress, c.press);

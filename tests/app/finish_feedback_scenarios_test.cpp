@@ -253,4 +253,31 @@ TEST(FatalHit, TheFallenValueTheFallAndTheFlashShowBeforeTheFail) {
     for (const std::string& state : statesAfter) EXPECT_EQ(state, "fall");
 }
 
+TEST(RunFeedback, ShotsCoinsGatesAndTheFailSoundSwitchedByTheSetting) {
+    // Money and a fire-rate gate on the way, then a number too strong to shoot down.
+    json level =
+        Level({Money(0, 6), Gate(0, 10, GateDef{GateKind::FireRate, 10}), Enemy(0, 22, -60), Finish(60)});
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        json s = PlayLevel(level, 8);
+        s["store"] = {{"Sound", soundOn ? 1 : 0}};
+        json r = RunSim(s);
+        ASSERT_EQ(r["state"], "Fail");
+        const std::vector<std::string> sounds = Sounds(r);
+        auto count = [&sounds](const char* name) { return std::count(sounds.begin(), sounds.end(), name); };
+        if (soundOn) {
+            EXPECT_GE(count("Shooting"), 3);
+            EXPECT_EQ(count("Coin"), 1);
+            EXPECT_EQ(count("Gate"), 1);
+            EXPECT_EQ(count("Fail"), 1);
+        } else {
+            EXPECT_TRUE(sounds.empty());
+        }
+        // The haptics that go with them: the pick-up's and the gate's rigid impacts, the fail's.
+        const std::vector<std::string> haptics = Haptics(r);
+        EXPECT_EQ(std::count(haptics.begin(), haptics.end(), "failure"), 1);
+        EXPECT_GE(std::count(haptics.begin(), haptics.end(), "rigid"), 3);
+    }
+}
+
 }  // namespace

@@ -336,7 +336,8 @@ void BuildClaimDigits(UIManager* ui, engine::Scene& scene, Transform* card) {
 }
 
 void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
-    Panel* success = Container("panelSuccess", canvas);
+    // Over a light veil, so the claim card stands off the pale level-end floor.
+    Panel* success = Shade("panelSuccess", canvas, vec4(0.08f, 0.10f, 0.20f, 0.45f));
     ui->panelSuccess = success->gameObject();
     Img("Sunburst", success->transform(), {0, 600}, {1000, 1000}, kWhite, S().sunburst);
     Label("Title", success->transform(), {0, 600}, {1000, 200}, "胜利！", 150, kGold);

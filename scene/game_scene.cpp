@@ -1,6 +1,8 @@
 #include "scene/game_scene.h"
 #include "game/core/tags.h"
 
+#include "scene/track_theme.h"
+
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/render/follow_camera.h"
@@ -20,6 +22,7 @@
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
+#include "scene/templates/chest_templates.h"
 #include "scene/templates/finish_templates.h"
 #include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
@@ -81,6 +84,7 @@ void BuildCameraAndLight(engine::Scene& scene, engine::GameObject* player) {
     cam->transform()->SetEulerAngles({32, 0, 0});
     auto* cm = scene.CreateGameObject("CameraManager")->AddComponent<Core::CameraManager>();
     cm->gameCamera = cam;
+    scene.CreateGameObject("TrackTheme")->AddComponent<TrackTheme>();
 
     auto* sun = scene.CreateGameObject("Directional Light");
     sun->AddComponent<engine::Light>();
@@ -104,6 +108,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     art::RegisterArtAssets();
     RegisterRunTemplates();
     RegisterFinishTemplates();
+    RegisterChestTemplates();
     RegisterPropTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }

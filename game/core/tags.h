@@ -27,6 +27,7 @@ inline constexpr std::string_view Money = "Money";
 inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view BonusBarrier = "BonusBarrier";
 inline constexpr std::string_view PositiveBomb = "PositiveBomb";
+inline constexpr std::string_view Mortar = "Mortar";
 
 // The finish and the level end.
 inline constexpr std::string_view Finish = "Finish";

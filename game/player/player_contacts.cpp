@@ -219,6 +219,7 @@ void PlayerController::MoneyPickUp(engine::GameObject* money) {
     const engine::Vec3 at = (body() ? body()->position() : transform()->position()) + transform()->forward();
     SpawnEffect(moneyCollectPrefab, at, 2.0f);
     Vibrate(engine::HapticPreset::RigidImpact);
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Coin);
 }
 
 void PlayerController::WallContact(engine::GameObject* wall) {

@@ -170,6 +170,7 @@ void PlayerController::Update() {
         RollingFormSwitch();
     }
     vibrationTimer += dt;
+    shotSoundTimer_ += dt;
     shakingTimer += dt;
     meshTimer += dt;
 }
@@ -380,6 +381,11 @@ engine::Routine PlayerController::FireRoutine() {
 
 void PlayerController::FireOnce() {
     ++shotCount_;
+    // A fast fire rate would run the shots' sound together: at most one every kShotSoundGap.
+    if (!isFakePlayer && shotSoundTimer_ >= kShotSoundGap) {
+        shotSoundTimer_ = 0;
+        PlaySound(Core::Sounds::Shooting);
+    }
     const engine::Vec3 at = spawnPoint ? spawnPoint->position() : transform()->position();
     engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, at, engine::Quat(1, 0, 0, 0));
     if (bullet) {

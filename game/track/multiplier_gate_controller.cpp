@@ -21,6 +21,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
+#include "game/core/sfx_manager.h"
 #include "game/core/tags.h"
 #include "game/player/inc_text_handler.h"
 #include "game/player/physics_glue.h"
@@ -306,6 +307,10 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
     if (!player) player = body->GetComponentInParent<PlayerController>();
     if (!player) return;
     if (player->isJumpState && !Data.isUpperGate) return;
+    // Every gate that lets the number through sounds; a finish gate's own handler decides.
+    if (Data.myPowerType != PowerType::FINISHGATE && Data.myPowerType != PowerType::JUMPERGATE) {
+        if (auto* sfx = Core::CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Gate);
+    }
 
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:

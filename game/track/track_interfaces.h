@@ -38,6 +38,13 @@ public:
     virtual void StopHitAnim() = 0;
 };
 
+// A mortar ("Mortar") charges up on every bullet.
+class IMortar {
+public:
+    virtual ~IMortar() = default;
+    virtual void ChargeUp() = 0;
+};
+
 // A positive bomb ("PositiveBomb"): every bullet charges it.
 class IPositiveBomb {
 public:

@@ -21,17 +21,29 @@ BlockHandler* LevelEndBlockUnder(engine::GameObject* multiplier) {
 void RegisterTrackKinds() {
     // In the order the player's contacts were once tested tag by tag; with one kind per tag the
     // order decides nothing, it only reads as the rules do.
-    for (const TrackKind& kind : {EnemyNumberKind(),  EnemyMuxKind(),
-                                  FinishBlockKind(),  FinishLineKind(),
-                                  ChestKind(),        FinishGateKind(),
-                                  FinishKind(),       FinishBonusKind(),
-                                  MoneyKind(),        WallKind(),
-                                  InGameJumperKind(), RailTriggerKind(),
-                                  JumperGateKind(),   FightFinishKind(),
-                                  ShieldKind(),       EraserKind(),
-                                  RollFinisherKind(), SmallEnemyNumberKind(),
-                                  InGameBlockKind(),  BonusBarrierKind(),
-                                  PositiveBombKind(), ProjectileMultiplierKind()}) {
+    for (const TrackKind& kind : {EnemyNumberKind(),
+                                  EnemyMuxKind(),
+                                  FinishBlockKind(),
+                                  FinishLineKind(),
+                                  ChestKind(),
+                                  FinishGateKind(),
+                                  FinishKind(),
+                                  FinishBonusKind(),
+                                  MoneyKind(),
+                                  WallKind(),
+                                  InGameJumperKind(),
+                                  RailTriggerKind(),
+                                  JumperGateKind(),
+                                  FightFinishKind(),
+                                  ShieldKind(),
+                                  EraserKind(),
+                                  RollFinisherKind(),
+                                  SmallEnemyNumberKind(),
+                                  InGameBlockKind(),
+                                  BonusBarrierKind(),
+                                  PositiveBombKind(),
+                                  MortarKind(),
+                                  ProjectileMultiplierKind()}) {
         TrackKinds::Add(kind);
     }
     RunLinks::levelEndBlock = [](engine::GameObject* multiplier) -> std::optional<int> {

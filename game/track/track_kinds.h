@@ -31,6 +31,7 @@ TrackKind InGameJumperKind();          // in_game_jumper.cpp
 TrackKind ProjectileMultiplierKind();  // projectile_multiplier.cpp
 TrackKind BonusBarrierKind();          // bonus_barrier.cpp
 TrackKind PositiveBombKind();          // positive_bomb_controller.cpp
+TrackKind MortarKind();                // mortar_controller.cpp
 // The finish and the level end.
 TrackKind FinishKind();       // finish_line.cpp
 TrackKind FinishLineKind();   // finish_line.cpp

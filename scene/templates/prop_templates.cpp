@@ -9,6 +9,7 @@
 #include "game/core/level_object_attributes.h"
 #include "game/player/feedback_player.h"
 #include "game/player/run_layers.h"
+#include "game/track/mortar_controller.h"
 #include "game/track/positive_bomb_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
@@ -75,19 +76,21 @@ GameObject* BuildMortar(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Mortar", parent);
     root->SetTag("Mortar");
     Box(root, Vec3(1.5f, 1.8f, 1.5f), Vec3(0, 0.9f, 0));
+    auto* mortar = root->AddComponent<M::MortarController>();
     Part(scene, "Base", root->transform(), Vec3(0), P().mortarBase, P().props);
     GameObject* barrel = Obj(scene, "Barrel", root->transform(), Vec3(0, 0.45f, 0.05f));
     GameObject* tube = Obj(scene, "BarrelMesh", barrel->transform());
     Mesh(tube, P().mortarBarrel, P().props);
     auto* anim = barrel->AddComponent<engine::Animator>(art::MortarController());
     anim->BindBone(0, tube->transform());
+    mortar->mortarAnim = anim;
     // The muzzle, where the loaded numbers wait (shrunk to a tenth) until they are fired.
     const glm::vec3 muzzle =
         glm::vec3(0, std::cos(glm::radians(40.0f)), std::sin(glm::radians(40.0f))) * 1.05f;
-    Obj(scene, "Numbers", barrel->transform(), muzzle);
-    Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
-           SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
-    return NotYetPlaced(root);
+    mortar->numbersTransform = Obj(scene, "Numbers", barrel->transform(), muzzle)->transform();
+    mortar->smokeBurst = Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
+                                SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
+    return root;
 }
 
 GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {

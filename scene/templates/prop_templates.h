@@ -1,7 +1,7 @@
 // prop_templates: the track's launchers and props as templates a level file names, with their
 // look (scene/art/prop_art.h), trigger volumes, tags and the anchors their behaviour works with.
 //
-//   "Mortar"          root (tag "Mortar", box trigger) -> Base, Barrel (animator: "Shoot"),
+//   "Mortar"          root (tag "Mortar", box trigger, MortarController) -> Base, Barrel (animator: "Shoot"),
 //                     Numbers (where the loaded numbers sit, in the muzzle), SmokeBurst
 //   "PositiveBomb"    root (tag "PositiveBomb", box trigger, PositiveBombController) -> Launcher
 //                     (animator: "isShooting", "Launch"), Flight (faces down the road) ->

@@ -17,6 +17,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/components.h"
 #include "engine/render/frame.h"
+#include "engine/store/store_lock.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
@@ -83,13 +84,21 @@ int RunPlay(int argc, const char* const* argv) {
     if (!remote.empty()) engine::RemoteConfig::LoadFile(remote);
     engine::RemoteConfig::ApplyCommandLine(argc, argv);
 
+    // One game per data folder: a second one would overwrite the first one's progress.
+    std::string dataDir = OptionValue(argc, argv, "--data-dir");
+    std::string busy;
+    auto lock = engine::StoreLock::Acquire(dataDir.empty() ? engine::Platform::dataDirectory() : dataDir, busy);
+    if (!lock) {
+        std::fprintf(stderr, "digitdash: %s\n", busy.c_str());
+        return 2;
+    }
     auto window = engine::Window::Open(wdef);
     if (!window) {
         std::fprintf(stderr, "digitdash: cannot open a window (no display?); try `digitdash sim`\n");
         return 2;
     }
     GameAppDef def;
-    def.dataDir = OptionValue(argc, argv, "--data-dir");
+    def.dataDir = dataDir;
     GameApp app(def);
     engine::Input::SetScreenSize(window->width(), window->height());
     PlayListener listener(app);

@@ -90,8 +90,8 @@ private:
     engine::ScriptedInput input_;
 };
 
-void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning) {
-    engine::RemoteConfig::Clear();
+void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning, bool keep) {
+    if (!keep) engine::RemoteConfig::Clear();
     for (const auto& [key, text] : tuning) engine::RemoteConfig::Set(key, text);
 }
 
@@ -103,12 +103,13 @@ double Round3(double t) { return std::round(t * 1000.0) / 1000.0; }
 std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame) {
     Prepare(sc);
     GameAppDef def;
-    def.inMemoryStore = true;
-    def.writeEventFile = false;
+    def.dataDir = sc.dataDir;
+    def.inMemoryStore = sc.dataDir.empty();
+    def.writeEventFile = !sc.dataDir.empty();
     def.firstLoad = sc.firstLoad;
     GameApp app(def);
     // The tuning values are what the remote service delivers for this run.
-    ApplyTuning(sc.tuning);
+    ApplyTuning(sc.tuning, sc.keepRemoteConfig);
     SeedStore(sc);
     SetFirstLoad(sc.firstLoad);
     SetAutopilot(sc.autopilot);

@@ -2,8 +2,8 @@
 // headless and prints its result; `levels` is the level authoring tool.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

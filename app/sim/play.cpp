@@ -32,9 +32,9 @@ public:
     explicit PlayListener(GameApp& app) : app_(app) {}
     void OnPointer(const engine::WindowPointerEvent& e) override {
         glm::vec2 p = engine::Input::WindowToScreen(e.x, e.y);
-        engine::FingerPhase phase = e.phase == engine::WindowPointerPhase::Down ? engine::FingerPhase::Down
+        engine::FingerPhase phase = e.phase == engine::WindowPointerPhase::Down   ? engine::FingerPhase::Down
                                     : e.phase == engine::WindowPointerPhase::Move ? engine::FingerPhase::Move
-                                                                            : engine::FingerPhase::Up;
+                                                                                  : engine::FingerPhase::Up;
         engine::Input::InjectPointer(e.id, phase, p.x, p.y);
     }
     void OnKey(const engine::WindowKeyEvent& e) override {
@@ -87,7 +87,8 @@ int RunPlay(int argc, const char* const* argv) {
     // One game per data folder: a second one would overwrite the first one's progress.
     std::string dataDir = OptionValue(argc, argv, "--data-dir");
     std::string busy;
-    auto lock = engine::StoreLock::Acquire(dataDir.empty() ? engine::Platform::dataDirectory() : dataDir, busy);
+    auto lock =
+        engine::StoreLock::Acquire(dataDir.empty() ? engine::Platform::dataDirectory() : dataDir, busy);
     if (!lock) {
         std::fprintf(stderr, "digitdash: %s\n", busy.c_str());
         return 2;

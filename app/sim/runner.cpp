@@ -74,16 +74,19 @@ void SeedStore(const Scenario& sc) {
 
 json StoreJson() {
     json out = json::object();
+    // The entries come sorted and unique: appended as they are, not looked up key by key (an
+    // ordered object's lookup is linear, which made a big store quadratic).
+    auto& entries = out.get_ref<json::object_t&>();
     for (const engine::StoreEntry& e : engine::Store::Current().Entries()) {
         switch (e.type) {
             case engine::StoreType::Int:
-                out[e.key] = e.intValue;
+                entries.emplace_back(e.key, e.intValue);
                 break;
             case engine::StoreType::Float:
-                out[e.key] = e.floatValue;
+                entries.emplace_back(e.key, e.floatValue);
                 break;
             case engine::StoreType::String:
-                out[e.key] = e.stringValue;
+                entries.emplace_back(e.key, e.stringValue);
                 break;
         }
     }

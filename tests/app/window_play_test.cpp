@@ -122,6 +122,15 @@ protected:
            " mousedown 1 sleep 0.1 mouseup 1");
     }
     std::vector<json> Events() const { return ReadEvents(root_ / "data" / "events.jsonl"); }
+    // A number the running game has stored (0 while absent), read beside the game as the store
+    // allows: its log is shared, and nothing is written from here.
+    double Stored(const std::string& key) const {
+        const fs::path file = root_ / "data" / "store.db";
+        if (!fs::exists(file)) return 0;
+        auto store = engine::Store::Open(file.string());
+        return store->TypeOf(key) == engine::StoreType::Float ? store->GetFloat(key, 0)
+                                                              : store->GetInt(key, 0);
+    }
     // Does `act` every 0.4 s until `done` holds; false after `seconds`.
     bool Until(const std::function<bool()>& done, const std::function<void()>& act, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -173,7 +182,10 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
                           Click(kPlayX, kPlainClaimY);
                       },
                       90));
-    std::this_thread::sleep_for(6s);  // the payout counts up and the next level loads
+    // The payout is stored at the claim; the next level's scene is up once the scene that paid has
+    // ended (it stores the lifetime play time as it goes). Waits on the game, not on the clock.
+    ASSERT_TRUE(Until([&] { return Stored("Money") > 0 && Stored("LifetimePT") > 0; }, [] {}, 90))
+        << "the payout was not stored or the next level did not load";
     ASSERT_EQ(Quit(), 0);
 
     const std::vector<json> live = Events();

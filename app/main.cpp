@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game/play.h"
 #include "app/levels/levels_tool.h"
 #include "app/sim/headless.h"
-#include "app/sim/play.h"
 #include "app/sim/runner.h"
 #include "app/sim/screenshot.h"
 #include "engine/store/store_lock.h"

@@ -16,8 +16,8 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sdk_settings.h"
-#include "game/ui/ui_manager.h"
 
 namespace Halvex::Core {
 
@@ -122,7 +122,7 @@ void GameData::SetGameState(GameStates state) {
             if (PlayerLink::levelEnd) {
                 if (auto player = PlayerLink::levelEnd()) {
                     params.Add("EndValue", player->myValue);
-                    params.Add("GainedMoney", SaturatingSum(player->gainMoneyContainer, 75));
+                    params.Add("GainedMoney", LevelReward(player->gainMoneyContainer));
                     if (player->score) params.Add("Score", *player->score);
                     params.Add("Bullet_Count", player->myBulletValue);
                 }
@@ -145,6 +145,10 @@ void GameData::SetMoney(int32_t value) {
 
 void GameData::AddMoney(int32_t amount) {
     SetMoney(SaturatingSum(money, amount));
+}
+
+int32_t GameData::LevelReward(int32_t gainMoneyContainer) {
+    return SaturatingSum(gainMoneyContainer, 75);
 }
 
 int32_t GameData::SaturatingSum(int32_t a, int32_t b) {

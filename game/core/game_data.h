@@ -98,6 +98,8 @@ public:
     static void SetLastLevel(int32_t value);
     // The level number shown and sent with events: LastLevel + 1 (held at the int's limit).
     static int32_t LevelNumber();
+    // The level reward R: the money gathered on the track + 75 (held at the int's limit).
+    static int32_t LevelReward(int32_t gainMoneyContainer);
     // a + b held at the int's limits: money and level counters saturate instead of wrapping.
     static int32_t SaturatingSum(int32_t a, int32_t b);
     static bool TutorialFinished();

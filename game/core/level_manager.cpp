@@ -14,9 +14,9 @@
 #include "game/core/keys.h"
 #include "game/core/level_objects.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sdk_settings.h"
 #include "game/core/tuning.h"
-#include "game/ui/ui_manager.h"
 
 namespace Halvex::Core {
 
@@ -276,8 +276,9 @@ void LevelManager::FinishGame() {
     // Owed until the claim pays (in this frame's commit with "LastLevel"): a game killed before the
     // claim pays the plain reward at its next start. Bonus and fight levels pay their own way.
     if (!isBonusLevel && !isFightLevel) {
-        auto* ui = CORE::UI.Get();
-        S().SetInt(Keys::UnclaimedLevelReward, ui ? ui->LevelReward() : 75);
+        std::optional<PlayerLevelEnd> player = PlayerLink::levelEnd ? PlayerLink::levelEnd() : std::nullopt;
+        S().SetInt(Keys::UnclaimedLevelReward,
+                   GameData::LevelReward(player ? player->gainMoneyContainer : 0));
     }
     S().SetInt(Keys::BonusOfferAvailable,
                GameData::SaturatingSum(S().GetInt(Keys::BonusOfferAvailable, 0), 1));

@@ -10,14 +10,15 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/core/core.h"
-#include "game/core/fps_display.h"
+#include "game/ui/fps_display.h"
 #include "game/core/level_manager.h"
-#include "game/main/autopilot.h"
-#include "game/main/enemy_number_controller.h"
+#include "game/tools/autopilot/autopilot.h"
+#include "game/track/enemy_number_controller.h"
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/ui/ui_art.h"
+#include "scene/ui/wheel_screen.h"
 
 namespace dd {
 
@@ -613,6 +614,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     }
     if (settings) BuildSettings(ui, c, settings);
     BuildFpsPanel(ui, c);
+    BuildRewardWheel(scene, ui);
     BuildLoading(ui, c);
     BuildEffects(ui, scene);
     scene.EndBuild();

@@ -20,6 +20,7 @@
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
 #include "scene/templates/finish_templates.h"
+#include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
 
@@ -102,6 +103,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     art::RegisterArtAssets();
     RegisterRunTemplates();
     RegisterFinishTemplates();
+    RegisterPropTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }
 

@@ -334,6 +334,7 @@ void UIManager::OpenLevelEndPopup() {
     levelEndPopupSubtitle.SetText(levelText.text + (_isFail ? " 失败" : " 完成"));
     if (_isFail) failRewardText.SetText("+" + std::to_string(LevelReward()));
     if (_isFail) {
+        Hide(failHeading.Get());
         ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
         if (auto* popup = panelLevelEndPopup.Get()) {
             if (auto* bg = popup->GetComponent<engine::Image>()) bg->SetEnabled(false);
@@ -349,6 +350,7 @@ void UIManager::CloseLevelEndPopup() {
     ScaleOut(panelLevelEndPopup.Get(), 0.2f);
     engine::GameObject* result = _isFail ? panelFail.Get() : panelSuccess.Get();
     engine::Tween grow = ScaleIn(result, 0.2f, engine::Ease::Linear, 0.5f);
+    if (_isFail) Show(failHeading.Get());
     if (!_isFail) {
         grow.OnComplete([self = engine::Ref<UIManager>(this)] {
             if (auto* ui = self.Get()) ui->StartClaimBar();

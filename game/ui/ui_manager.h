@@ -132,10 +132,12 @@ public:
     engine::Ref<engine::Transform> dynamicBarIndicators;
     engine::Ref<engine::Image> loadingProgressImage;
     // Set by the layout beyond the fields above: the popup's title and line (win or fail), the
-    // fail panel's payout line, and the 3D view of the claim amount (shown with the claim bar).
+    // fail panel's payout line and its heading (hidden while the popup's own title is up: one title
+    // a screen), and the 3D view of the claim amount (shown with the claim bar).
     UIText levelEndPopupTitle;
     UIText levelEndPopupSubtitle;
     UIText failRewardText;
+    engine::Ref<engine::GameObject> failHeading;
     engine::Ref<engine::GameObject> claimDigitsView;
 
     // ---- State of the current scene ----

@@ -29,11 +29,12 @@ constexpr double kPopupClosed = 8.1;
 constexpr double kClaimBar = 8.9;
 constexpr double kPlainClaim = 11.1;
 
-// Level 2 (no revive offer, no fight offer after it) up to the press that closes the popup.
+// Level 1 (no start offer, no revive offer, no fight offer after it) up to the press that closes
+// the popup.
 json ClaimScenario(const json& ads = json::object()) {
-    json s = {{"store", {{"LastLevel", 1}, {"Money", 0}}},
+    json s = {{"store", {{"LastLevel", 0}, {"Money", 0}}},
               {"firstLoad", false},
-              {"resources", {{"Levels/Level 1", ShortLevel()}}},
+              {"resources", {{"Levels/Level 0", ShortLevel()}}},
               {"script", json::array({{{"at", kPlay}, {"press", "buttonPlay"}},
                                       {{"at", kPopupClosed}, {"press", "levelEndPopupNoThanks"}}})},
               {"until", {{"reloads", 1}, {"seconds", 40}}}};
@@ -166,7 +167,7 @@ TEST(PayoutScenario, AWinNeverClaimedIsPaidAtTheNextStartOnce) {
     s["until"] = {{"seconds", kClaimBar + 1}};
     json killed = RunSim(s);
     ASSERT_EQ(killed["state"], "Win");
-    EXPECT_EQ(killed["store"]["LastLevel"], 2);
+    EXPECT_EQ(killed["store"]["LastLevel"], 1);
     EXPECT_EQ(killed["store"]["Money"], 0);
     EXPECT_EQ(killed["store"]["UnclaimedLevelReward"], 75);
 
@@ -174,12 +175,12 @@ TEST(PayoutScenario, AWinNeverClaimedIsPaidAtTheNextStartOnce) {
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         json r = RunSim({{"store", store},
-                         {"resources", {{"Levels/Level 2", ShortLevel()}}},
+                         {"resources", {{"Levels/Level 1", ShortLevel()}}},
                          {"until", {{"seconds", 1}}}});
         EXPECT_EQ(r["store"]["Money"], 75);
         EXPECT_EQ(r["money"], 75);
         EXPECT_FALSE(r["store"].contains("UnclaimedLevelReward"));
-        EXPECT_EQ(r["store"]["LastLevel"], 2);
+        EXPECT_EQ(r["store"]["LastLevel"], 1);
         store = r["store"];
     }
 }
@@ -187,9 +188,9 @@ TEST(PayoutScenario, AWinNeverClaimedIsPaidAtTheNextStartOnce) {
 // The fail panel's way on, tapped twice in every frame until the scene reloads, pays R once.
 TEST(PayoutScenario, TheFailPanelPaysOnceHoweverOftenItIsTapped) {
     json losing = Level({Enemy(-2, 8, -50), Enemy(0, 8, -50), Enemy(2, 8, -50), Finish(30)}, 90);
-    json s = {{"store", {{"LastLevel", 1}, {"Money", 10}}},
+    json s = {{"store", {{"LastLevel", 0}, {"Money", 10}}},
               {"firstLoad", false},
-              {"resources", {{"Levels/Level 1", losing}}},
+              {"resources", {{"Levels/Level 0", losing}}},
               {"script", json::array({{{"at", kPlay}, {"press", "buttonPlay"}}})},
               {"until", {{"reloads", 1}, {"seconds", 30}}}};
     // The popup's try-again grows in after the wait; the fail panel's button follows it.
@@ -267,15 +268,16 @@ TEST(PayoutScenario, LifetimePlayTimeSurvivesSceneReloadsAndReachesItsMilestone)
 
 namespace {
 
-// Level 4 offers a revive at its level end (every 4th level); the offer opens at kReviveOpen, its
+// Level 1 with a revive offer at every level end; the offer opens at kReviveOpen, its
 // revive button takes presses 1.2 s later and its decline ("NoThanksWaitTime") 2.2 s later.
 constexpr double kReviveOpen = 3.8;
 constexpr double kRevivePress = kReviveOpen + 2.3;
 
 json ReviveScenario() {
-    return {{"store", {{"LastLevel", 3}, {"Money", 0}}},
+    return {{"store", {{"LastLevel", 0}, {"Money", 0}}},
             {"firstLoad", false},
-            {"resources", {{"Levels/Level 3", ShortLevel()}}},
+            {"tuning", {{"Revive_Shown_Rate", 1}}},
+            {"resources", {{"Levels/Level 0", ShortLevel()}}},
             {"script", json::array({{{"at", kPlay}, {"press", "buttonPlay"}}})},
             {"until", {{"seconds", 25}}}};
 }

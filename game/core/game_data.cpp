@@ -18,6 +18,7 @@
 #include "game/core/links.h"
 #include "game/core/screens.h"
 #include "game/core/sdk_settings.h"
+#include "game/core/sfx_manager.h"
 
 namespace Halvex::Core {
 
@@ -134,6 +135,7 @@ void GameData::SetGameState(GameStates state) {
         case GameStates::Fail:
             engine::Analytics::LevelFailed(level);
             Vibrate(engine::HapticPreset::Failure);
+            if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Sounds::Fail);
             break;
     }
 }

@@ -20,6 +20,7 @@
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
 #include "scene/templates/finish_templates.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
 
@@ -101,6 +102,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     Scripts::Main::UIManager::_isLoadingShown = !firstLoad;
     art::RegisterArtAssets();
     RegisterRunTemplates();
+    RegisterMetaTemplates();
     RegisterFinishTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }

@@ -11,6 +11,7 @@
 
 #include "app/levels/level_convert.h"
 #include "app/levels/level_generator.h"
+#include "app/levels/level_career.h"
 #include "app/levels/level_play.h"
 #include "app/levels/level_validate.h"
 #include "app/levels/shipped.h"
@@ -28,11 +29,15 @@ const char* kUsage = R"(usage:
       writes content/Levels/Level 0.json … Level 214.json and the bonus and fight levels under
       content/Extras from the seed (default 1), with every track-object template the game has;
       the same seed gives the same files. --report prints the player model's view of each level.
-  digitdash levels validate [--content DIR] [--play [--first N]]
+  digitdash levels validate [--content DIR] [--play | --career] [--first N]
       loads every level file through the game's loader; names each entry that does not parse,
       names no template or has parameters its object refuses. Exit status 1 if there is any.
       --play then plays every level (the first N of the play order) with the built-in player from
       the strength it was made for and reports which are won; exit status 1 unless all are.
+      --career plays a career from a fresh install through the game's own levels (the first N):
+      the built-in player spends on upgrades before each level, retries what it fails, and the
+      table per band of 20 levels shows money, upgrade levels and tries; exit status 1 if a
+      level is failed more than three times in a row.
   digitdash levels convert IN_DIR OUT_DIR
       runs the game's converter over the old-format level files in IN_DIR and writes each in the
       current format under the same name in OUT_DIR.
@@ -109,12 +114,15 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string dir = "content";
     bool play = false;
+    bool career = false;
     int playCount = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--play") {
             play = true;
+        } else if (args[i] == "--career") {
+            career = true;
         } else if (args[i] == "--first" && i + 1 < args.size()) {
             const std::string& v = args[++i];
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), playCount);
@@ -129,6 +137,7 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << fmt::format("levels: {} files, {} entries checked, {} problem{}\n", report.files, report.entries,
                        report.problems.size(), report.problems.size() == 1 ? "" : "s");
     if (!report.problems.empty()) return 1;
+    if (career) return RunCareerValidation(playCount, out);
     return play ? RunPlayValidation(dir, playCount, out) : 0;
 }
 

@@ -67,7 +67,13 @@ void Autopilot::Update() {
 
 void Autopilot::PressFlowButtons() {
     std::string_view now;
+    if (nextPurchase) {
+        const std::string_view buy = nextPurchase();
+        engine::Button* b = buy.empty() ? nullptr : engine::UI::FindButton(buy);
+        if (b && b->CanPress()) now = buy;
+    }
     for (std::string_view name : kFlowButtons) {
+        if (!now.empty()) break;
         engine::Button* b = engine::UI::FindButton(name);
         if (b && b->CanPress()) {
             now = name;

@@ -17,6 +17,7 @@
 #include "game/core/keys.h"
 #include "game/core/sdk.h"
 #include "game/core/tuning.h"
+#include "game/main/autopilot.h"
 #include "game/main/feedback_player.h"
 #include "game/main/player_controller.h"
 
@@ -99,6 +100,16 @@ std::vector<int32_t> UpgradeController::ReadPriceList(std::string_view key) {
 
 void UpgradeController::Awake() {
     Instance = this;
+    Halvex::Scripts::Main::Autopilot::nextPurchase = []() -> std::string_view {
+        static constexpr std::array<std::string_view, kUpgradeCount> kNames{
+            "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]",
+            "upgradeButtons[4]"};
+        const UpgradeController* u = Instance.Get();
+        const GameData* data = CORE::Data.Get();
+        if (!u || !data || data->GameState() != Halvex::Core::GameStates::PreGame) return {};
+        const int i = u->CheapestAffordable();
+        return i < 0 ? std::string_view{} : kNames[static_cast<size_t>(i)];
+    };
     for (int i = 0; i < kUpgradeCount; ++i) {
         if (auto* b = upgradeButtons[static_cast<size_t>(i)].Get()) {
             if (auto* img = b->gameObject()->GetComponent<engine::Image>()) normalBg_[static_cast<size_t>(i)] = img->sprite;

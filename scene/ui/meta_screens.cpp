@@ -110,9 +110,9 @@ Atlas SkinAtlas(engine::Scene& scene) {
     for (int i = 0; i < kItemsPerKind && i < static_cast<int>(skins.size()); ++i) {
         const engine::Vec3 c = a.CellCentre(i);
         const auto& m = skins[static_cast<size_t>(i)].materials;
-        MeshAt(scene, "Two", a.root->transform(), c + engine::Vec3(-0.2f, 0, 0), chars.digitMeshes[2],
+        MeshAt(scene, "Two", a.root->transform(), c + engine::Vec3(-0.2f, -0.34f, 0), chars.digitMeshes[2],
                m.digitMaterial[2], 0.85f);
-        MeshAt(scene, "Five", a.root->transform(), c + engine::Vec3(0.2f, 0, 0), chars.digitMeshes[5],
+        MeshAt(scene, "Five", a.root->transform(), c + engine::Vec3(0.2f, -0.34f, 0), chars.digitMeshes[5],
                m.digitMaterial[5], 0.85f);
     }
     return a;
@@ -124,8 +124,8 @@ Atlas MoneyAtlas(engine::Scene& scene) {
     const auto& money = art::Art().characters.moneyMeshes;
     const auto& mat = art::PlayerSkins().front().materials.positiveMaterial;
     for (int i = 0; i < kItemsPerKind && i < static_cast<int>(money.size()); ++i) {
-        MeshAt(scene, "Sign", a.root->transform(), a.CellCentre(i) + engine::Vec3(0, -0.05f, 0),
-               money[static_cast<size_t>(i)], mat, 1.05f);
+        MeshAt(scene, "Sign", a.root->transform(), a.CellCentre(i) + engine::Vec3(0, 0.1f, 0),
+               money[static_cast<size_t>(i)], mat, 0.8f);
     }
     return a;
 }
@@ -340,8 +340,8 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
 
     // The shop's 3D view: the number seen closer, in the upper part of the screen.
     GameObject* camObj = scene.CreateGameObject("shopCamera");
-    camObj->transform()->SetPosition({0, 3.0f, -4.2f});
-    camObj->transform()->SetRotation(engine::LookRotation(engine::Vec3(0, -0.1f, 1.6f) - engine::Vec3(0, 3.0f, -4.2f)));
+    camObj->transform()->SetPosition({0, 2.6f, -3.4f});
+    camObj->transform()->SetRotation(engine::LookRotation(engine::Vec3(0, -3.36f, 4.0f)));
     auto* cam = camObj->AddComponent<engine::Camera>();
     cam->settings.fieldOfView = 50;
     cam->settings.backgroundColor = {0.45f, 0.78f, 1.0f, 1};
@@ -389,8 +389,8 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, ShopController* sho
     stage->SetActive(false);
     shop->petScene = stage;
     shop->petShop = system;
-    Img("Floor", panel->transform(), {0, 250}, {560, 140}, vec4(0.1f, 0.2f, 0.45f, 0.35f), S().disc);
-    Img("PetView", panel->transform(), {0, 360}, {560, 560}, kWhite, engine::Sprite::Of(target));
+    Img("Floor", panel->transform(), {0, 170}, {560, 140}, vec4(0.1f, 0.2f, 0.45f, 0.35f), S().disc);
+    Img("PetView", panel->transform(), {0, 290}, {560, 560}, kWhite, engine::Sprite::Of(target));
 
     Image* card = Card("Card", panel->transform(), {0, -420}, {1060, 780});
     Transform* c = card->transform();

@@ -119,18 +119,18 @@ int RunCareerValidation(int count, std::ostream& out) {
             failedLevels += report.levels[i].tries > 1 ? 1 : 0;
         }
         const CareerLevel& last = report.levels[to - 1];
-        out << fmt::format("  {:3}-{:<3}  {:7}   {:2}/{:2}/{:2}/{:2}/{:2}   {:9.2f} {:4}  {:3}\n",
-                           report.levels[from].position + 1, last.position + 1, last.moneyAfter,
-                           last.buttonLevels[0], last.buttonLevels[1], last.buttonLevels[2], last.buttonLevels[3],
-                           last.buttonLevels[4], static_cast<double>(tries) / static_cast<double>(to - from),
-                           maxTries, failedLevels);
+        out << fmt::format(
+            "  {:3}-{:<3}  {:7}   {:2}/{:2}/{:2}/{:2}/{:2}   {:9.2f} {:4}  {:3}\n",
+            report.levels[from].position + 1, last.position + 1, last.moneyAfter, last.buttonLevels[0],
+            last.buttonLevels[1], last.buttonLevels[2], last.buttonLevels[3], last.buttonLevels[4],
+            static_cast<double>(tries) / static_cast<double>(to - from), maxTries, failedLevels);
     }
     const bool held = !report.gaveUp && report.longestFailStreak <= kCareerMaxFailsInRow;
-    out << fmt::format("career: {} levels won; longest run of fails {} (level {}); {}\n",
-                       std::count_if(report.levels.begin(), report.levels.end(),
-                                     [](const CareerLevel& l) { return l.won; }),
-                       report.longestFailStreak, report.longestFailStreakAt + 1,
-                       held ? "the economy carries the player" : "a level holds the player back");
+    out << fmt::format(
+        "career: {} levels won; longest run of fails {} (level {}); {}\n",
+        std::count_if(report.levels.begin(), report.levels.end(), [](const CareerLevel& l) { return l.won; }),
+        report.longestFailStreak, report.longestFailStreakAt + 1,
+        held ? "the economy carries the player" : "a level holds the player back");
     return held ? 0 : 1;
 }
 

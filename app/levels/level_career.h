@@ -18,20 +18,20 @@
 namespace dd::levels {
 
 struct CareerLevel {
-    int position = 0;    // play position (0-based): the level shown is position + 1
-    int tries = 0;       // attempts until won (or given up)
+    int position = 0;  // play position (0-based): the level shown is position + 1
+    int tries = 0;     // attempts until won (or given up)
     bool won = false;
-    int moneyBefore = 0; // money on the start screen of the first attempt, before spending
-    int moneyAfter = 0;  // money when the level was won
+    int moneyBefore = 0;  // money on the start screen of the first attempt, before spending
+    int moneyAfter = 0;   // money when the level was won
     std::array<int, 5> buttonLevels{1, 1, 1, 1, 1};  // upgrade button levels when won
-    double seconds = 0;  // game time of all attempts
+    double seconds = 0;                              // game time of all attempts
 };
 
 struct CareerReport {
     std::vector<CareerLevel> levels;
     int longestFailStreak = 0;
     int longestFailStreakAt = -1;  // play position
-    bool gaveUp = false;            // a level failed kGiveUpAfter times in a row
+    bool gaveUp = false;           // a level failed kGiveUpAfter times in a row
 };
 
 inline constexpr int kCareerMaxFailsInRow = 3;

@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "app/levels/level_career.h"
 #include "app/levels/level_convert.h"
 #include "app/levels/level_generator.h"
-#include "app/levels/level_career.h"
 #include "app/levels/level_play.h"
 #include "app/levels/level_validate.h"
 #include "app/levels/shipped.h"
@@ -68,7 +68,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (args[i] == "--seed" && i + 1 < args.size()) {
             const std::string& v = args[++i];
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (ec != std::errc() || p != v.data() + v.size()) return Usage(err, "--seed needs a whole number");
+            if (ec != std::errc() || p != v.data() + v.size())
+                return Usage(err, "--seed needs a whole number");
         } else if (args[i] == "--out" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--report") {
@@ -84,7 +85,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     int notWon = 0, objects = 0;
     for (const GeneratedLevel& level : set.levels) {
-        if (!WriteText(fs::path(dir) / (level.report.path + ".json"), WriteLevelJson(level.file), err)) return 1;
+        if (!WriteText(fs::path(dir) / (level.report.path + ".json"), WriteLevelJson(level.file), err))
+            return 1;
         objects += level.report.objects;
         if (!level.report.won) {
             ++notWon;
@@ -92,22 +94,23 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     if (report) {
-        out << "position asset difficulty length start bullet margin lowest final money negatives objects softened\n";
+        out << "position asset difficulty length start bullet margin lowest final money negatives objects "
+               "softened\n";
         for (int p = 0; p < kShippedLevelCount; ++p) {
             for (const GeneratedLevel& level : set.levels) {
                 const LevelReport& r = level.report;
                 if (r.position != p) continue;
-                out << fmt::format("{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8}\n", r.position,
-                                   r.asset, r.difficulty, r.length, r.start.value, r.start.bulletValue, r.margin,
-                                   r.minAfterLoss, r.finalValue, r.moneyPickups, r.negativeTotal, r.objects,
-                                   r.softenings);
+                out << fmt::format(
+                    "{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8}\n", r.position,
+                    r.asset, r.difficulty, r.length, r.start.value, r.start.bulletValue, r.margin,
+                    r.minAfterLoss, r.finalValue, r.moneyPickups, r.negativeTotal, r.objects, r.softenings);
             }
         }
     }
     std::string used;
     for (const std::string& name : catalog.names()) used += (used.empty() ? "" : ", ") + name;
-    out << fmt::format("levels: wrote {} levels ({} objects) to {} with seed {}; templates: {}\n", set.levels.size(),
-                       objects, dir, seed, used.empty() ? "none" : used);
+    out << fmt::format("levels: wrote {} levels ({} objects) to {} with seed {}; templates: {}\n",
+                       set.levels.size(), objects, dir, seed, used.empty() ? "none" : used);
     return notWon == 0 ? 0 : 1;
 }
 
@@ -147,8 +150,8 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!fs::is_directory(args[0], ec)) return Usage(err, "\"" + args[0] + "\" is not a folder");
     const ConvertReport report = ConvertLevels(args[0], args[1]);
     for (const std::string& p : report.problems) out << p << "\n";
-    out << fmt::format("levels: converted {} of {} files ({} objects) into {}; {} problem{}\n", report.written,
-                       report.files, report.objects, args[1], report.problems.size(),
+    out << fmt::format("levels: converted {} of {} files ({} objects) into {}; {} problem{}\n",
+                       report.written, report.files, report.objects, args[1], report.problems.size(),
                        report.problems.size() == 1 ? "" : "s");
     return report.problems.empty() ? 0 : 1;
 }
@@ -170,6 +173,8 @@ int RunLevelsCommand(int argc, const char* const* argv, std::ostream& out, std::
     return Usage(err, "unknown command \"" + command + "\"");
 }
 
-int RunLevelsCommand(int argc, const char* const* argv) { return RunLevelsCommand(argc, argv, std::cout, std::cerr); }
+int RunLevelsCommand(int argc, const char* const* argv) {
+    return RunLevelsCommand(argc, argv, std::cout, std::cerr);
+}
 
 }  // namespace dd

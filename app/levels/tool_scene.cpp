@@ -11,11 +11,11 @@
 #include "engine/store/store.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/multiplier_gate_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/projectile_controller.h"
-#include "game/tools/player/player_movement_controller.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "scene/game_scene.h"
 
 namespace dd::levels {

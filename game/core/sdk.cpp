@@ -17,8 +17,8 @@ void SDK::Awake() {
     _appKey = SdkSettings::Get(SdkSetting::AdAppKey);
     // Test mode: set on the scene object, by the configuration ("sdk.TestMode"), or by an ad
     // service that shows test ads.
-    _testMode = _testMode || engine::RemoteConfig::GetBool(kTestModeKey, false) ||
-                engine::RewardedAds::IsTestMode();
+    _testMode =
+        _testMode || engine::RemoteConfig::GetBool(kTestModeKey, false) || engine::RewardedAds::IsTestMode();
     engine::RewardedAds::Init(_appKey, false);
     resultToken_ = engine::RewardedAds::onRewardedResult.Subscribe(
         [this](engine::RewardedOutcome outcome) { OnRewardedResult(outcome); });

@@ -13,11 +13,11 @@
 #include "game/core/keys.h"
 #include "game/core/links.h"
 #include "game/core/sdk.h"
-#include "game/main/character_data.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/pet_controller.h"
-#include "game/main/player_controller.h"
 #include "game/meta/shop_item.h"
+#include "game/player/character_data.h"
+#include "game/player/pet_controller.h"
+#include "game/player/player_controller.h"
+#include "game/track/enemy_number_controller.h"
 
 namespace {
 
@@ -110,12 +110,14 @@ std::optional<ItemStatus> ShopController::ParseStatus(std::string_view text) {
     auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    for (ItemStatus s : {ItemStatus::Locked, ItemStatus::Unlocked, ItemStatus::Obtained, ItemStatus::Selected}) {
+    for (ItemStatus s :
+         {ItemStatus::Locked, ItemStatus::Unlocked, ItemStatus::Obtained, ItemStatus::Selected}) {
         const std::string_view name = StatusName(s);
         if (name.size() != text.size()) continue;
         bool same = true;
         for (size_t i = 0; i < name.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(text[i]));
+            same = std::tolower(static_cast<unsigned char>(name[i])) ==
+                   std::tolower(static_cast<unsigned char>(text[i]));
         if (same) return s;
     }
     return std::nullopt;
@@ -127,7 +129,8 @@ ItemStatus ShopController::ReadStatus(ItemType type, int index) {
     if (std::optional<ItemStatus> s = ParseStatus(text)) return *s;
     static std::set<std::string> logged;
     if (logged.insert(key + "=" + text).second)
-        engine::Log::Warn("shop: \"{}\" holds \"{}\", which is no item status; it reads as \"Locked\"", key, text);
+        engine::Log::Warn("shop: \"{}\" holds \"{}\", which is no item status; it reads as \"Locked\"", key,
+                          text);
     return ItemStatus::Locked;
 }
 
@@ -240,8 +243,9 @@ void ShopController::RefreshKind(ItemType type) {
     if (selected >= 0) {
         SelectedIndex(type) = selected;
         ApplySelected(type, selected);
-        if (ShopItem* tile = selected < static_cast<int>(items.size()) ? items[static_cast<size_t>(selected)].Get()
-                                                                       : nullptr)
+        if (ShopItem* tile = selected < static_cast<int>(items.size())
+                                 ? items[static_cast<size_t>(selected)].Get()
+                                 : nullptr)
             tile->SetSelectBorder(true);
     } else if (type == ItemType::Pet && !items.empty() && !refreshingPets_) {
         // No pet worn: the refresh acts as a press on pet 0 (an owned pet 0 is put on).
@@ -349,7 +353,8 @@ void ShopController::ChangeSelected(ItemType type, int index) {
     const int old = SelectedIndex(type);
     if (type == ItemType::Pet) {
         // There may be no pet worn at all: only a worn one is taken off.
-        if (ReadStatus(ItemType::Pet, old) == ItemStatus::Selected) WriteStatus(type, old, ItemStatus::Obtained);
+        if (ReadStatus(ItemType::Pet, old) == ItemStatus::Selected)
+            WriteStatus(type, old, ItemStatus::Obtained);
     } else {
         WriteStatus(type, old, ItemStatus::Obtained);
     }

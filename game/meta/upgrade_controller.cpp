@@ -17,9 +17,8 @@
 #include "game/core/keys.h"
 #include "game/core/sdk.h"
 #include "game/core/tuning.h"
-#include "game/main/autopilot.h"
-#include "game/main/feedback_player.h"
-#include "game/main/player_controller.h"
+#include "game/player/feedback_player.h"
+#include "game/player/player_controller.h"
 
 namespace {
 
@@ -92,27 +91,19 @@ std::vector<int32_t> UpgradeController::ReadPriceList(std::string_view key) {
         if (i < static_cast<size_t>(kTopLevel - 1)) ++fixed;
     }
     if (fixed > 0)
-        engine::Log::Warn("upgrades: \"{}\" has {} price(s) that are not positive whole numbers or are missing; "
-                          "the built-in prices stand in for them",
-                          key, fixed);
+        engine::Log::Warn(
+            "upgrades: \"{}\" has {} price(s) that are not positive whole numbers or are missing; "
+            "the built-in prices stand in for them",
+            key, fixed);
     return out;
 }
 
 void UpgradeController::Awake() {
     Instance = this;
-    Halvex::Scripts::Main::Autopilot::nextPurchase = []() -> std::string_view {
-        static constexpr std::array<std::string_view, kUpgradeCount> kNames{
-            "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]",
-            "upgradeButtons[4]"};
-        const UpgradeController* u = Instance.Get();
-        const GameData* data = CORE::Data.Get();
-        if (!u || !data || data->GameState() != Halvex::Core::GameStates::PreGame) return {};
-        const int i = u->CheapestAffordable();
-        return i < 0 ? std::string_view{} : kNames[static_cast<size_t>(i)];
-    };
     for (int i = 0; i < kUpgradeCount; ++i) {
         if (auto* b = upgradeButtons[static_cast<size_t>(i)].Get()) {
-            if (auto* img = b->gameObject()->GetComponent<engine::Image>()) normalBg_[static_cast<size_t>(i)] = img->sprite;
+            if (auto* img = b->gameObject()->GetComponent<engine::Image>())
+                normalBg_[static_cast<size_t>(i)] = img->sprite;
         }
     }
 }
@@ -152,7 +143,8 @@ const std::vector<int32_t>& UpgradeController::Costs(int upgradeIndex) const {
 int32_t UpgradeController::PriceAt(int upgradeIndex, int buttonLevel) const {
     const std::vector<int32_t>& costs = Costs(upgradeIndex);
     if (costs.empty()) return 0;
-    const size_t entry = static_cast<size_t>(std::clamp(buttonLevel - 1, 0, static_cast<int>(costs.size()) - 1));
+    const size_t entry =
+        static_cast<size_t>(std::clamp(buttonLevel - 1, 0, static_cast<int>(costs.size()) - 1));
     return costs[entry];
 }
 

@@ -20,11 +20,11 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/finish_rules.h"
-#include "game/main/finish_system_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/run_links.h"
+#include "game/player/player_controller.h"
+#include "game/player/run_links.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/finish_rules.h"
+#include "game/track/finish_system_controller.h"
 #include "game/ui/level_end_rules.h"
 #include "game/ui/needle_swing.h"
 
@@ -82,11 +82,6 @@ int LevelNumberForEvents() {
 
 // ---------------------------------------------------------------------------------------------
 
-void UIText::SetText(std::string_view value) {
-    if (text != value) text = value;
-    if (auto* t = target.Get()) t->SetText(value);
-}
-
 int UIManager::ExecutionOrder() const {
     return CORE::kOrderUIManager;
 }
@@ -132,7 +127,7 @@ void UIManager::Awake() {
 // UIManager, because the slots outlive the scene.
 void UIManager::LinkRun() {
     RunLinks::openShopOfferPanel = [] {
-        auto* ui = CORE::UI.Get();
+        auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get());
         return ui && ui->OpenShopOfferPanel();
     };
 }

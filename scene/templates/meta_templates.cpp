@@ -1,7 +1,7 @@
 #include "scene/templates/meta_templates.h"
 
 #include "engine/resources/resources.h"
-#include "game/main/pet_controller.h"
+#include "game/player/pet_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/pets.h"
 #include "scene/art/skins.h"
@@ -17,8 +17,9 @@ engine::GameObject* BuildDollarSign(engine::Scene& scene, engine::Transform* par
     engine::GameObject* root = kit::Obj(scene, "DollarSign", parent);
     engine::GameObject* sign = kit::Obj(scene, "Sign", root->transform());
     const auto& money = art::Art().characters.moneyMeshes;
-    if (!money.empty()) kit::Mesh(sign, money.front(), art::PlayerSkins().front().materials.positiveMaterial,
-                                  engine::Vec3(1.6f));
+    if (!money.empty())
+        kit::Mesh(sign, money.front(), art::PlayerSkins().front().materials.positiveMaterial,
+                  engine::Vec3(1.6f));
     return root;
 }
 

@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/main/character_data.h"
+#include "game/player/character_data.h"
 
 namespace dd {
 

@@ -7,11 +7,11 @@
 #include "engine/render/frame.h"
 #include "engine/render/particles.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/main/feedback_player.h"
-#include "game/main/pet_controller.h"
 #include "game/meta/shop_controller.h"
 #include "game/meta/shop_item.h"
 #include "game/meta/upgrade_controller.h"
+#include "game/player/feedback_player.h"
+#include "game/player/pet_controller.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/art/pets.h"
@@ -182,10 +182,11 @@ void BuildUpgradeButtons(UIManager* ui, engine::Scene& scene, UpgradeController*
             Label("Glyph", disc->transform(), {0, 2 * s}, {74 * s, 74 * s}, kUpgradeLooks[k].glyph,
                   static_cast<int>(44 * s));
         }
-        up->lvlText[k] = Label("lvlText", bt, {0, -30 * s}, {190 * s, 44 * s}, "等级 1", static_cast<int>(32 * s));
+        up->lvlText[k] =
+            Label("lvlText", bt, {0, -30 * s}, {190 * s, 44 * s}, "等级 1", static_cast<int>(32 * s));
 
-        Image* price = Img("priceButtons", bt, {0, -84 * s}, {176 * s, 58 * s}, vec4(0.08f, 0.10f, 0.22f, 0.45f),
-                           S().pill, true);
+        Image* price = Img("priceButtons", bt, {0, -84 * s}, {176 * s, 58 * s},
+                           vec4(0.08f, 0.10f, 0.22f, 0.45f), S().pill, true);
         Img("Coin", price->transform(), {-56 * s, 0}, {42 * s, 42 * s}, kWhite, S().coin);
         up->moneyText[k] = Label("moneyText", price->transform(), {18 * s, 2 * s}, {120 * s, 58 * s}, "400",
                                  static_cast<int>(32 * s));
@@ -194,11 +195,13 @@ void BuildUpgradeButtons(UIManager* ui, engine::Scene& scene, UpgradeController*
         Image* video = Img("videoButtons", bt, {0, -84 * s}, {176 * s, 58 * s}, vec4(0.98f, 0.32f, 0.3f, 1),
                            S().pill, true);
         Img("AdIcon", video->transform(), {-50 * s, 0}, {46 * s, 46 * s}, kWhite, S().ad);
-        Label("Free", video->transform(), {20 * s, 2 * s}, {110 * s, 58 * s}, "免费", static_cast<int>(32 * s));
+        Label("Free", video->transform(), {20 * s, 2 * s}, {110 * s, 58 * s}, "免费",
+              static_cast<int>(32 * s));
         video->gameObject()->SetActive(false);
         up->videoButtons[k] = video->gameObject();
 
-        Image* filter = Img("grayFilter", bt, {0, 0}, size, vec4(0.45f, 0.47f, 0.52f, 0.55f), S().rounded, true);
+        Image* filter =
+            Img("grayFilter", bt, {0, 0}, size, vec4(0.45f, 0.47f, 0.52f, 0.55f), S().rounded, true);
         filter->rectTransform()->Stretch();
         filter->gameObject()->SetActive(false);
         up->grayFilterObjects.emplace_back(filter->gameObject());
@@ -284,7 +287,8 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
     const std::array<const char*, 3> tabNames{"皮肤", "足迹", "货币"};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "allTopButtons[" + std::to_string(i) + "]";
-        Button* tab = Btn(name.c_str(), c, {-330.0f + 330.0f * i, 415}, {300, 110}, kPanelBlue, tabNames[i], 52);
+        Button* tab =
+            Btn(name.c_str(), c, {-330.0f + 330.0f * i, 415}, {300, 110}, kPanelBlue, tabNames[i], 52);
         auto* look = tab->gameObject()->AddComponent<ShopTab>();
         look->Play(i == 0 ? "openShopButton" : "closeShopButton");
         shop->allTopButtons.emplace_back(look);
@@ -302,24 +306,27 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
             const vec2 pos = GridPos(i, 190);
             ShopItem* item = nullptr;
             if (kind == 0) {
-                item = Tile(page->transform(), ItemType::Skin, i, "skinPanelItems", pos, [&](Transform* icon) {
-                    Img("Preview", icon, {0, 0}, {200, 200}, kWhite, skins.Cell(i));
-                });
+                item =
+                    Tile(page->transform(), ItemType::Skin, i, "skinPanelItems", pos, [&](Transform* icon) {
+                        Img("Preview", icon, {0, 0}, {200, 200}, kWhite, skins.Cell(i));
+                    });
                 shop->skinPanelItems.emplace_back(item);
             } else if (kind == 1) {
-                item = Tile(page->transform(), ItemType::Trail, i, "trailPanelItems", pos, [&](Transform* icon) {
-                    if (i == 0) {
-                        Label("None", icon, {0, 0}, {200, 120}, "无", 70, kInk);
-                    } else if (static_cast<size_t>(i - 1) < trails.size()) {
-                        Img("Preview", icon, {0, 0}, {190, 90}, kWhite,
-                            engine::Sprite::Of(trails[static_cast<size_t>(i - 1)]));
-                    }
-                });
+                item =
+                    Tile(page->transform(), ItemType::Trail, i, "trailPanelItems", pos, [&](Transform* icon) {
+                        if (i == 0) {
+                            Label("None", icon, {0, 0}, {200, 120}, "无", 70, kInk);
+                        } else if (static_cast<size_t>(i - 1) < trails.size()) {
+                            Img("Preview", icon, {0, 0}, {190, 90}, kWhite,
+                                engine::Sprite::Of(trails[static_cast<size_t>(i - 1)]));
+                        }
+                    });
                 shop->trailPanelItems.emplace_back(item);
             } else {
-                item = Tile(page->transform(), ItemType::Money, i, "moneyPanelItems", pos, [&](Transform* icon) {
-                    Img("Preview", icon, {0, 0}, {200, 200}, kWhite, money.Cell(i));
-                });
+                item =
+                    Tile(page->transform(), ItemType::Money, i, "moneyPanelItems", pos, [&](Transform* icon) {
+                        Img("Preview", icon, {0, 0}, {200, 200}, kWhite, money.Cell(i));
+                    });
                 shop->moneyPanelItems.emplace_back(item);
             }
         }
@@ -354,12 +361,13 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
 void BuildPetScreen(engine::Scene& scene, Transform* canvas, ShopController* shop, const Atlas& pets) {
     Panel* panel = Shade("petShopPanel", canvas, vec4(0.20f, 0.45f, 0.85f, 1));
     shop->petShopPanel = panel->gameObject();
-    Image* glow = Img("Glow", panel->transform(), {0, 0}, {1080, 1920}, vec4(0.75f, 0.9f, 1, 0.45f), S().gradient);
+    Image* glow =
+        Img("Glow", panel->transform(), {0, 0}, {1080, 1920}, vec4(0.75f, 0.9f, 1, 0.45f), S().gradient);
     glow->rectTransform()->Stretch();
     Image* ribbon = Img("Ribbon", panel->transform(), {0, 700}, {420, 110}, kPanelBlue, S().pill, true);
     Label("Title", ribbon->transform(), {0, 2}, {420, 110}, "宠物", 64);
-    Label("Line", panel->transform(), {0, 600}, {900, 60}, "宠物跟随你奔跑，一起射击！", 40, vec4(1, 1, 1, 0.92f),
-          false);
+    Label("Line", panel->transform(), {0, 600}, {900, 60}, "宠物跟随你奔跑，一起射击！", 40,
+          vec4(1, 1, 1, 0.92f), false);
 
     // The chosen pet, big, on a stage of its own.
     GameObject* stage = scene.CreateGameObject("petScene");

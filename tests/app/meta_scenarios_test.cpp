@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
-#include "game/main/character_data.h"
-#include "game/main/pet_controller.h"
-#include "game/main/player_controller.h"
 #include "game/meta/shop_controller.h"
 #include "game/meta/shop_item.h"
 #include "game/meta/upgrade_controller.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
+#include "game/player/character_data.h"
+#include "game/player/pet_controller.h"
+#include "game/player/player_controller.h"
 #include "scenario_fixture.h"
 
 using namespace scenario_fixture;
@@ -73,8 +73,8 @@ json RunAndLook(const json& scenario, Seen& seen) {
             seen.selectedMoney = s->GetSelectedMoney();
             const auto* data = Halvex::Core::CORE::Data.Get();
             seen.skinIsSelectedSet =
-                data && data->CharacterData ==
-                            data->allCharacterSets[static_cast<size_t>(s->selectedSkinPanelItem)];
+                data &&
+                data->CharacterData == data->allCharacterSets[static_cast<size_t>(s->selectedSkinPanelItem)];
         }
         if (auto* pet = Halvex::Scripts::Main::PetController::PlayerPet()) {
             for (size_t i = 0; i < pet->allPets.size(); ++i) {
@@ -262,7 +262,8 @@ TEST(ShopScenario, AFreshInstallSelectsTheDefaultLooksAndOffersMoneyStylesForAnA
     const json r = RunAndLook(s, seen);
     const json& st = r["store"];
     EXPECT_EQ(st["FirstTimeInShop"], 1);
-    for (const char* k : {"SkinPanelItem_0", "TrailPanelItem_0", "MoneyPanelItem_0"}) EXPECT_EQ(st[k], "Selected");
+    for (const char* k : {"SkinPanelItem_0", "TrailPanelItem_0", "MoneyPanelItem_0"})
+        EXPECT_EQ(st[k], "Selected");
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(st["MoneyPanelItem_" + std::to_string(i)], "Unlocked");
     EXPECT_FALSE(st.contains("SkinPanelItem_1"));
     EXPECT_FALSE(st.contains("PetPanelItem_0"));
@@ -300,7 +301,8 @@ TEST(ShopScenario, APreviewedSkinEndsWhenTheShopIsLeftAndAnOwnedOneIsWorn) {
         const char* name;
         const char* status;
         const char* afterStore;
-    } cases[] = {{"unlocked: preview only", "Unlocked", "Unlocked"}, {"obtained: worn", "Obtained", "Selected"}};
+    } cases[] = {{"unlocked: preview only", "Unlocked", "Unlocked"},
+                 {"obtained: worn", "Obtained", "Selected"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         json s = StartScreen({{"SkinPanelItem_4", c.status}});
@@ -349,11 +351,11 @@ TEST(ShopScenario, StoredTextThatIsNoStatusReadsAsTheNearestStatusOrLocked) {
     // "selected " (case, space) is the selected skin; "Sold" is no status: locked, never worn.
     Seen seen;
     const json r = RunAndLook(StartScreen({{"FirstTimeInShop", 1},
-                                            {"SkinPanelItem_0", "Obtained"},
-                                            {"SkinPanelItem_3", " selected "},
-                                            {"MoneyPanelItem_0", "Sold"},
-                                            {"MoneyPanelItem_2", "Selected"}},
-                                           1),
+                                           {"SkinPanelItem_0", "Obtained"},
+                                           {"SkinPanelItem_3", " selected "},
+                                           {"MoneyPanelItem_0", "Sold"},
+                                           {"MoneyPanelItem_2", "Selected"}},
+                                          1),
                               seen);
     EXPECT_EQ(seen.selectedMoney, 2);
     EXPECT_TRUE(seen.skinIsSelectedSet);

@@ -1,4 +1,2 @@
 # The number figures' rig (scene/art) is tested here with the state machine it plays.
-if(TARGET dd_art)
-  target_link_libraries(${DD_TEST} PRIVATE dd_art)
-endif()
+target_link_libraries(${DD_TEST} PRIVATE dd_art)

@@ -147,7 +147,7 @@ protected:
 
 // Screen points of the 540 x 960 window (the canvas at half scale): the play button, the popup's
 // way on, the plain claim.
-constexpr int kPlayX = 270, kPlayY = 790;
+constexpr int kPlayX = 270, kPlayY = 750;
 constexpr int kPopupY = 540, kPlainClaimY = 890;
 
 TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
@@ -226,3 +226,63 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen points of the start screen's upgrade row and the shop (canvas at half scale, origin top
+// left): the start-count button, the shop's door, skin tile 2, the shop's get-with-ad button.
+constexpr int kStartCountX = 270, kUpgradeRowY = 880;
+constexpr int kShopDoorX = 57, kShopDoorY = 405;
+constexpr int kSkinTile2X = 327, kSkinTileRowY = 610;
+constexpr int kFreeButtonY = 835;
+
+}  // namespace
+
+TEST_F(WindowPlayTest, MouseBuysAnUpgradeAndTakesASkinThroughTheAd) {
+    // A returning player with money for one step and a skin made available by a collectable.
+    {
+        fs::create_directories(root_ / "data");
+        auto store = engine::Store::Open((root_ / "data" / "store.db").string());
+        store->SetInt("LastLevel", 1);
+        store->SetInt("Money", 500);
+        store->SetString("SkinPanelItem_2", "Unlocked");
+        store->Close();
+    }
+    Launch();
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    auto has = [&](const std::string& type, const std::string& key, const std::string& value) {
+        for (const json& e : Events()) {
+            if (e.value("type", "") == type && e.value(key, json()).dump() == value) return true;
+        }
+        return false;
+    };
+    // The start-count button, tapped until the purchase is recorded (the loading screen goes first).
+    ASSERT_TRUE(Until([&] { return has("transaction", "source", "\"upgrade2_price\""); },
+                      [&] { Click(kStartCountX, kUpgradeRowY); }, 90));
+    // The shop, skin 2 (a preview), then the ad; tapped until its grant is recorded.
+    ASSERT_TRUE(Until([&] { return has("custom", "name", "\"RW_Shop_Item\""); },
+                      [&] {
+                          Click(kShopDoorX, kShopDoorY);
+                          Click(kSkinTile2X, kSkinTileRowY);
+                          Click(kPlayX, kFreeButtonY);
+                      },
+                      60));
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(Quit(), 0);
+
+    int paid = 0, granted = 0;
+    for (const json& e : Events()) {
+        if (e.value("type", "") == "transaction") {
+            ++paid;
+            EXPECT_EQ(e["amount"], -400);
+        }
+        if (e.value("name", "") == "RW_Skin") ++granted;
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(granted, 1);
+    auto store = engine::Store::Open((root_ / "data" / "store.db").string());
+    EXPECT_EQ(store->GetInt("upgrade2_levelbutton", 1), 2);
+    EXPECT_EQ(store->GetInt("Money", 0), 100);
+    EXPECT_EQ(store->GetString("SkinPanelItem_2", "Locked"), "Selected");
+    EXPECT_EQ(store->GetString("SkinPanelItem_0", "Locked"), "Obtained");
+}

@@ -19,6 +19,7 @@
 #include "engine/ref/ref.h"
 #include "engine/render/texture.h"
 #include "engine/routine/routine.h"
+#include "engine/tween/ease.h"
 
 namespace engine {
 class Text;
@@ -56,6 +57,9 @@ public:
     std::vector<std::string> fakeNames;
     // The collected shop item's offer is due at the level end.
     bool isCollectablePanel = false;
+    // The confetti of a win (its camera and effect), shown by the reward wheel's pay-out too.
+    engine::Ref<engine::GameObject> confettiCamera;
+    engine::Ref<engine::GameObject> confettiObject;
 
     // ---- Entry points ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
@@ -73,6 +77,10 @@ public:
     virtual engine::Routine SetClubPanel(int value) = 0;
     // World point where flying money ends: in front of the main camera at the money counter.
     virtual glm::vec3 GetMoneyPos() const = 0;
+    // Shows `button` at scale 0 and grows it to `scaleFactor` after "NoThanksWaitTime" seconds.
+    virtual void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) = 0;
+    // The chest room closed: the sequence that opened it runs again.
+    virtual void SetPanelsAfterChestRoom() = 0;
     // The start screen's offers.
     virtual void ShowOfferItem() = 0;
     virtual void ShowSingleOfferItem() = 0;

@@ -114,7 +114,8 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
     } else if (tag == "Finish") {
         EnterFinish();
     } else if (tag == "FinishBonus") {
-        EnterFinish();
+        // The shower is the bonus level's whole end: no finish area, no best value, no win.
+        StopFiringForTheEnd();
         engine::Ref<PlayerController> self(this);
         Invoke(
             [self] {
@@ -244,13 +245,17 @@ void PlayerController::EnemyMuxContact(engine::GameObject* o) {
     ShakeIt(body(), 0.3f);
 }
 
-void PlayerController::EnterFinish() {
+void PlayerController::StopFiringForTheEnd() {
     GameData* data = CORE::Data.Get();
     const bool humanGun = data && data->isHumanGunLevelEndActive;
     if (_fireCor && !humanGun) {
         StopRoutine(_fireCor);
         if (auto* cam = finishCamera.Get()) cam->SetActive(true);
     }
+}
+
+void PlayerController::EnterFinish() {
+    StopFiringForTheEnd();
     CheckBestValue();
     isInFinish = true;
     SetSpeed(static_cast<float>(GameData::Level_End_Speed()));

@@ -202,6 +202,9 @@ private:
     void RollingFormStep();
     void CheckBestValue();
     void EnterFinish();
+    // The first step of the finish: the firing loop stops (unless the level end fires) and the
+    // finish camera shows.
+    void StopFiringForTheEnd();
     void MoneyPickUp(engine::GameObject* money);
     void WallContact(engine::GameObject* wall);
     void EnemyNumberContact(engine::GameObject* enemy);

@@ -284,6 +284,20 @@ bool UIManager::OpenShopOfferPanel() {
     return false;
 }
 
+void UIManager::OpenRewardSpinner() {
+    if (!rewardSpinObject) return;
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(false);
+    ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
+    NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
+}
+
+void UIManager::CloseRewardSpinner() {
+    Hide(rewardSpinObject.Get());
+    Hide(confettiCamera.Get());
+    Hide(confettiObject.Get());
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(true);
+}
+
 // ---- Win, fail and the level-end popup -----------------------------------------------------------
 
 engine::Routine UIManager::Win() {
@@ -324,6 +338,7 @@ void UIManager::OpenLevelEndPopup() {
     levelEndPopupSubtitle.SetText(levelText.text + (_isFail ? " 失败" : " 完成"));
     if (_isFail) failRewardText.SetText("+" + std::to_string(LevelReward()));
     if (_isFail) {
+        Hide(failHeading.Get());
         ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
         if (auto* popup = panelLevelEndPopup.Get()) {
             if (auto* bg = popup->GetComponent<engine::Image>()) bg->SetEnabled(false);
@@ -339,6 +354,7 @@ void UIManager::CloseLevelEndPopup() {
     ScaleOut(panelLevelEndPopup.Get(), 0.2f);
     engine::GameObject* result = _isFail ? panelFail.Get() : panelSuccess.Get();
     engine::Tween grow = ScaleIn(result, 0.2f, engine::Ease::Linear, 0.5f);
+    if (_isFail) Show(failHeading.Get());
     if (!_isFail) {
         grow.OnComplete([self = engine::Ref<UIManager>(this)] {
             if (auto* ui = self.Get()) ui->StartClaimBar();

@@ -123,8 +123,6 @@ public:
     engine::Ref<EnemyNumberController> levelEndEnc;
     // The camera that draws the UI; with none, the UI is the screen overlay.
     engine::Ref<engine::Camera> uiCam;
-    engine::Ref<engine::GameObject> confettiCamera;
-    engine::Ref<engine::GameObject> confettiObject;
     engine::Ref<engine::GameObject> effectCam;
     engine::Ref<engine::GameObject> popUpEffect;
     engine::Ref<engine::GameObject> megaPackEffect;
@@ -133,10 +131,12 @@ public:
     engine::Ref<engine::Transform> dynamicBarIndicators;
     engine::Ref<engine::Image> loadingProgressImage;
     // Set by the layout beyond the fields above: the popup's title and line (win or fail), the
-    // fail panel's payout line, and the 3D view of the claim amount (shown with the claim bar).
+    // fail panel's payout line and its heading (hidden while the popup's own title is up: one title
+    // a screen), and the 3D view of the claim amount (shown with the claim bar).
     UIText levelEndPopupTitle;
     UIText levelEndPopupSubtitle;
     UIText failRewardText;
+    engine::Ref<engine::GameObject> failHeading;
     engine::Ref<engine::GameObject> claimDigitsView;
 
     // ---- State of the current scene ----
@@ -170,7 +170,7 @@ public:
     engine::Routine Win() override;
     engine::Routine Fail() override;
     // The chest room closed: the sequence that opened it runs again.
-    void SetPanelsAfterChestRoom();
+    void SetPanelsAfterChestRoom() override;
     // The revive offer at the level end (the finish area, before the win).
     void OpenRevivePanel() override;
     // A chest key was picked up: the key counter.
@@ -183,7 +183,7 @@ public:
     // World point where flying money ends: in front of the main camera at the money counter.
     glm::vec3 GetMoneyPos() const override;
     // Shows `button` at scale 0 and grows it to `scaleFactor` after "NoThanksWaitTime" seconds.
-    void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease);
+    void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) override;
 
     // ---- Bound to buttons and toggles ----
     void ToggleSound(bool on);
@@ -208,6 +208,11 @@ public:
     void ShowStartOffer() override;
     virtual void ShowFightLevelOffer();
     virtual bool OpenShopOfferPanel();
+    // The start screen's wheel button: the start screen hides (its canvas stops drawing and taking
+    // taps; this component, on that canvas's object, keeps running) and the wheel grows in.
+    void OpenRewardSpinner();
+    // The wheel's decline and back buttons: the wheel goes, the start screen comes back.
+    void CloseRewardSpinner();
 
     // ---- The flow's own steps ----
     void DynamicClaimCallback(int result);

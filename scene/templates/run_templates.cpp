@@ -24,10 +24,10 @@
 #include "game/player/touch_input.h"
 #include "scene/art/art.h"
 #include "scene/templates/meta_templates.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -60,6 +60,7 @@ struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
     MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
     MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+    MaterialPtr gatePlaque;
 };
 
 MaterialPtr Transparent(glm::vec4 color, const char* name) {
@@ -106,6 +107,8 @@ const RunArt& A() {
         r.imageRoll->mainTexture = art.textures.ring;
         r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
         r.imageMerge->mainTexture = art.textures.sparkle;
+        r.gatePlaque = std::make_shared<engine::Material>(engine::ShaderKind::Unlit,
+                                                          glm::vec4(0.09f, 0.11f, 0.22f, 1), "GatePlaque");
         return r;
     }();
     return a;
@@ -114,6 +117,102 @@ const RunArt& A() {
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
                            const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
     return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
+}
+
+// A gate's label on a dark plaque: white on near-black reads on the green, red and orange gates
+// alike. A text wider than the plaque is set smaller until it fits; an empty text hides the plaque.
+class GateLabel : public engine::Component {
+public:
+    engine::Ref<engine::TextMesh> text;
+    engine::Ref<GameObject> plaque;
+    float lineHeight = 0.3f;
+    float maxWidth = 1.2f;
+
+    void LateUpdate() override {
+        engine::TextMesh* t = text.Get();
+        if (!t || t->text() == shown_) return;
+        shown_ = t->text();
+        t->SetLineHeight(lineHeight);
+        t->Refresh();
+        if (t->size().x > maxWidth) {
+            t->SetLineHeight(lineHeight * maxWidth / t->size().x);
+            t->Refresh();
+        }
+        if (GameObject* p = plaque.Get()) p->SetActive(!shown_.empty());
+    }
+
+private:
+    std::string shown_ = "\x01";
+};
+
+// The plaque hangs just behind its text, so it follows the text wherever a gate's layout moves it.
+// The finish camera takes the view over from the follow camera while it is on: the two would
+// otherwise both draw the whole track every frame, one over the other.
+class TakesOverTheView : public engine::Component {
+public:
+    void OnEnable() override {
+        engine::GameObject* main = engine::GameObject::FindWithTag("MainCamera");
+        auto* cam = main ? main->GetComponent<engine::Camera>() : nullptr;
+        if (!cam || cam == gameObject()->GetComponent<engine::Camera>()) return;
+        replaced_ = cam;
+        cam->SetEnabled(false);
+    }
+    void OnDisable() override {
+        if (engine::Camera* cam = replaced_.Get()) cam->SetEnabled(true);
+        replaced_ = {};
+    }
+
+private:
+    engine::Ref<engine::Camera> replaced_;
+};
+
+// A fatal hit, shown before the fail screen: the value the number fell to rises over it in red
+// (its own digit row never shows a negative value), the screen flashes red and the view shakes
+// while the figures fall over (their fall is the level-end feedback's).
+class FatalHitShow : public engine::Component {
+public:
+    engine::Ref<M::PlayerController> player;
+    engine::Ref<engine::TextMesh> value;
+    engine::Ref<GameObject> finishCamera;
+
+    void LateUpdate() override {
+        M::PlayerController* p = player.Get();
+        if (shown_ || !p || !p->_isFailed || p->isInFinish) return;
+        shown_ = true;
+        if (engine::TextMesh* t = value.Get()) {
+            t->SetText(std::to_string(p->myValue));
+            GameObject* o = t->gameObject();
+            o->SetActive(true);
+            o->transform()->SetLocalScale(Vec3(0.2f));
+            engine::DoScale(o->transform(), 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+            engine::DoLocalMoveY(o->transform(), o->transform()->localPosition().y + 0.8f, 1.2f)
+                .SetEase(engine::Ease::OutSine);
+        }
+        if (engine::Scene* scene = engine::Scene::active()) {
+            if (GameObject* flash = scene->Find("hitFlash", true)) flash->SetActive(true);
+        }
+        if (GameObject* cam = finishCamera.Get()) {
+            engine::DoShakePosition(cam->transform(), Vec3(0.35f, 0.25f, 0), 0.5f, 18);
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
+engine::TextMesh* LabelOnPlaque(engine::Scene& scene, const char* name, GameObject* gate, Vec3 pos,
+                                Vec3 plaqueSize, float lineHeight) {
+    engine::TextMesh* t = Text(scene, name, gate->transform(), pos, lineHeight, glm::vec4(1));
+    GameObject* plaque = Part(scene, "Plaque", t->transform(), Vec3(0, 0, plaqueSize.z * 0.6f),
+                              A().roundedBox, A().gatePlaque, plaqueSize)
+                             ->gameObject();
+    plaque->SetActive(false);
+    auto* label = t->gameObject()->AddComponent<GateLabel>();
+    label->text = t;
+    label->plaque = plaque;
+    label->lineHeight = lineHeight;
+    label->maxWidth = plaqueSize.x - 0.12f;
+    return t;
 }
 
 engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -268,12 +367,23 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     (void)label;
     badge->SetActive(false);
     player->bestValuePrefab = badge;
-    // [3] The finish camera: above and behind, looking down at the number.
-    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 4.5f, -6.5f));
-    cam->transform()->SetLocalEulerAngles({28, 0, 0});
+    // [3] The finish camera: high above and behind, looking down at the number so that it stands
+    // in the middle of the view with the row ahead above it, and the finish arch just passed stays
+    // below it.
+    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 7.5f, -7.0f));
+    cam->transform()->SetLocalEulerAngles({33, 0, 0});
     cam->AddComponent<engine::Camera>();
+    cam->AddComponent<TakesOverTheView>();
     cam->SetActive(false);
     player->finishCamera = cam;
+    // [4] The value of a fatal hit, shown over the number as it falls.
+    engine::TextMesh* fatal =
+        Text(scene, "FatalValue", root->transform(), Vec3(0, 2.2f, -0.3f), 1.1f, art::kNegativeSymbolColor);
+    fatal->gameObject()->SetActive(false);
+    auto* show = root->AddComponent<FatalHitShow>();
+    show->player = player;
+    show->value = fatal;
+    show->finishCamera = cam;
     return root;
 }
 
@@ -355,9 +465,10 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     Mesh(panel, gateArt.panel, art::GateMaterials().green);
     g->gate = panel;
     Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
-    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.75f, glm::vec4(1));
+    g->myValue =
+        LabelOnPlaque(scene, "ValueText", gateObj, Vec3(0, 0.3f, -0.16f), Vec3(1.2f, 0.72f, 0.06f), 0.62f);
     g->myType =
-        Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
+        LabelOnPlaque(scene, "TypeText", gateObj, Vec3(0, -0.42f, -0.16f), Vec3(1.36f, 0.4f, 0.06f), 0.34f);
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
     Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost,
          Vec3(0.3f, 1.2f, 0.3f));
@@ -442,12 +553,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));

@@ -12,8 +12,8 @@ uint8_t To8(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Paints a size x size texture from a function of the pixel centre in [-1, 1] (y up) that gives
-// RGBA in 0..1. Edges are smoothed by 2 x 2 supersampling.
+}  // namespace
+
 engine::TexturePtr Paint(int size, const char* name, const std::function<glm::vec4(glm::vec2)>& f) {
     auto t = std::make_shared<engine::Texture>(size, size, glm::u8vec4(0), name);
     for (int y = 0; y < size; ++y) {
@@ -34,6 +34,8 @@ engine::TexturePtr Paint(int size, const char* name, const std::function<glm::ve
     t->Changed();
     return t;
 }
+
+namespace {
 
 // Inside a rounded box of half size (1, 1) with corner radius r (all in [-1, 1] units)?
 float RoundedBox(glm::vec2 p, float r) {

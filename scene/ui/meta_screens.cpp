@@ -73,9 +73,9 @@ struct Atlas {
     }
 };
 
-Atlas MakeAtlas(engine::Scene& scene, const char* name, engine::Vec3 at) {
+Atlas MakeAtlas(engine::Scene& scene, Transform* stages, const char* name, engine::Vec3 at) {
     Atlas a;
-    a.root = scene.CreateGameObject(name);
+    a.root = scene.CreateGameObject(name, stages);
     a.root->transform()->SetPosition(at);
     a.texture = engine::Texture::MakeRenderTarget(1024, 512, name);
     a.camera = scene.CreateGameObject("Camera", a.root->transform());
@@ -103,8 +103,8 @@ GameObject* MeshAt(engine::Scene& scene, const char* name, engine::Transform* pa
 }
 
 // Skins: "25" in each skin's digit materials.
-Atlas SkinAtlas(engine::Scene& scene) {
-    Atlas a = MakeAtlas(scene, "ShopSkinPreview", {0, -6000, 0});
+Atlas SkinAtlas(engine::Scene& scene, Transform* stages) {
+    Atlas a = MakeAtlas(scene, stages, "ShopSkinPreview", {0, -6000, 0});
     const auto& chars = art::Art().characters;
     const auto& skins = art::PlayerSkins();
     for (int i = 0; i < kItemsPerKind && i < static_cast<int>(skins.size()); ++i) {
@@ -119,8 +119,8 @@ Atlas SkinAtlas(engine::Scene& scene) {
 }
 
 // Money styles: each currency sign in the plain skin's symbol material.
-Atlas MoneyAtlas(engine::Scene& scene) {
-    Atlas a = MakeAtlas(scene, "ShopMoneyPreview", {0, -6100, 0});
+Atlas MoneyAtlas(engine::Scene& scene, Transform* stages) {
+    Atlas a = MakeAtlas(scene, stages, "ShopMoneyPreview", {0, -6100, 0});
     const auto& money = art::Art().characters.moneyMeshes;
     const auto& mat = art::PlayerSkins().front().materials.positiveMaterial;
     for (int i = 0; i < kItemsPerKind && i < static_cast<int>(money.size()); ++i) {
@@ -131,8 +131,8 @@ Atlas MoneyAtlas(engine::Scene& scene) {
 }
 
 // Pets: each model standing three-quarters towards the camera.
-Atlas PetAtlas(engine::Scene& scene) {
-    Atlas a = MakeAtlas(scene, "ShopPetPreview", {0, -6200, 0});
+Atlas PetAtlas(engine::Scene& scene, Transform* stages) {
+    Atlas a = MakeAtlas(scene, stages, "ShopPetPreview", {0, -6200, 0});
     for (int i = 0; i < kItemsPerKind && i < art::kPetCount; ++i) {
         art::PetModel pet = art::BuildPet(scene, a.root->transform(), i);
         pet.root->transform()->SetLocalPosition(a.CellCentre(i) + engine::Vec3(0, -0.38f, 0));
@@ -157,7 +157,7 @@ constexpr std::array<UpgradeLook, UpgradeController::kUpgradeCount> kUpgradeLook
     {"射程", {0.55f, 0.40f, 0.90f, 1}, "远"},
 }};
 
-void BuildUpgradeButtons(UIManager* ui, engine::Scene& scene, UpgradeController* up) {
+void BuildUpgradeButtons(UIManager* ui, engine::Scene& scene, Transform* stages, UpgradeController* up) {
     Transform* row = ui->panelUpgradeContainer ? ui->panelUpgradeContainer->transform() : nullptr;
     if (!row) return;
     // Every button looks the same size; 0 to 2 rest at scale 0.9 and 3, 4 at 1.05.
@@ -213,7 +213,7 @@ void BuildUpgradeButtons(UIManager* ui, engine::Scene& scene, UpgradeController*
         });
     }
     // The purchase effects play at the number on the road.
-    GameObject* fx = scene.CreateGameObject("UpgradeEffects");
+    GameObject* fx = scene.CreateGameObject("UpgradeEffects", stages);
     fx->transform()->SetPosition({0, 0.9f, 0});
     auto effect = [&](const char* name, vec4 color) {
         GameObject* o = scene.CreateGameObject(name, fx->transform());
@@ -275,8 +275,8 @@ Button* AdButton(const char* name, Transform* parent, vec2 pos) {
     return b;
 }
 
-void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, ShopController* shop,
-                     const Atlas& skins, const Atlas& money) {
+void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Transform* stages,
+                     ShopController* shop, const Atlas& skins, const Atlas& money) {
     Panel* panel = Container("shopPanel", canvas);
     shop->shopPanel = panel->gameObject();
     Image* card = Card("Card", panel->transform(), {0, -450}, {1060, 1010});
@@ -346,7 +346,7 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
     panel->gameObject()->SetActive(false);
 
     // The shop's 3D view: the number seen closer, in the upper part of the screen.
-    GameObject* camObj = scene.CreateGameObject("shopCamera");
+    GameObject* camObj = scene.CreateGameObject("shopCamera", stages);
     camObj->transform()->SetPosition({0, 2.6f, -3.4f});
     camObj->transform()->SetRotation(engine::LookRotation(engine::Vec3(0, -3.36f, 4.0f)));
     auto* cam = camObj->AddComponent<engine::Camera>();
@@ -358,7 +358,8 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Sho
     (void)ui;
 }
 
-void BuildPetScreen(engine::Scene& scene, Transform* canvas, ShopController* shop, const Atlas& pets) {
+void BuildPetScreen(engine::Scene& scene, Transform* canvas, Transform* stages, ShopController* shop,
+                    const Atlas& pets) {
     Panel* panel = Shade("petShopPanel", canvas, vec4(0.20f, 0.45f, 0.85f, 1));
     shop->petShopPanel = panel->gameObject();
     Image* glow =
@@ -370,7 +371,7 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, ShopController* sho
           vec4(1, 1, 1, 0.92f), false);
 
     // The chosen pet, big, on a stage of its own.
-    GameObject* stage = scene.CreateGameObject("petScene");
+    GameObject* stage = scene.CreateGameObject("petScene", stages);
     stage->transform()->SetPosition({0, -6400, 0});
     auto* system = stage->AddComponent<PetShopSystem>();
     auto target = engine::Texture::MakeRenderTarget(640, 640, "PetShopView");
@@ -423,12 +424,15 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, ShopController* sho
 
 }  // namespace
 
-void BuildMetaScreens(UIManager* ui, engine::Scene& scene, Transform* canvas) {
+MetaScreens BuildMetaScreens(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     Transform* main = ui->panelMain ? ui->panelMain->transform() : canvas;
+    MetaScreens out;
+    out.stages = scene.CreateGameObject("MetaStages");
+    Transform* stages = out.stages->transform();
 
     GameObject* meta = scene.CreateGameObject("UpgradeController", main);
     auto* up = meta->AddComponent<UpgradeController>();
-    BuildUpgradeButtons(ui, scene, up);
+    BuildUpgradeButtons(ui, scene, stages, up);
 
     // The start screen's doors to the shop and the pets, down its left side.
     Button* shopButton = Pin(Btn("buttonShop", main, {}, {}, kPanelBlue, "", 0, S().rounded), {0, 0.5f},
@@ -442,15 +446,15 @@ void BuildMetaScreens(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     ui->buttonShop = shopButton;
     ui->buttonPetShop = petButton;
 
-    const Atlas skins = SkinAtlas(scene);
-    const Atlas money = MoneyAtlas(scene);
-    const Atlas pets = PetAtlas(scene);
+    const Atlas skins = SkinAtlas(scene, stages);
+    const Atlas money = MoneyAtlas(scene, stages);
+    const Atlas pets = PetAtlas(scene, stages);
 
-    GameObject* shopObj = scene.CreateGameObject("ShopController");
+    GameObject* shopObj = scene.CreateGameObject("ShopController", stages);
     auto* shop = shopObj->AddComponent<ShopController>();
     shop->startPanel = ui->panelMain;
-    BuildShopScreen(ui, scene, canvas, shop, skins, money);
-    BuildPetScreen(scene, canvas, shop, pets);
+    BuildShopScreen(ui, scene, canvas, stages, shop, skins, money);
+    BuildPetScreen(scene, canvas, stages, shop, pets);
 
     auto* switcher = shopObj->AddComponent<PreviewCameraSwitch>();
     switcher->camera = skins.camera;
@@ -469,6 +473,9 @@ void BuildMetaScreens(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     petButton->onClick.Subscribe([self] {
         if (auto* s = self.Get()) s->OpenPetShopPanel();
     });
+    out.shop = shop;
+    out.upgrades = up;
+    return out;
 }
 
 }  // namespace dd

@@ -13,14 +13,24 @@
 
 #include "engine/object/scene.h"
 
+class ShopController;
+class UpgradeController;
 namespace Halvex::Scripts::Main {
 class UIManager;
 }
 
 namespace dd {
 
+struct MetaScreens {
+    engine::GameObject* stages = nullptr;  // every world object they add: previews, effects, cameras
+    ShopController* shop = nullptr;
+    UpgradeController* upgrades = nullptr;
+};
+
 // Builds the upgrade buttons into the UIManager's upgrade container, the shop and pet screens over
-// the start screen, their preview stages, and the UpgradeController and ShopController.
-void BuildMetaScreens(Halvex::Scripts::Main::UIManager* ui, engine::Scene& scene, engine::Transform* canvas);
+// the start screen (under `canvas`), their preview stages, and the UpgradeController and
+// ShopController.
+MetaScreens BuildMetaScreens(Halvex::Scripts::Main::UIManager* ui, engine::Scene& scene,
+                             engine::Transform* canvas);
 
 }  // namespace dd

@@ -247,6 +247,8 @@ TEST_F(WindowPlayTest, MouseBuysAnUpgradeAndTakesASkinThroughTheAd) {
         store->SetInt("Money", 500);
         store->SetString("SkinPanelItem_2", "Unlocked");
         store->Close();
+        fs::copy_file(root_ / "content" / "Levels" / "Level 0.json",
+                      root_ / "content" / "Levels" / "Level 1.json");
     }
     Launch();
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
@@ -270,18 +272,21 @@ TEST_F(WindowPlayTest, MouseBuysAnUpgradeAndTakesASkinThroughTheAd) {
     std::this_thread::sleep_for(1s);
     ASSERT_EQ(Quit(), 0);
 
-    int paid = 0, granted = 0;
+    // Taps that came after the purchase found the money short and asked for an ad: each granted ad
+    // is one more level, and only the purchase was paid.
+    int paid = 0, granted = 0, adLevels = 0;
     for (const json& e : Events()) {
         if (e.value("type", "") == "transaction") {
             ++paid;
             EXPECT_EQ(e["amount"], -400);
         }
         if (e.value("name", "") == "RW_Skin") ++granted;
+        if (e.value("name", "") == "RW_StartCount_Upgrade") ++adLevels;
     }
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(granted, 1);
     auto store = engine::Store::Open((root_ / "data" / "store.db").string());
-    EXPECT_EQ(store->GetInt("upgrade2_levelbutton", 1), 2);
+    EXPECT_EQ(store->GetInt("upgrade2_levelbutton", 1), 2 + adLevels);
     EXPECT_EQ(store->GetInt("Money", 0), 100);
     EXPECT_EQ(store->GetString("SkinPanelItem_2", "Locked"), "Selected");
     EXPECT_EQ(store->GetString("SkinPanelItem_0", "Locked"), "Obtained");

@@ -21,6 +21,7 @@
 #include "scene/audio/sound_art.h"
 #include "scene/templates/finish_templates.h"
 #include "scene/templates/meta_templates.h"
+#include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
 
@@ -104,6 +105,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     RegisterRunTemplates();
     RegisterMetaTemplates();
     RegisterFinishTemplates();
+    RegisterPropTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }
 

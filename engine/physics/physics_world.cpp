@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/debug/log.h"
@@ -27,7 +28,9 @@ void* CountedAlloc(size_t size) {
     gBackendAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void CountedFree(void* block) { std::free(block); }
+void CountedFree(void* block) {
+    std::free(block);
+}
 
 struct CountingAllocatorInstaller {
     CountingAllocatorInstaller() {
@@ -49,13 +52,25 @@ constexpr float kMaxRayDistance = 1e6f;
 constexpr int kLookAheadSteps = 4;
 constexpr float kFatMargin = 0.01f;
 
-btVector3 Bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-btQuaternion Bt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 Bt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+btQuaternion Bt(glm::quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+glm::quat Glm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // A unit quaternion, or nothing when `q` cannot be one.
 bool NormalizedRotation(glm::quat q, glm::quat& out) {
@@ -113,11 +128,15 @@ glm::quat Integrate(glm::quat q, glm::vec3 angularVelocity, float dt) {
     return glm::normalize(glm::angleAxis(speed * dt, angularVelocity / speed) * q);
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 
 // Our pair filter replaces Bullet's group/mask test, so a proxy's filter group is free to carry the
 // body's slot: one pointer fewer to follow per pair than through the collision object.
-uint32_t IndexOf(const btBroadphaseProxy* proxy) { return uint32_t(proxy->m_collisionFilterGroup); }
+uint32_t IndexOf(const btBroadphaseProxy* proxy) {
+    return uint32_t(proxy->m_collisionFilterGroup);
+}
 
 }  // namespace
 
@@ -156,7 +175,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // exact bounds of what it covered in the last step
         bool hasFatBounds = false;
         bool bulletShapeStale = false;
-        ShapeDef bulletShapeMatches;  // the shape btShape was made for
+        ShapeDef bulletShapeMatches;           // the shape btShape was made for
         glm::vec3 fatMin{0.0f}, fatMax{0.0f};  // what the broadphase has
         std::unique_ptr<btCollisionShape> btShape;
         std::unique_ptr<btRigidBody> rb;
@@ -209,7 +228,18 @@ struct PhysicsWorld::Impl {
     BulletWorld world{this, &dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
-    std::vector<Body> bodies;  // slot 0 stays empty so that a zero handle is never valid
+    struct Joint {
+        uint32_t generation = 1;
+        bool alive = false;
+        bool enabled = true;
+        uint32_t a = 0, b = 0;  // body slots; b is 0 for a joint to the world
+        std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    };
+
+    std::vector<Body> bodies;   // slot 0 stays empty so that a zero handle is never valid
+    std::vector<Joint> joints;  // the same for joints
+    std::vector<uint32_t> freeJointSlots;
+    size_t liveJoints = 0;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> moving;  // enabled kinematic and dynamic bodies in the world
     size_t liveBodies = 0;
@@ -225,6 +255,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         bodies.resize(1);
+        joints.resize(1);
         bodies.reserve(256);
         moving.reserve(128);
         previous.reserve(256);
@@ -240,6 +271,8 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (Joint& j : joints)
+            if (j.alive) world.removeConstraint(j.constraint.get());
         for (Body& b : bodies)
             if (b.rb && b.inWorld) world.removeRigidBody(b.rb.get());
     }
@@ -300,7 +333,8 @@ struct PhysicsWorld::Impl {
     // for two steps Bullet would move it to its tree of resting proxies, and moving it back when it
     // moves again allocates: kinematic and dynamic bodies stay in the moving tree.
     void KeepInMovingTree(Body& b) {
-        if (b.hasFatBounds) broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
+        if (b.hasFatBounds)
+            broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
     }
 
     // After a pose or shape change: the overlap volume, Bullet's transform and the bounds.
@@ -353,7 +387,8 @@ struct PhysicsWorld::Impl {
         ReadLayerMatrix();
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
         for (Body& b : bodies)
-            if (b.alive && b.inWorld) cache->removeOverlappingPairsContainingProxy(b.rb->getBroadphaseHandle(), &dispatcher);
+            if (b.alive && b.inWorld)
+                cache->removeOverlappingPairsContainingProxy(b.rb->getBroadphaseHandle(), &dispatcher);
         for (Body& b : bodies)
             if (b.alive && b.inWorld) RepairPairs(b);
     }
@@ -444,9 +479,9 @@ struct PhysicsWorld::Impl {
     void ApplyType(Body& b) {
         ApplyMass(b);  // before the flags: Bullet's mass setter touches the static flag
         btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                               btCollisionObject::CF_KINEMATIC_OBJECT |
-                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (b.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
         if (b.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -486,8 +521,29 @@ struct PhysicsWorld::Impl {
         UpdateMoving(index);
     }
 
+    Joint* GetJoint(JointHandle h) {
+        if (h.index == 0 || h.index >= joints.size()) return nullptr;
+        Joint& j = joints[h.index];
+        return j.alive && j.generation == h.generation ? &j : nullptr;
+    }
+
+    void DestroyJointNow(uint32_t index) {
+        Joint& j = joints[index];
+        world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        j.alive = false;
+        if (++j.generation == 0) j.generation = 1;
+        freeJointSlots.push_back(index);
+        --liveJoints;
+        // The bodies it held move freely again from where they are.
+        for (uint32_t body : {j.a, j.b})
+            if (body != 0 && bodies[body].alive && bodies[body].enabled) bodies[body].rb->activate(true);
+    }
+
     void DestroyNow(uint32_t index) {
         Body& b = bodies[index];
+        for (uint32_t j = 1; j < joints.size(); ++j)
+            if (joints[j].alive && (joints[j].a == index || joints[j].b == index)) DestroyJointNow(j);
         EndOverlaps(index);
         b.enabled = false;
         UpdateMoving(index);
@@ -571,7 +627,8 @@ struct PhysicsWorld::Impl {
             overlap::Bounds(b.volume, b.preMin, b.preMax);
             if (b.type == BodyType::Kinematic) {
                 const glm::vec3 p = b.hasTargetPosition ? b.targetPosition : b.position + b.velocity * dt;
-                const glm::quat q = b.hasTargetRotation ? b.targetRotation : Integrate(b.rotation, b.angularVelocity, dt);
+                const glm::quat q =
+                    b.hasTargetRotation ? b.targetRotation : Integrate(b.rotation, b.angularVelocity, dt);
                 b.hasTargetPosition = b.hasTargetRotation = false;
                 b.moved = p != b.position || q != b.rotation;
                 // Bullet derives a kinematic body's velocity (what it pushes dynamic bodies with)
@@ -667,7 +724,8 @@ struct PhysicsWorld::Impl {
             const Body& b = bodies[ib];
             if (!TriggerPair(a, b)) continue;
             // Bodies that touch during the step are both inside what they covered at that moment.
-            if (glm::any(glm::lessThan(a.boundsMax, b.boundsMin)) || glm::any(glm::lessThan(b.boundsMax, a.boundsMin)))
+            if (glm::any(glm::lessThan(a.boundsMax, b.boundsMin)) ||
+                glm::any(glm::lessThan(b.boundsMax, a.boundsMin)))
                 continue;
             // a's motion relative to b, tested from where a started.
             const glm::vec3 relative = a.sweep - b.sweep;
@@ -775,8 +833,12 @@ void PhysicsWorld::DestroyBody(BodyHandle h) {
     impl_->DestroyNow(h.index);
 }
 
-bool PhysicsWorld::IsValid(BodyHandle h) const { return impl_->Get(h) != nullptr; }
-size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+bool PhysicsWorld::IsValid(BodyHandle h) const {
+    return impl_->Get(h) != nullptr;
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
 
 void PhysicsWorld::SetPose(BodyHandle h, glm::vec3 position, glm::quat rotation) {
     Impl::Body* b = impl_->Get(h);
@@ -896,7 +958,8 @@ void PhysicsWorld::SetBodyType(BodyHandle h, BodyType type) {
     impl_->ApplyType(*b);
     const bool dynamic = type == BodyType::Dynamic;
     b->rb->setLinearVelocity(dynamic ? Bt(b->velocity) * b->rb->getLinearFactor() : btVector3(0, 0, 0));
-    b->rb->setAngularVelocity(dynamic ? Bt(b->angularVelocity) * b->rb->getAngularFactor() : btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(dynamic ? Bt(b->angularVelocity) * b->rb->getAngularFactor()
+                                      : btVector3(0, 0, 0));
     if (b->inWorld) {
         impl_->world.addRigidBody(b->rb.get(), int(h.index), -1);
         impl_->ApplyActivation(*b);
@@ -1109,7 +1172,8 @@ void PhysicsWorld::AddExplosionForce(BodyHandle h, float force, glm::vec3 center
                                      float upwardsModifier, ForceMode mode) {
     const Impl::Body* b = impl_->Get(h);
     if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
-    if (!std::isfinite(force) || !Finite(center) || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
+    if (!std::isfinite(force) || !Finite(center) || !std::isfinite(radius) ||
+        !std::isfinite(upwardsModifier)) {
         Log::Warn("physics: an explosion with values that are not finite was ignored");
         return;
     }
@@ -1154,11 +1218,122 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
         if (b.alive) impl_->ApplyGravity(b);
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+glm::vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
-void PhysicsWorld::Step(float seconds) { impl_->Step(seconds); }
+// ---- joints ----------------------------------------------------------------------------------
 
-const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->events; }
+namespace {
+
+glm::vec3 FiniteOr0(glm::vec3 v, bool& fixed) {
+    if (Finite(v)) return v;
+    fixed = true;
+    return glm::vec3(0.0f);
+}
+
+}  // namespace
+
+JointHandle PhysicsWorld::CreateJoint(const JointDef& in) {
+    Impl& m = *impl_;
+    Impl::Body* a = m.Get(in.bodyA);
+    Impl::Body* b = in.bodyB ? m.Get(in.bodyB) : nullptr;
+    if (!a || (in.bodyB && !b) || in.bodyA == in.bodyB) {
+        Log::Warn(
+            "physics: a joint needs a live body A and, if given, a live body B other than A; none made");
+        return {};
+    }
+    bool fixed = false;
+    JointDef d = in;
+    for (glm::vec3* v :
+         {&d.anchorA, &d.anchorB, &d.linearLower, &d.linearUpper, &d.angularLower, &d.angularUpper,
+          &d.linearStiffness, &d.linearDamping, &d.angularStiffness, &d.angularDamping})
+        *v = FiniteOr0(*v, fixed);
+    glm::quat qa, qb;
+    if (!NormalizedRotation(d.axesA, qa)) qa = glm::quat(1, 0, 0, 0), fixed = true;
+    if (!NormalizedRotation(d.axesB, qb)) qb = glm::quat(1, 0, 0, 0), fixed = true;
+    if (fixed) Log::Warn("physics: a joint had numbers that were not finite; they were taken as 0");
+
+    // Bullet's frames are relative to a body's centre of mass, ours to its origin.
+    const btTransform frameA(Bt(qa), Bt(d.anchorA - a->shape.center));
+    const btTransform frameB(Bt(qb), Bt(b ? d.anchorB - b->shape.center : d.anchorB));
+    btRigidBody& other = b ? *b->rb : btTypedConstraint::getFixedBody();
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->rb, other, frameA, frameB);
+    c->setLinearLowerLimit(Bt(d.linearLower));
+    c->setLinearUpperLimit(Bt(d.linearUpper));
+    c->setAngularLowerLimit(Bt(d.angularLower));
+    c->setAngularUpperLimit(Bt(d.angularUpper));
+    for (int axis = 0; axis < 6; ++axis) {
+        const float k = axis < 3 ? d.linearStiffness[axis] : d.angularStiffness[axis - 3];
+        const float damping = axis < 3 ? d.linearDamping[axis] : d.angularDamping[axis - 3];
+        if (k > 0.0f) {
+            // The stiffness is taken as given (Bullet would soften a stiff one); damping that
+            // would blow the spring up is still held back.
+            c->enableSpring(axis, true);
+            c->setStiffness(axis, k, false);
+            c->setDamping(axis, std::max(0.0f, damping));
+        }
+        // Locked and limited axes are held firmly: a chain of light bodies otherwise stretches
+        // behind a fast-moving anchor.
+        c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+    }
+    // The springs rest where the bodies are now.
+    c->setEquilibriumPoint();
+
+    uint32_t index;
+    if (!m.freeJointSlots.empty()) {
+        index = m.freeJointSlots.back();
+        m.freeJointSlots.pop_back();
+    } else {
+        index = uint32_t(m.joints.size());
+        m.joints.emplace_back();
+    }
+    Impl::Joint& j = m.joints[index];
+    j.alive = true;
+    j.enabled = true;
+    j.a = in.bodyA.index;
+    j.b = b ? in.bodyB.index : 0;
+    j.constraint = std::move(c);
+    m.world.addConstraint(j.constraint.get(), !d.collideConnected);
+    ++m.liveJoints;
+    a->rb->activate(true);
+    if (b) b->rb->activate(true);
+    return JointHandle{index, j.generation};
+}
+
+void PhysicsWorld::DestroyJoint(JointHandle h) {
+    if (impl_->GetJoint(h)) impl_->DestroyJointNow(h.index);
+}
+
+bool PhysicsWorld::IsValid(JointHandle h) const {
+    return const_cast<Impl&>(*impl_).GetJoint(h) != nullptr;
+}
+
+size_t PhysicsWorld::jointCount() const {
+    return impl_->liveJoints;
+}
+
+void PhysicsWorld::SetJointEnabled(JointHandle h, bool enabled) {
+    Impl::Joint* j = impl_->GetJoint(h);
+    if (!j || j->enabled == enabled) return;
+    j->enabled = enabled;
+    j->constraint->setEnabled(enabled);
+    for (uint32_t body : {j->a, j->b})
+        if (body != 0 && impl_->bodies[body].enabled) impl_->bodies[body].rb->activate(true);
+}
+
+bool PhysicsWorld::IsJointEnabled(JointHandle h) const {
+    const Impl::Joint* j = const_cast<Impl&>(*impl_).GetJoint(h);
+    return j && j->enabled;
+}
+
+void PhysicsWorld::Step(float seconds) {
+    impl_->Step(seconds);
+}
+
+const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const {
+    return impl_->events;
+}
 
 void PhysicsWorld::SetTriggerListener(TriggerListener listener) {
     if (impl_->locked) {
@@ -1168,7 +1343,9 @@ void PhysicsWorld::SetTriggerListener(TriggerListener listener) {
     impl_->listener = std::move(listener);
 }
 
-bool PhysicsWorld::locked() const { return impl_->locked; }
+bool PhysicsWorld::locked() const {
+    return impl_->locked;
+}
 
 size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                                    std::vector<BodyHandle>& out) const {
@@ -1210,7 +1387,8 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
                            bool includeTriggers, RayHit* hit) const {
     const float len = glm::length(direction);
     if (!Finite(origin) || !Finite(direction) || !(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
-    const float distance = std::min(std::isfinite(maxDistance) ? maxDistance : kMaxRayDistance, kMaxRayDistance);
+    const float distance =
+        std::min(std::isfinite(maxDistance) ? maxDistance : kMaxRayDistance, kMaxRayDistance);
     const glm::vec3 dir = direction / len;
     // Bullet's tree culls by bounds; the exact test is ours.
     struct Nearest final : btBroadphaseRayCallback {
@@ -1262,8 +1440,12 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return true;
 }
 
-size_t PhysicsWorld::triggerOverlapCount() const { return impl_->previous.size(); }
+size_t PhysicsWorld::triggerOverlapCount() const {
+    return impl_->previous.size();
+}
 
-uint64_t PhysicsWorld::BackendAllocationCount() { return gBackendAllocations.load(std::memory_order_relaxed); }
+uint64_t PhysicsWorld::BackendAllocationCount() {
+    return gBackendAllocations.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

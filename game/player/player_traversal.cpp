@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/position_constraint.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_bone.h"
 #include "engine/random/random.h"
 #include "engine/render/trail.h"
 #include "engine/time/time.h"
@@ -40,6 +42,16 @@ void StopVelocity(Tools::Player::PlayerMovementController* m) {
 engine::Material* TrailMaterial(engine::MeshRenderer* trail) {
     if (!trail) return nullptr;
     return trail->material().get();
+}
+
+// The spring bone that swings the trail: on the trail's object or one of its parents.
+engine::SpringBone* TrailSpring(engine::MeshRenderer* trail) {
+    return trail ? trail->gameObject()->GetComponentInParent<engine::SpringBone>() : nullptr;
+}
+
+// The constraint that carries the player's volume up with the digit row in an in-place jump.
+engine::PositionConstraint* JumpConstraint(engine::GameObject* player) {
+    return player->GetComponentInChildren<engine::PositionConstraint>(true);
 }
 
 }  // namespace
@@ -110,6 +122,7 @@ void PlayerController::RollingFormSwitch() {
         if (row) row->SetActive(false);
         if (engine::Transform* r = ruloParent.Get()) r->gameObject()->SetActive(true);
         if (engine::MeshRenderer* trail = ruloTrail.Get()) {
+            if (engine::SpringBone* spring = TrailSpring(trail)) spring->SetEnabled(false);
             if (engine::Transform* holder = trail->transform()->parent()) {
                 holder->SetLocalScale({1.45f, 1, 0});
                 engine::DoScale(holder, engine::Vec3(1.45f, 1, 1.3f), 1.25f);
@@ -131,9 +144,13 @@ void PlayerController::RollingFormStep() {
         isTextureChangeSettingsActivated = true;
         textureTween_.Kill();
         if (trail) {
+            // The trail swings only once it has stretched out (a third of the way through).
+            engine::Ref<engine::SpringBone> spring(TrailSpring(ruloTrail.Get()));
             textureTween_ = engine::Tweens::To([] { return 0.0f; },
-                                               [trail](float v) {
+                                               [trail, spring](float v) {
                                                    trail->SetTextureScale("_MainTex", {1, v});
+                                                   engine::SpringBone* s = spring.Get();
+                                                   if (s && v >= 1.5f && !s->enabled()) s->SetEnabled(true);
                                                },
                                                4.5f, 2.0f)
                                 .SetTarget(ruloTrail.Get());
@@ -197,6 +214,10 @@ void PlayerController::InGameJumperContact(engine::GameObject* o) {
     Vibrate(engine::HapticPreset::RigidImpact);
     isJumpState = true;
     if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Trampoline);
+    if (engine::PositionConstraint* c = JumpConstraint(gameObject())) {
+        c->SetEnabled(true);
+        c->transform()->SetLocalScale(engine::Vec3(2));
+    }
     InGameJumperSystem(true, power);
 }
 
@@ -224,6 +245,11 @@ void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
                 return;
             }
             p->isJumpState = false;
+            if (engine::PositionConstraint* c = JumpConstraint(p->gameObject())) {
+                c->SetEnabled(false);
+                c->transform()->SetLocalScale(engine::Vec3(1));
+                c->transform()->SetLocalPosition({0, 1, 0});
+            }
             p->SetTouchInput(true);
             if (engine::Transform* r = p->digitsTransform.Get()) {
                 std::vector<engine::Animator*> list;

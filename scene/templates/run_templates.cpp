@@ -4,27 +4,33 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/position_constraint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_bone.h"
 #include "engine/pool/pool.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
+#include "engine/render/primitives.h"
 #include "engine/render/text.h"
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/track/enemy_number_controller.h"
+#include "game/core/level_object_attributes.h"
+#include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/inc_text_handler.h"
-#include "game/track/multiplier_gate_controller.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
 #include "scene/templates/meta_templates.h"
 #include "scene/art/number_character_rig.h"
+#include "scene/art/prop_art.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
 #include "scene/templates/template_kit.h"
@@ -50,6 +56,9 @@ namespace P = Halvex::Tools::Player;
 // Enemies keep scale 1, so three of them fit side by side two units apart.
 constexpr float kNumberScale = 1.3f;
 constexpr float kEnemyScale = 1.0f;
+// Small enemies are drawn at 0.6 of an enemy, with room for three characters ("39", "-5$").
+constexpr float kSmallScale = 0.6f;
+constexpr int kSmallSlots = 4;
 // Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
 constexpr float kGlyphScale = 0.6f;
 // A figure's feet reach this far below a digit's baseline (legs and feet of the character rig), in
@@ -58,8 +67,8 @@ constexpr float kLegReach = (0.22f + 0.09f) * kGlyphScale;
 
 struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
-    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
-    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, shieldPiece, shadow;
+    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge, small;
     MaterialPtr gatePlaque;
 };
 
@@ -90,7 +99,6 @@ const RunArt& A() {
         r.stairGround = art::MakeLitMaterial({0.98f, 0.78f, 0.35f, 1}, "StairGround");
         r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
         r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
-        r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
         r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
         r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
                                                       glm::vec4(0, 0, 0.1f, 0.35f), "BlobShadow");
@@ -103,6 +111,7 @@ const RunArt& A() {
         r.finisher = art::MakeLitMaterial({0.8f, 0.8f, 0.85f, 1}, "RollFinisher");
         r.jumperPost = art::MakeLitMaterial({0.3f, 0.85f, 0.5f, 1}, "JumperPost");
         r.badge = art::MakeLitMaterial({1.0f, 0.8f, 0.2f, 1}, "BestBadge");
+        r.small = art::MakeLitMaterial({0.55f, 0.88f, 1.0f, 1}, "SmallEnemyDigits");
         r.imageRoll = Transparent({1, 1, 1, 0.9f}, "RollImage");
         r.imageRoll->mainTexture = art.textures.ring;
         r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
@@ -112,6 +121,29 @@ const RunArt& A() {
         return r;
     }();
     return a;
+}
+
+// The rolling form's trail: five pieces of one 0.8-wide ribbon, each reaching back from its bone,
+// with the texture running on along the ribbon from piece to piece.
+constexpr float kTrailPiece = 0.2f;
+const std::vector<MeshPtr>& TrailPieces() {
+    static const std::vector<MeshPtr> pieces = [] {
+        constexpr int kCount = 5;
+        std::vector<MeshPtr> out;
+        for (int i = 0; i < kCount; ++i) {
+            auto m = engine::primitives::Plane(0.8f, kTrailPiece, 1);
+            for (auto& v : m->EditVertices()) {
+                v.position.z -= kTrailPiece * 0.5f;
+                const float along = -v.position.z / kTrailPiece;  // 0 at the bone, 1 at the next
+                v.uv.y = (static_cast<float>(i) + along) / kCount;
+            }
+            m->Changed();
+            m->name = "RollingTrailPiece";
+            out.push_back(m);
+        }
+        return out;
+    }();
+    return pieces;
 }
 
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -305,10 +337,12 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     GameObject* body = Obj(scene, "Body", root->transform());
     // The trigger volume rides on the body, so steering decides what the number runs into; its
     // contacts reach the player's components through the rigid body on the player object.
-    GameObject* hitbox = Obj(scene, "Hitbox", body->transform());
+    // An in-place jump lifts only the digit row; the volume rides up with it (the position
+    // constraint, switched on for the jump), so the number jumps over what stands in its lane.
+    GameObject* hitbox = Obj(scene, "Hitbox", body->transform(), Vec3(0, 1, 0));
     hitbox->SetTag("Player");
     hitbox->SetLayer(M::RunLayers::Player);
-    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
+    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, -0.2f, 0));
     GameObject* numbers =
         Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
@@ -319,6 +353,14 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->Digits = row.digits;
     player->DigitRenderers = row.renderers;
     player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
+    auto* jumpFollow = hitbox->AddComponent<engine::PositionConstraint>();
+    jumpFollow->AddSource({row.digitsTransform, 1});
+    jumpFollow->translationAxis = engine::ConstraintAxis::Y;
+    // The offset from the row where it rests (its drawn height), so the volume starts the jump
+    // where it stands.
+    const float restRowY = row.digitsTransform->position().y + M::DigitRowStyle::Player().rowY * kNumberScale;
+    jumpFollow->translationOffset = {0, hitbox->transform()->position().y - restRowY, 0};
+    jumpFollow->SetEnabled(false);
 
     // Trails: child 0 is the worn trail, child 1 the shop preview's source.
     const auto& art = art::Art();
@@ -343,9 +385,21 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->ruloParent = rulo->transform();
     player->ruloMesh =
         Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
+    // The trail: a chain of bones on the road behind the ball, each carrying its piece of one
+    // ribbon, swung by the spring bone on their holder when the ball turns.
     GameObject* trailHolder = Obj(scene, "RuloTrailHolder", rulo->transform(), Vec3(0, -0.55f, -0.5f));
-    GameObject* ruloTrail = Obj(scene, "RuloTrail", trailHolder->transform(), Vec3(0, 0, -0.5f));
-    player->ruloTrail = Mesh(ruloTrail, A().plane, A().ruloTrail, Vec3(0.8f, 1, 1));
+    Transform* link = trailHolder->transform();
+    for (size_t i = 0; i < TrailPieces().size(); ++i) {
+        GameObject* bone =
+            Obj(scene, i == 0 ? "RuloTrail" : "RuloTrailBone", link, Vec3(0, 0, i == 0 ? 0 : -kTrailPiece));
+        engine::MeshRenderer* piece = Mesh(bone, TrailPieces()[i], A().ruloTrail);
+        if (i == 0) player->ruloTrail = piece;
+        link = bone->transform();
+    }
+    auto* swing = trailHolder->AddComponent<engine::SpringBone>();
+    swing->stiffness = 2.5f;
+    swing->dampingRatio = 0.45f;
+    swing->maxAngle = 35;
     rulo->SetActive(false);
 
     player->pickUpParticle =
@@ -451,6 +505,54 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     return root;
 }
 
+// The number a variant enemy shows until its own component draws it (the template's preview).
+void PreviewRow(const RowRefs& row, std::string_view text, bool negative, float step,
+                const M::DigitRowStyle& style) {
+    M::DigitRowSlots view{row.digitsTransform.Get(), row.slots, row.digits, row.renderers};
+    M::DrawDigitRow(view, text, negative, step, style, EnemyCharacterSet().get(), 0);
+}
+
+// The multiplier enemy: an enemy number's body on a purple ring, showing a factor ("x1.5").
+GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "EnemyMux", parent);
+    GameObject* enemy = Obj(scene, "Enemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("EnemyMux");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(1.5f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
+    Part(scene, "Badge", enemy->transform(), Vec3(0), art::Props().muxBadge, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kEnemyScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kEnemyScale));
+    RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
+    PreviewRow(row, "x1.5", false, M::DigitRowStep(-0.4f, -0.3f, 4.0f / kEnemySlots),
+               M::DigitRowStyle::Enemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
+}
+
+// The small enemy: a small number in one pale colour on a little disc, picked up into the stack.
+GameObject* BuildSmallEnemy(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "SmallEnemy", parent);
+    GameObject* enemy = Obj(scene, "SmallEnemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("SmallEnemyNumber");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(0.8f, 0.8f, 0.4f), Vec3(0, 0.4f, 0));
+    Part(scene, "Base", enemy->transform(), Vec3(0), art::Props().smallBase, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kSmallScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kSmallScale));
+    RowRefs row = DigitRow(scene, view->transform(), kSmallSlots);
+    // Small numbers keep the materials their template gives them: one pale blue for every digit.
+    for (auto& r : row.renderers) r.Get()->SetMaterial(A().small);
+    PreviewRow(row, "3", false, M::DigitRowStep(-0.45f, -0.35f, 3.0f / 1000), M::DigitRowStyle::SmallEnemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
+}
+
 GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Gate", parent);
     // [0] The gate.
@@ -527,13 +629,15 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Wall", parent);
+    const art::PropArt& props = art::Props();
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -1.6f : 1.6f;
         GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
         w->SetTag("Wall");
         Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
-        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall,
-             Vec3(2.8f, 1.6f, 0.4f));
+        // A crash barrier whose chevrons point back to the middle of the road.
+        Part(scene, "Body", w->transform(), Vec3(0), i == 0 ? props.wallSlabLeft : props.wallSlabRight,
+             props.props);
     }
     return root;
 }
@@ -701,6 +805,8 @@ void RegisterRunTemplates() {
     art::RegisterGateMaterials();
     engine::Resources::RegisterTemplate("Player", BuildRealPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
+    engine::Resources::RegisterTemplate("EnemyMux", BuildEnemyMux);
+    engine::Resources::RegisterTemplate("SmallEnemy", BuildSmallEnemy);
     engine::Resources::RegisterTemplate("Gate", BuildGate);
     engine::Resources::RegisterTemplate("Money", BuildMoney);
     engine::Resources::RegisterTemplate("Wall", BuildWall);

@@ -279,9 +279,14 @@ void BuildKeyCounter(UIManager* ui, Transform* canvas) {
     // Child 0 is the background; 1 to 3 are the key slots.
     Image* bg = Img("Background", panel->transform(), {0, 0}, {360, 110}, kPillDark, S().pill, true);
     bg->rectTransform()->Stretch();
+    // Each slot is a golden key: dimmed to a dark outline in its socket until collected, then
+    // shown in full, so the counter fills slot by slot.
+    for (int i = 0; i < 3; ++i)
+        Img("Socket", bg->transform(), {-105.0f + 105.0f * i, 0}, {92, 92}, vec4(0.1f, 0.12f, 0.2f, 0.7f),
+            S().disc);
     for (int i = 0; i < 3; ++i) {
         Img(("Key" + std::to_string(i + 1)).c_str(), panel->transform(), {-105.0f + 105.0f * i, 0}, {86, 86},
-            vec4(0.32f, 0.34f, 0.42f, 0.8f), S().key);
+            vec4(0.36f, 0.38f, 0.5f, 0.75f), S().key);
     }
     ui->chestKeyPanel = panel->gameObject();
     panel->gameObject()->SetActive(false);

@@ -34,6 +34,7 @@
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
 #include "scene/templates/template_kit.h"
+#include "scene/ui/offer_screens.h"
 
 namespace dd {
 
@@ -280,14 +281,7 @@ void Shadow(engine::Scene& scene, Transform* parent, float size) {
     Mesh(s, A().quad, A().shadow, Vec3(size, size * 0.6f, 1));
 }
 
-// The digit row: slot holders under `digitsTransform`, each carrying a running figure (the
-// animation state machine) that carries the character mesh.
-struct RowRefs {
-    engine::Ref<engine::Transform> digitsTransform;
-    std::vector<engine::Ref<engine::Transform>> slots;
-    std::vector<engine::Ref<engine::MeshFilter>> digits;
-    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
-};
+}  // namespace
 
 RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     RowRefs r;
@@ -313,6 +307,8 @@ RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     }
     return r;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 
@@ -454,6 +450,8 @@ GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = BuildPlayer(scene, parent);
     root->SetName("FakePlayer");
     root->GetComponent<M::PlayerController>()->isFakePlayer = true;
+    // Its flag and name ride above its number (filled by the level manager a second in).
+    if (Transform* body = root->transform()->GetChild(0)) BuildOpponentBadge(scene, body);
     return root;
 }
 

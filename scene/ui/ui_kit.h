@@ -1,13 +1,16 @@
 // ui_kit: the builders and the palette every screen of the game scene is laid out with — a
 // container that lets taps through, a shade behind a popup, pictures, labels, buttons with a pill
-// background, cards, and pinning an element to an edge of the screen.
+// background (a non-empty text becomes their first child, a label over the whole button), cards,
+// and pinning an element to an edge of the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
 #include "engine/ui/ui.h"
+#include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
 
 namespace dd::ui_kit {
@@ -32,7 +35,9 @@ constexpr vec4 kOrange{1.0f, 0.60f, 0.18f, 1};
 constexpr vec4 kGold{1.0f, 0.82f, 0.22f, 1};
 constexpr vec4 kRed{0.93f, 0.30f, 0.32f, 1};
 constexpr vec4 kPillDark{0.10f, 0.14f, 0.28f, 0.55f};
-constexpr vec4 kCard{1, 1, 1, 0.97f};
+constexpr vec4 kCard{1, 1, 1, 1};
+constexpr vec4 kBlue{0.22f, 0.52f, 0.96f, 1};
+constexpr vec4 kButtonShadow{0.08f, 0.10f, 0.22f, 0.45f};
 constexpr vec4 kClear{1, 1, 1, 0};
 
 inline const ui_art::UISprites& S() {
@@ -40,20 +45,19 @@ inline const ui_art::UISprites& S() {
 }
 
 // A container that draws nothing and lets taps through to what lies behind it (the steering).
-inline Panel* Container(const char* name, Transform* parent) {
+inline Panel* Container(std::string_view name, Transform* parent) {
     Panel* p = UI::Create<Panel>(name, parent);
     p->color = kClear;
     p->raycastTarget = false;
     return p;
 }
 
-inline Panel* Shade(const char* name, Transform* parent, vec4 color = kShade) {
-    Panel* p = UI::Create<Panel>(name, parent);
-    p->color = color;
-    return p;
+// A popup's panel over a veil of `color` that covers the whole screen from its first frame.
+inline Panel* Shade(std::string_view name, Transform* parent, vec4 color = kShade) {
+    return DimmedPanel(std::string(name).c_str(), parent, color);
 }
 
-inline Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+inline Image* Img(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,
                   const engine::SpritePtr& sprite, bool sliced = false, bool raycast = false) {
     Image* img = UI::Create<Image>(name, parent, pos, size);
     img->color = color;
@@ -63,7 +67,7 @@ inline Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4
     return img;
 }
 
-inline Text* Label(const char* name, Transform* parent, vec2 pos, vec2 size, std::string_view text,
+inline Text* Label(std::string_view name, Transform* parent, vec2 pos, vec2 size, std::string_view text,
                    int fontSize, vec4 color = kWhite, bool bold = true,
                    TextAnchor align = TextAnchor::MiddleCenter) {
     Text* t = UI::Create<Text>(name, parent, pos, size);
@@ -76,7 +80,7 @@ inline Text* Label(const char* name, Transform* parent, vec2 pos, vec2 size, std
     return t;
 }
 
-inline Button* Btn(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+inline Button* Btn(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,
                    std::string_view text, int fontSize, const engine::SpritePtr& sprite = nullptr) {
     Button* b = UI::Create<Button>(name, parent, pos, size);
     if (auto* img = b->gameObject()->GetComponent<Image>()) {
@@ -92,7 +96,7 @@ inline Button* Btn(const char* name, Transform* parent, vec2 pos, vec2 size, vec
 }
 
 // A card in the middle of a popup.
-inline Image* Card(const char* name, Transform* parent, vec2 pos, vec2 size) {
+inline Image* Card(std::string_view name, Transform* parent, vec2 pos, vec2 size) {
     return Img(name, parent, pos, size, kCard, S().rounded, true, true);
 }
 

@@ -32,7 +32,14 @@ public:
     static bool IsEnabled();
 
     // The buttons it presses, in order of preference.
+    // The offers' decline buttons come first: a simple player says no to every offer.
     static constexpr std::string_view kFlowButtons[] = {
+        "megaPackNoThanksButton",
+        "multiShotNoThanksButton",
+        "startOfferNoThanksButton",
+        "panelBonusNoThanks",
+        "fightNoThanks",
+        "shopOfferNoThanksButton",
         "buttonPlay",
         "reviveNoThanksButton",
         "levelEndPopupNoThanks",
@@ -42,12 +49,6 @@ public:
         "fightEndContinueWin",
         "fightEndContinueLose",
         "buttonCloseChestPrizes",
-        "megaPackNoThanksButton",
-        "multiShotNoThanksButton",
-        "panelBonusNoThanks",
-        "startOfferNoThanksButton",
-        "shopOfferNoThanksButton",
-        "fightNoThanks",
         "rewardSpinNoThanks",
     };
     // On the start screen it spends before it plays: the button of the purchase it would make now

@@ -434,15 +434,18 @@ MetaScreens BuildMetaScreens(UIManager* ui, engine::Scene& scene, Transform* can
     auto* up = meta->AddComponent<UpgradeController>();
     BuildUpgradeButtons(ui, scene, stages, up);
 
-    // The start screen's doors to the shop and the pets, down its left side.
-    Button* shopButton = Pin(Btn("buttonShop", main, {}, {}, kPanelBlue, "", 0, S().rounded), {0, 0.5f},
-                             {30, 150}, {170, 170});
-    Label("Label", shopButton->transform(), {0, -48}, {170, 60}, "皮肤", 40);
-    Label("Glyph", shopButton->transform(), {0, 22}, {170, 100}, "$", 84, kGold);
-    Button* petButton = Pin(Btn("buttonPetShop", main, {}, {}, kPanelBlue, "", 0, S().rounded), {0, 0.5f},
-                            {30, -40}, {170, 170});
-    Label("Label", petButton->transform(), {0, -48}, {170, 60}, "宠物", 40);
-    Label("Glyph", petButton->transform(), {0, 22}, {170, 100}, "爪", 70, kGold);
+    // The start screen's doors to the shop and the pets, round buttons down its right side (the
+    // wheel and the bonus level have the left).
+    auto side = [&](const char* name, float y, const char* caption, const char* glyph, int glyphSize) {
+        Button* b = Btn(name, main, {}, {170, 170}, kPanelBlue, "", 0, S().rounded);
+        if (auto* rect = b->gameObject()->GetComponent<RectTransform>())
+            rect->Place({1, 0.5f}, {-110, y}, {170, 170}, {0.5f, 0.5f});
+        Label("Glyph", b->transform(), {0, 14}, {170, 120}, glyph, glyphSize, kGold);
+        Label("Caption", b->transform(), {0, -78}, {220, 56}, caption, 40);
+        return b;
+    };
+    Button* shopButton = side("buttonShop", 330, "皮肤", "$", 96);
+    Button* petButton = side("buttonPetShop", 100, "宠物", "爪", 80);
     ui->buttonShop = shopButton;
     ui->buttonPetShop = petButton;
 

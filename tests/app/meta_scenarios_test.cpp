@@ -24,10 +24,14 @@ using namespace scenario_fixture;
 
 namespace {
 
-// A returning player (the very first level hides the upgrades) on the start screen.
+// A returning player (the very first level hides the upgrades) on the start screen, with the
+// start-screen offers held back (they cover the upgrade row; their own tests show them).
 json StartScreen(json store, double seconds = 2.5) {
     store["LastLevel"] = store.value("LastLevel", 3);
-    return json{{"firstLoad", false}, {"store", std::move(store)}, {"until", {{"seconds", seconds}}}};
+    return json{{"firstLoad", false},
+                {"store", std::move(store)},
+                {"tuning", {{"OfferDelay", "100"}}},
+                {"until", {{"seconds", seconds}}}};
 }
 
 void Press(json& scenario, double at, const std::string& button) {
@@ -144,7 +148,7 @@ TEST(UpgradeScenario, TwoStartCountPurchasesStoreLevelThreeAndValueTwentyOne) {
 TEST(UpgradeScenario, EachUpgradeChargesItsOwnListAndTheTopStepTurnsToMax) {
     // Level 19 charges entry 18 of the default list (30400); entry 19 is never charged.
     json s = StartScreen({{"Money", 40000}, {"upgrade1_levelbutton", 19}, {"upgrade4_levelbutton", 2}});
-    s["tuning"] = {{"UpgradePrice_Range", "10*20*30"}};
+    s["tuning"]["UpgradePrice_Range"] = "10*20*30";
     Press(s, 0.5, UpgradeButton(1));
     Press(s, 0.8, UpgradeButton(4));
     Press(s, 1.1, UpgradeButton(1));  // at 20: nothing
@@ -208,7 +212,7 @@ TEST(UpgradeScenario, InTestModeEveryPressGrantsAndNothingIsCountedOrSent) {
         SCOPED_TRACE(c.name);
         json s = StartScreen({{"Money", 0}});
         s["ads"] = {{"ready", true}, {"testMode", c.scenarioTestMode}};
-        s["tuning"] = c.tuning;
+        for (const auto& [k, v] : c.tuning.items()) s["tuning"][k] = v;
         for (int k = 0; k < 4; ++k) Press(s, 0.5 + 0.1 * k, UpgradeButton(2));
         const json r = RunSim(s);
         EXPECT_EQ(r["store"]["upgrade2_levelbutton"], 5);
@@ -230,7 +234,7 @@ TEST(UpgradeScenario, APriceListWithBadPiecesChargesTheBuiltInPriceThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         json s = StartScreen({{"Money", 5000}, {"upgrade1_levelbutton", c.level}});
-        s["tuning"] = {{"UpgradePrice_Income", "450*abc*0*1900"}};
+        s["tuning"]["UpgradePrice_Income"] = "450*abc*0*1900";
         Press(s, 0.5, UpgradeButton(1));
         const json r = RunSim(s);
         EXPECT_EQ(r["store"]["Money"], 5000 - c.charged);
@@ -239,8 +243,9 @@ TEST(UpgradeScenario, APriceListWithBadPiecesChargesTheBuiltInPriceThere) {
 }
 
 TEST(UpgradeScenario, TheAutopilotBuysTheCheapestItCanPayBeforeItPlays) {
-    json s = StartScreen({{"Money", 1200}, {"upgrade0_levelbutton", 2}}, 4);
+    json s = StartScreen({{"Money", 1200}, {"upgrade0_levelbutton", 2}}, 9);
     s["autopilot"] = true;
+    s["tuning"].erase("OfferDelay");  // it declines the start offer as well
     const json r = RunSim(s);
     // 400 each for upgrades 1 to 3 (lowest index first); 700 for bullet count is then too dear.
     EXPECT_EQ(r["store"]["Money"], 0);
@@ -257,7 +262,7 @@ TEST(ShopScenario, AFreshInstallSelectsTheDefaultLooksAndOffersMoneyStylesForAnA
     json s = StartScreen(json::object());
     Press(s, 0.5, "buttonShop");
     Press(s, 0.8, "allTopButtons[2]");
-    Press(s, 1.1, "moneyPanelItems[5]");
+    Press(s, 1.1, "moneyPanelItems[2]");
     Seen seen;
     const json r = RunAndLook(s, seen);
     const json& st = r["store"];
@@ -267,7 +272,7 @@ TEST(ShopScenario, AFreshInstallSelectsTheDefaultLooksAndOffersMoneyStylesForAnA
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(st["MoneyPanelItem_" + std::to_string(i)], "Unlocked");
     EXPECT_FALSE(st.contains("SkinPanelItem_1"));
     EXPECT_FALSE(st.contains("PetPanelItem_0"));
-    EXPECT_EQ(seen.selectedMoney, 5);  // previewed on the numbers until the shop refreshes
+    EXPECT_EQ(seen.selectedMoney, 2);  // previewed on the numbers until the shop refreshes
     EXPECT_EQ(seen.petShown, -1);
     EXPECT_TRUE(r["warnings"].empty()) << r["warnings"];
 }
@@ -328,7 +333,10 @@ TEST(ShopScenario, APetTakenWithAnAdRunsBesideThePlayerAfterARestartAndFiresItsN
     EXPECT_EQ(Custom(r, "RW_Pet").size(), 1u);
     EXPECT_EQ(Custom(r, "RW_Shop_Item")[0]["params"]["Pet_ID"], 2);
 
-    json again = StartScreen(r["store"], kPlayAt + 1.5);
+    json next = r["store"];
+    next["LastLevel"] = 0;  // the first level: no start offer before play
+    json again = StartScreen(next, kPlayAt + 1.5);
+    again["tuning"].erase("OfferDelay");
     Press(again, kPlayAt, "buttonPlay");
     Seen seen;
     const json played = RunAndLook(again, seen);

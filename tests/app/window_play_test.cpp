@@ -232,7 +232,7 @@ namespace {
 // Screen points of the start screen's upgrade row and the shop (canvas at half scale, origin top
 // left): the start-count button, the shop's door, skin tile 2, the shop's get-with-ad button.
 constexpr int kStartCountX = 270, kUpgradeRowY = 880;
-constexpr int kShopDoorX = 57, kShopDoorY = 405;
+constexpr int kShopDoorX = 485, kShopDoorY = 315;
 constexpr int kSkinTile2X = 327, kSkinTileRowY = 610;
 constexpr int kFreeButtonY = 835;
 

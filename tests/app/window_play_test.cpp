@@ -4,7 +4,9 @@
 // Skipped without a display or without xdotool.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +91,10 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         if (Sh("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        // One real-window test at a time: they share the display's one mouse, and the test runner
+        // starts tests side by side.
+        lock_ = open((fs::temp_directory_path() / "dd_window_test.lock").c_str(), O_CREAT | O_RDWR, 0666);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
         root_ = fs::temp_directory_path() / ("dd_window_play_" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "content" / "Levels");
@@ -100,6 +106,10 @@ protected:
             waitpid(pid_, nullptr, 0);
         }
         if (!root_.empty()) fs::remove_all(root_);
+        if (lock_ >= 0) {
+            flock(lock_, LOCK_UN);
+            close(lock_);
+        }
     }
 
     // Starts the game in a window from the test's folder (its content is the easy level).
@@ -141,6 +151,7 @@ protected:
     }
 
     fs::path root_;
+    int lock_ = -1;
     pid_t pid_ = -1;
     std::string window_;
 };

@@ -41,9 +41,10 @@ constexpr vec4 kSoftInk{0.35f, 0.38f, 0.5f, 1};
 constexpr vec4 kDecline{0.1f, 0.14f, 0.28f, 0.55f};
 constexpr vec4 kPreviewSky{0.55f, 0.82f, 1.0f, 1};
 
-// Where the preview worlds stand: far below the track, out of every other camera's reach.
-constexpr float kOfferWorldY = -6000;
-constexpr float kShopWorldY = -7000;
+// Where the preview worlds stand: far below and behind the track, out of every other camera's
+// reach and never ahead of the number (what looks ahead along the track never meets them).
+constexpr Vec3 kOfferWorld{0, -6000, -6000};
+constexpr Vec3 kShopWorld{0, -7000, -7000};
 // The player's number is drawn 1.3 times the characters' unit size; the previews match it.
 constexpr float kNumberScale = 1.3f;
 
@@ -178,7 +179,7 @@ Transform* CameraSpot(engine::Scene& scene, Transform* parent, const char* name,
 
 M::OfferSystem* BuildOfferWorld(engine::Scene& scene, const engine::TexturePtr& target) {
     GameObject* root = scene.CreateGameObject("OfferSystem");
-    root->transform()->SetPosition(Vec3(0, kOfferWorldY, 0));
+    root->transform()->SetPosition(kOfferWorld);
     auto* offers = root->AddComponent<M::OfferSystem>();
     Transform* r = root->transform();
     Road(r, Vec3(0, 0, 2));
@@ -473,8 +474,8 @@ class TrailSway : public engine::Component {
 public:
     void OnEnable() override {
         engine::Tweens::Kill(transform());
-        transform()->SetLocalPosition(Vec3(-1.2f, 0.5f, 0));
-        engine::DoLocalMoveX(transform(), 1.2f, 0.9f)
+        transform()->SetLocalPosition(Vec3(-1.3f, 1.0f, 0));
+        engine::DoLocalMoveX(transform(), 1.3f, 0.9f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
@@ -482,7 +483,7 @@ public:
 
 M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePtr& target) {
     GameObject* root = scene.CreateGameObject("ShopOfferSystem");
-    root->transform()->SetPosition(Vec3(0, kShopWorldY, 0));
+    root->transform()->SetPosition(kShopWorld);
     auto* room = root->AddComponent<M::ShopOfferSystem>();
     Transform* r = root->transform();
     Road(r, Vec3(0, 0, 2));
@@ -495,8 +496,11 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
     GameObject* trail = scene.CreateGameObject("trailObject", r);
     GameObject* head = scene.CreateGameObject("TrailHead", trail->transform());
     auto* tr = head->AddComponent<engine::TrailRenderer>();
-    tr->time = 0.8f;
-    tr->startWidth = 0.55f;
+    // A ribbon standing up and facing the camera as it sways across.
+    tr->time = 1.1f;
+    tr->startWidth = 0.9f;
+    tr->endWidth = 0.2f;
+    tr->normal = glm::vec3(0, 0, -1);
     tr->material =
         std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "ShopOfferTrail");
     head->AddComponent<TrailSway>();
@@ -514,8 +518,8 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
     }
 
     engine::Camera* cam = PreviewCamera(scene, "shopOfferCam", r, target);
-    cam->transform()->SetLocalPosition(Vec3(0, 2.4f, -3.6f));
-    cam->transform()->LookAt(r->position() + Vec3(0, 0.7f, 0.6f));
+    cam->transform()->SetLocalPosition(Vec3(0, 2.3f, -4.3f));
+    cam->transform()->LookAt(r->position() + Vec3(0, 1.0f, 0.4f));
     room->shopOfferCam = cam->gameObject();
     return room;
 }

@@ -20,17 +20,17 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sfx_manager.h"
 #include "game/core/tuning.h"
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/physics_glue.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_links.h"
-#include "game/rules/value_math.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
-#include "game/core/screens.h"
+#include "game/rules/value_math.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -145,7 +145,9 @@ void PlayerController::Start() {
     _runSpeed = std::max(150.0f, speed());
 }
 
-float PlayerController::RecoverySpeed() const { return isInFinish ? 150.0f : _runSpeed; }
+float PlayerController::RecoverySpeed() const {
+    return isInFinish ? 150.0f : _runSpeed;
+}
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
@@ -169,6 +171,7 @@ void PlayerController::Update() {
         RollingFormSwitch();
     }
     vibrationTimer += dt;
+    shotSoundTimer_ += dt;
     shakingTimer += dt;
     meshTimer += dt;
 }
@@ -360,6 +363,11 @@ engine::Routine PlayerController::FireRoutine() {
 
 void PlayerController::FireOnce() {
     ++shotCount_;
+    // A fast fire rate would run the shots' sound together: at most one every kShotSoundGap.
+    if (!isFakePlayer && shotSoundTimer_ >= kShotSoundGap) {
+        shotSoundTimer_ = 0;
+        PlaySound(Core::Sounds::Shooting);
+    }
     const engine::Vec3 at = spawnPoint ? spawnPoint->position() : transform()->position();
     engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, at, engine::Quat(1, 0, 0, 0));
     if (bullet) {

@@ -9,7 +9,9 @@ namespace dd {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Keyed objects by lookup, not in file order: a scenario's store may hold 100k keys, and an
+// ordered object finds each key by a linear search (100k keys took half a minute to parse).
+using json = nlohmann::json;
 
 struct ParseError {
     std::string message;
@@ -114,8 +116,9 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
     try {
         Scenario sc;
         Object(root, "scenario");
-        OnlyFields(root, "", {"seed", "dt", "platform", "device", "store", "tuning", "ads", "firstLoad",
-                              "resources", "script", "autopilot", "until"});
+        OnlyFields(root, "",
+                   {"seed", "dt", "platform", "device", "store", "tuning", "ads", "firstLoad", "resources",
+                    "script", "autopilot", "until"});
         if (root.contains("seed")) sc.seed = Integer(root["seed"], "seed");
         if (root.contains("dt")) {
             sc.dt = Number(root["dt"], "dt");
@@ -123,7 +126,8 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
         }
         if (root.contains("platform")) {
             sc.platform = String(root["platform"], "platform");
-            if (sc.platform != "desktop" && sc.platform != "android") Fail("platform", "must be \"desktop\" or \"android\"");
+            if (sc.platform != "desktop" && sc.platform != "android")
+                Fail("platform", "must be \"desktop\" or \"android\"");
         }
         if (root.contains("device")) {
             const json& d = Object(root["device"], "device");
@@ -183,14 +187,16 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
         if (root.contains("resources")) {
             const json& r = Object(root["resources"], "resources");
             for (auto it = r.begin(); it != r.end(); ++it) {
-                if (!it.value().is_object()) Fail("resources." + it.key(), "expected a JSON asset (an object)");
+                if (!it.value().is_object())
+                    Fail("resources." + it.key(), "expected a JSON asset (an object)");
                 sc.resources.emplace_back(it.key(), it.value().dump());
             }
         }
         if (root.contains("script")) {
             const json& s = root["script"];
             if (!s.is_array()) Fail("script", "expected a list of steps");
-            for (size_t i = 0; i < s.size(); ++i) sc.script.push_back(ParseStep(s[i], "script[" + std::to_string(i) + "]"));
+            for (size_t i = 0; i < s.size(); ++i)
+                sc.script.push_back(ParseStep(s[i], "script[" + std::to_string(i) + "]"));
         }
         if (root.contains("autopilot")) sc.autopilot = Bool(root["autopilot"], "autopilot");
         if (root.contains("until")) {
@@ -198,7 +204,8 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
             OnlyFields(u, "until", {"state", "reloads", "panel", "seconds"});
             if (u.contains("state")) {
                 std::string s = String(u["state"], "until.state");
-                if (s != "Win" && s != "Fail" && s != "End") Fail("until.state", "must be \"Win\", \"Fail\" or \"End\"");
+                if (s != "Win" && s != "Fail" && s != "End")
+                    Fail("until.state", "must be \"Win\", \"Fail\" or \"End\"");
                 sc.untilState = s;
             }
             if (u.contains("reloads")) {

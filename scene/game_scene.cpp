@@ -24,6 +24,7 @@
 #include "scene/audio/sound_art.h"
 #include "scene/templates/chest_templates.h"
 #include "scene/templates/finish_templates.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
@@ -107,6 +108,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     Scripts::Main::UIManager::_isLoadingShown = !firstLoad;
     art::RegisterArtAssets();
     RegisterRunTemplates();
+    RegisterMetaTemplates();
     RegisterFinishTemplates();
     RegisterChestTemplates();
     RegisterPropTemplates();

@@ -4,6 +4,7 @@
 #include "game/core/tags.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -14,6 +15,7 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/tags.h"
+#include "game/meta/upgrade_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
@@ -47,6 +49,17 @@ float HalfWidthOf(engine::GameObject* o, float fallback) {
 
 }  // namespace
 
+std::string_view Autopilot::NextPurchase() {
+    static constexpr std::array<std::string_view, UpgradeController::kUpgradeCount> kNames{
+        "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]",
+        "upgradeButtons[4]"};
+    const UpgradeController* u = UpgradeController::Instance.Get();
+    const Core::GameData* data = Core::CORE::Data.Get();
+    if (!u || !data || data->GameState() != Core::GameStates::PreGame) return {};
+    const int i = u->CheapestAffordable();
+    return i < 0 ? std::string_view{} : kNames[static_cast<size_t>(i)];
+}
+
 void Autopilot::SetEnabled(bool on) {
     gEnabled = on;
 }
@@ -72,7 +85,12 @@ void Autopilot::Update() {
 
 void Autopilot::PressFlowButtons() {
     std::string_view now;
+    if (const std::string_view buy = NextPurchase(); !buy.empty()) {
+        engine::Button* b = engine::UI::FindButton(buy);
+        if (b && b->CanPress()) now = buy;
+    }
     for (std::string_view name : kFlowButtons) {
+        if (!now.empty()) break;
         engine::Button* b = engine::UI::FindButton(name);
         if (b && b->CanPress()) {
             now = name;

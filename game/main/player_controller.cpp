@@ -28,6 +28,7 @@
 #include "game/main/projectile_controller.h"
 #include "game/main/run_links.h"
 #include "game/main/value_math.h"
+#include "game/tools/level_editor/level_editor.h"
 #include "game/tools/player/player_movement_controller.h"
 #include "game/tools/player/touch_input.h"
 #include "game/ui/ui_manager.h"
@@ -145,7 +146,9 @@ void PlayerController::Start() {
     _runSpeed = std::max(150.0f, speed());
 }
 
-float PlayerController::RecoverySpeed() const { return isInFinish ? 150.0f : _runSpeed; }
+float PlayerController::RecoverySpeed() const {
+    return isInFinish ? 150.0f : _runSpeed;
+}
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
@@ -167,6 +170,7 @@ void PlayerController::Update() {
             }
         }
         RollingFormSwitch();
+        FailPastRoadEnd();
     }
     vibrationTimer += dt;
     shakingTimer += dt;
@@ -183,6 +187,23 @@ void PlayerController::ForwardRun() {
     float s = m->speed;
     if (isRuloActive) s *= m->playerRuloSpeedMultiplier;
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * s * engine::Time::fixedDeltaTime());
+}
+
+// A number past the far end of the road has nothing left to run on: the level fails once, as a
+// dead zone fails it (a level without a finish would otherwise never end). The end is looked up
+// again whenever the number passes the one known, since a bonus or fight level replaces the track
+// in the same scene; a track without road pieces has no end to run past.
+void PlayerController::FailPastRoadEnd() {
+    if (isInFinish || _ranPastRoad || isFakePlayer) return;
+    const float z = transform()->position().z;
+    if (z <= _roadEndZ) return;
+    Core::LevelManager* lm = CORE::LevelManager.Get();
+    Tools::LevelEditor::LevelEditor* editor = lm ? lm->LevelEditor.Get() : nullptr;
+    _roadEndZ = Tools::LevelEditor::RoadEndZ(editor ? editor->levelObjects.Get() : nullptr)
+                    .value_or(std::numeric_limits<float>::infinity());
+    if (z <= _roadEndZ) return;
+    _ranPastRoad = true;
+    LevelFailFeedback();
 }
 
 void PlayerController::SetBodyVelocityFromSpeed() {

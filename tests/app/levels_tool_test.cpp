@@ -98,7 +98,8 @@ const char* kEntries = R"({"levelObjects": [
   42,
   {"Object": "TestRoad", "ActiveSelf": "yes"},
   {"Object": "TestRoad", "ParametersJSON": "{\"x\": 1}"},
-  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": -4, \"canMove\": true}"}
+  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": -4, \"canMove\": true}"},
+  {"Object": "Finish"}
 ]})";
 
 }  // namespace
@@ -109,7 +110,7 @@ TEST(LevelsValidate, NamesEachBadEntryByIndex) {
     ValidateReport report;
     ValidateLevelText(tool, "Levels/Level 9", kEntries, report);
     EXPECT_EQ(report.files, 1);
-    EXPECT_EQ(report.entries, 8);
+    EXPECT_EQ(report.entries, 9);
     struct Expected {
         int entry;
         const char* fragment;
@@ -149,6 +150,75 @@ TEST(LevelsValidate, AFileThatIsNotLevelDataIsOneProblem) {
     }
 }
 
+// A road piece from z 0 to 10 (Road is 10 long), and an entry with the given placement fields.
+std::string Entry(const std::string& object, const std::string& extra = "") {
+    return R"({"Object": ")" + object + "\"" + (extra.empty() ? "" : ", " + extra) + "}";
+}
+std::string Level(std::initializer_list<std::string> entries) {
+    std::string text = R"({"levelObjects": [)";
+    for (const std::string& e : entries) text += (text.back() == '[' ? "" : ", ") + e;
+    return text + "]}";
+}
+
+// What would make a level never end, or never load, is a problem of that level.
+TEST(LevelsValidate, LevelsThatCannotEndAreProblems) {
+    ToolScene tool;
+    const std::string road = Entry("Road", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 5}})");
+    const std::string finish =
+        Entry("Finish", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 8}})");
+    std::string deep(75000, '[');
+    deep += std::string(75000, ']');
+    struct Case {
+        std::string text;
+        int entry;
+        const char* fragment;
+    } cases[] = {
+        {R"({"levelObjects": []})", -1, "has no track objects"},
+        {Level({road, Entry("EnemyNumber")}), -1, "has no finish"},
+        {Level({road, Entry("Finish", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 30}})")}),
+         1, "past the end of the road"},
+        {Level({road, finish,
+                Entry("Road", R"("RootTransfrom": {"LocalScale": {"x": 1, "y": 1, "z": 1e39}})")}),
+         2, "\"RootTransfrom.LocalScale.z\" is beyond the float range"},
+        {Level({road, finish,
+                Entry("Road",
+                      R"("ChildTransfrom": {"LocalRotation": {"x": 0, "y": 1e38, "z": 0, "w": 1e38}})")}),
+         2, "\"ChildTransfrom.LocalRotation\" is too large to be a rotation"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": "{\"myValue\": 2147483647}")")}), 2,
+         "\"myValue\" holds 2147483647"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": "{\"myValue\": -2147483648}")")}), 2,
+         "beyond ±999999999"},
+        {Level({road, finish, Entry("Road", R"("RootTransfrom": {"LocalPosition": {"x": 1e400}})")}), -1,
+         "number overflow"},
+        {R"({"levelObjects": )" + deep + "}", -1, "nested deeper than 100"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": ")" + deep + "\"")}), 2,
+         "do not fit \"EnemyNumber\""},
+    };
+    for (const Case& c : cases) {
+        ValidateReport report;
+        ValidateLevelText(tool, "Levels/Level 4", c.text, report);
+        ASSERT_EQ(report.problems.size(), 1u) << c.fragment;
+        EXPECT_EQ(report.problems[0].entry, c.entry) << c.fragment;
+        EXPECT_NE(report.problems[0].what.find(c.fragment), std::string::npos)
+            << FormatProblem(report.problems[0]);
+    }
+    // The same level with its finish on the road is fine.
+    ValidateReport good;
+    ValidateLevelText(tool, "Levels/Level 4", Level({road, finish, Entry("EnemyNumber")}), good);
+    for (const LevelProblem& p : good.problems) ADD_FAILURE() << FormatProblem(p);
+}
+
+TEST(LevelsValidate, OneBadFileDoesNotStopTheOthers) {
+    TempDir dir("validate_bad_number");
+    dir.Write("Levels/Level 0.json",
+              R"({"levelObjects": [{"Object": "Road", "RootTransfrom": {"LocalScale": {"x": 1e400}}}]})");
+    dir.Write("Levels/Level 1.json", R"({"levelObjects": [{"Object": "Gte"}, {"Object": "Finish"}]})");
+    std::string out;
+    EXPECT_EQ(Levels({"validate", "--content", dir.path().string()}, &out), 1);
+    EXPECT_NE(out.find("Levels/Level 0: is not JSON"), std::string::npos) << out;
+    EXPECT_NE(out.find("Levels/Level 1: entry 0: no template named \"Gte\""), std::string::npos) << out;
+}
+
 TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
     RegisterFixtures();
     TempDir dir("validate");
@@ -160,7 +230,7 @@ TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
     EXPECT_EQ(out.find("Levels/Level 0: entry"), std::string::npos) << out;
     EXPECT_NE(out.find("Levels/Level 2: is missing"), std::string::npos);
     EXPECT_NE(out.find("Extras/Fight Level: is missing"), std::string::npos);
-    EXPECT_NE(out.find("levels: 2 files, 9 entries checked"), std::string::npos) << out;
+    EXPECT_NE(out.find("levels: 2 files, 10 entries checked"), std::string::npos) << out;
 }
 
 TEST(LevelsConvert, OldLevelRoundTripsThroughTheConverter) {

@@ -27,7 +27,9 @@ void* CountedAlloc(size_t size) {
     gBackendAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void CountedFree(void* block) { std::free(block); }
+void CountedFree(void* block) {
+    std::free(block);
+}
 
 struct CountingAllocatorInstaller {
     CountingAllocatorInstaller() {
@@ -49,13 +51,25 @@ constexpr float kMaxRayDistance = 1e6f;
 constexpr int kLookAheadSteps = 4;
 constexpr float kFatMargin = 0.01f;
 
-btVector3 Bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-btQuaternion Bt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 Bt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+btQuaternion Bt(glm::quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+glm::quat Glm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // A unit quaternion, or nothing when `q` cannot be one.
 bool NormalizedRotation(glm::quat q, glm::quat& out) {
@@ -113,11 +127,15 @@ glm::quat Integrate(glm::quat q, glm::vec3 angularVelocity, float dt) {
     return glm::normalize(glm::angleAxis(speed * dt, angularVelocity / speed) * q);
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 
 // Our pair filter replaces Bullet's group/mask test, so a proxy's filter group is free to carry the
 // body's slot: one pointer fewer to follow per pair than through the collision object.
-uint32_t IndexOf(const btBroadphaseProxy* proxy) { return uint32_t(proxy->m_collisionFilterGroup); }
+uint32_t IndexOf(const btBroadphaseProxy* proxy) {
+    return uint32_t(proxy->m_collisionFilterGroup);
+}
 
 }  // namespace
 
@@ -156,7 +174,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // exact bounds of what it covered in the last step
         bool hasFatBounds = false;
         bool bulletShapeStale = false;
-        ShapeDef bulletShapeMatches;  // the shape btShape was made for
+        ShapeDef bulletShapeMatches;           // the shape btShape was made for
         glm::vec3 fatMin{0.0f}, fatMax{0.0f};  // what the broadphase has
         std::unique_ptr<btCollisionShape> btShape;
         std::unique_ptr<btRigidBody> rb;
@@ -222,6 +240,17 @@ struct PhysicsWorld::Impl {
     TriggerListener listener;
     bool locked = false;
     std::vector<uint32_t> deferredAdds, deferredDestroys;
+    // Bodies made since the world last stepped or was asked: they join Bullet's world together,
+    // where their objects have been placed by then. A level is built at the origin object by
+    // object and only then moved into place, so bodies joining one by one as they are made would
+    // all meet at the origin first: every one paired with every other, the build quadratic.
+    std::vector<uint32_t> pendingAdds;
+
+    void AddPending() {
+        for (uint32_t index : pendingAdds)
+            if (bodies[index].alive && !bodies[index].inWorld) AddToWorld(index);
+        pendingAdds.clear();
+    }
 
     Impl() {
         bodies.resize(1);
@@ -300,7 +329,8 @@ struct PhysicsWorld::Impl {
     // for two steps Bullet would move it to its tree of resting proxies, and moving it back when it
     // moves again allocates: kinematic and dynamic bodies stay in the moving tree.
     void KeepInMovingTree(Body& b) {
-        if (b.hasFatBounds) broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
+        if (b.hasFatBounds)
+            broadphase.setAabb(b.rb->getBroadphaseHandle(), Bt(b.fatMin), Bt(b.fatMax), &dispatcher);
     }
 
     // After a pose or shape change: the overlap volume, Bullet's transform and the bounds.
@@ -353,7 +383,8 @@ struct PhysicsWorld::Impl {
         ReadLayerMatrix();
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
         for (Body& b : bodies)
-            if (b.alive && b.inWorld) cache->removeOverlappingPairsContainingProxy(b.rb->getBroadphaseHandle(), &dispatcher);
+            if (b.alive && b.inWorld)
+                cache->removeOverlappingPairsContainingProxy(b.rb->getBroadphaseHandle(), &dispatcher);
         for (Body& b : bodies)
             if (b.alive && b.inWorld) RepairPairs(b);
     }
@@ -444,9 +475,9 @@ struct PhysicsWorld::Impl {
     void ApplyType(Body& b) {
         ApplyMass(b);  // before the flags: Bullet's mass setter touches the static flag
         btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                               btCollisionObject::CF_KINEMATIC_OBJECT |
-                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (b.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
         if (b.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -571,7 +602,8 @@ struct PhysicsWorld::Impl {
             overlap::Bounds(b.volume, b.preMin, b.preMax);
             if (b.type == BodyType::Kinematic) {
                 const glm::vec3 p = b.hasTargetPosition ? b.targetPosition : b.position + b.velocity * dt;
-                const glm::quat q = b.hasTargetRotation ? b.targetRotation : Integrate(b.rotation, b.angularVelocity, dt);
+                const glm::quat q =
+                    b.hasTargetRotation ? b.targetRotation : Integrate(b.rotation, b.angularVelocity, dt);
                 b.hasTargetPosition = b.hasTargetRotation = false;
                 b.moved = p != b.position || q != b.rotation;
                 // Bullet derives a kinematic body's velocity (what it pushes dynamic bodies with)
@@ -667,7 +699,8 @@ struct PhysicsWorld::Impl {
             const Body& b = bodies[ib];
             if (!TriggerPair(a, b)) continue;
             // Bodies that touch during the step are both inside what they covered at that moment.
-            if (glm::any(glm::lessThan(a.boundsMax, b.boundsMin)) || glm::any(glm::lessThan(b.boundsMax, a.boundsMin)))
+            if (glm::any(glm::lessThan(a.boundsMax, b.boundsMin)) ||
+                glm::any(glm::lessThan(b.boundsMax, a.boundsMin)))
                 continue;
             // a's motion relative to b, tested from where a started.
             const glm::vec3 relative = a.sweep - b.sweep;
@@ -712,6 +745,7 @@ struct PhysicsWorld::Impl {
             Log::Warn("physics: step length {} is not a positive number; the world did not step", dt);
             return;
         }
+        AddPending();
         if (matrixVersion != Physics::matrixVersion()) RefreshLayerMatrix();
         events.clear();
         events.insert(events.end(), pendingExits.begin(), pendingExits.end());
@@ -760,7 +794,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     if (impl_->locked)
         impl_->deferredAdds.push_back(index);
     else
-        impl_->AddToWorld(index);
+        impl_->pendingAdds.push_back(index);
     return impl_->HandleOf(index);
 }
 
@@ -775,8 +809,12 @@ void PhysicsWorld::DestroyBody(BodyHandle h) {
     impl_->DestroyNow(h.index);
 }
 
-bool PhysicsWorld::IsValid(BodyHandle h) const { return impl_->Get(h) != nullptr; }
-size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+bool PhysicsWorld::IsValid(BodyHandle h) const {
+    return impl_->Get(h) != nullptr;
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
 
 void PhysicsWorld::SetPose(BodyHandle h, glm::vec3 position, glm::quat rotation) {
     Impl::Body* b = impl_->Get(h);
@@ -896,7 +934,8 @@ void PhysicsWorld::SetBodyType(BodyHandle h, BodyType type) {
     impl_->ApplyType(*b);
     const bool dynamic = type == BodyType::Dynamic;
     b->rb->setLinearVelocity(dynamic ? Bt(b->velocity) * b->rb->getLinearFactor() : btVector3(0, 0, 0));
-    b->rb->setAngularVelocity(dynamic ? Bt(b->angularVelocity) * b->rb->getAngularFactor() : btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(dynamic ? Bt(b->angularVelocity) * b->rb->getAngularFactor()
+                                      : btVector3(0, 0, 0));
     if (b->inWorld) {
         impl_->world.addRigidBody(b->rb.get(), int(h.index), -1);
         impl_->ApplyActivation(*b);
@@ -1109,7 +1148,8 @@ void PhysicsWorld::AddExplosionForce(BodyHandle h, float force, glm::vec3 center
                                      float upwardsModifier, ForceMode mode) {
     const Impl::Body* b = impl_->Get(h);
     if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
-    if (!std::isfinite(force) || !Finite(center) || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
+    if (!std::isfinite(force) || !Finite(center) || !std::isfinite(radius) ||
+        !std::isfinite(upwardsModifier)) {
         Log::Warn("physics: an explosion with values that are not finite was ignored");
         return;
     }
@@ -1154,11 +1194,17 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
         if (b.alive) impl_->ApplyGravity(b);
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+glm::vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
-void PhysicsWorld::Step(float seconds) { impl_->Step(seconds); }
+void PhysicsWorld::Step(float seconds) {
+    impl_->Step(seconds);
+}
 
-const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->events; }
+const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const {
+    return impl_->events;
+}
 
 void PhysicsWorld::SetTriggerListener(TriggerListener listener) {
     if (impl_->locked) {
@@ -1168,11 +1214,14 @@ void PhysicsWorld::SetTriggerListener(TriggerListener listener) {
     impl_->listener = std::move(listener);
 }
 
-bool PhysicsWorld::locked() const { return impl_->locked; }
+bool PhysicsWorld::locked() const {
+    return impl_->locked;
+}
 
 size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                                    std::vector<BodyHandle>& out) const {
     out.clear();
+    if (!impl_->locked) impl_->AddPending();
     if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {
         Log::Warn("physics: OverlapSphere with a centre or radius that is not a number; no result");
         return 0;
@@ -1208,9 +1257,11 @@ size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t laye
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
                            bool includeTriggers, RayHit* hit) const {
+    if (!impl_->locked) impl_->AddPending();
     const float len = glm::length(direction);
     if (!Finite(origin) || !Finite(direction) || !(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
-    const float distance = std::min(std::isfinite(maxDistance) ? maxDistance : kMaxRayDistance, kMaxRayDistance);
+    const float distance =
+        std::min(std::isfinite(maxDistance) ? maxDistance : kMaxRayDistance, kMaxRayDistance);
     const glm::vec3 dir = direction / len;
     // Bullet's tree culls by bounds; the exact test is ours.
     struct Nearest final : btBroadphaseRayCallback {
@@ -1262,8 +1313,12 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return true;
 }
 
-size_t PhysicsWorld::triggerOverlapCount() const { return impl_->previous.size(); }
+size_t PhysicsWorld::triggerOverlapCount() const {
+    return impl_->previous.size();
+}
 
-uint64_t PhysicsWorld::BackendAllocationCount() { return gBackendAllocations.load(std::memory_order_relaxed); }
+uint64_t PhysicsWorld::BackendAllocationCount() {
+    return gBackendAllocations.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/levels/levels_tool.h"
-#include "app/sim/play.h"
+#include "app/game/play.h"
 #include "app/sim/runner.h"
 #include "app/sim/screenshot.h"
 

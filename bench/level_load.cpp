@@ -18,8 +18,8 @@
 
 #include "app/levels/tool_scene.h"
 #include "engine/platform/application.h"
-#include "game/tools/level_editor/level_data.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_data.h"
+#include "game/core/level_editor.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/multiplier_gate_controller.h"
-#include "game/main/player_controller.h"
-#include "game/tools/player/player_movement_controller.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "scene/templates/run_templates.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The finish-chest list ("FinishChest_JSON"): parsed, and every chest's row laid out as the finish
 // lays it.
 #include "fuzz/fuzz_input.h"
-#include "game/main/finish_chest_data.h"
+#include "game/track/finish_chest_data.h"
 
 namespace M = Halvex::Scripts::Main;
 

@@ -4,8 +4,8 @@
 #include "app/levels/tool_scene.h"
 #include "engine/object/scene.h"
 #include "fuzz/fuzz_input.h"
-#include "game/tools/level_editor/level_data.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_data.h"
+#include "game/core/level_editor.h"
 
 namespace LE = Halvex::Tools::LevelEditor;
 

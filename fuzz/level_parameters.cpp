@@ -9,8 +9,8 @@
 #include "engine/object/scene.h"
 #include "engine/resources/resources.h"
 #include "fuzz/fuzz_input.h"
-#include "game/tools/level_editor/ilevel_object.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/ilevel_object.h"
+#include "game/core/level_editor.h"
 
 namespace LE = Halvex::Tools::LevelEditor;
 

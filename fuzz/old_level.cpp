@@ -7,7 +7,7 @@
 #include "engine/object/scene.h"
 #include "fuzz/fuzz_input.h"
 #include "game/tools/level_editor/converter.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_editor.h"
 #include "game/tools/level_editor/old_level_editor.h"
 
 namespace LE = Halvex::Tools::LevelEditor;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/core/game_data.h"
-#include "game/main/finish_chest_data.h"
+#include "game/track/finish_chest_data.h"
 
 namespace dd::fuzz {
 

@@ -14,12 +14,13 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/player_controller.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/player/player_controller.h"
+#include "game/core/level_editor.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
 #include "scene/templates/finish_templates.h"
+#include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
 
@@ -102,6 +103,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     art::RegisterArtAssets();
     RegisterRunTemplates();
     RegisterFinishTemplates();
+    RegisterPropTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "game/tools/level_editor/converter.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_editor.h"
 #include "game/tools/level_editor/old_level_editor.h"
 
 namespace dd::levels {

@@ -16,9 +16,9 @@
 #include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
-#include "game/tools/level_editor/ilevel_object.h"
-#include "game/tools/level_editor/level_data.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/ilevel_object.h"
+#include "game/core/level_data.h"
+#include "game/core/level_editor.h"
 
 namespace dd::levels {
 

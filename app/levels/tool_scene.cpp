@@ -11,11 +11,12 @@
 #include "engine/store/store.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/multiplier_gate_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/projectile_controller.h"
-#include "game/tools/player/player_movement_controller.h"
+#include "game/core/level_object_attributes.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/game_scene.h"
 
 namespace dd::levels {
@@ -54,6 +55,13 @@ TemplateCatalog ToolScene::Catalog() {
     engine::GameObject* scratch = NewContainer("Template Catalog");
     for (const std::string& name : engine::Resources::TemplateNames()) {
         engine::GameObject* copy = engine::Resources::Instantiate(name, scratch->transform());
+        // A template marked not selectable is not offered to the authoring tools.
+        const auto* attributes =
+            copy ? copy->GetComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>() : nullptr;
+        if (attributes && !attributes->selectable) {
+            scene().DestroyImmediate(copy);
+            continue;
+        }
         std::optional<Placement> child;
         if (copy && copy->transform()->childCount() > 0) {
             const engine::Transform* c = copy->transform()->GetChild(0);

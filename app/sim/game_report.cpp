@@ -9,12 +9,12 @@
 #include "game/core/game_data.h"
 #include "game/core/game_states.h"
 #include "game/core/level_manager.h"
-#include "game/main/autopilot.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/multiplier_gate_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/projectile_controller.h"
-#include "game/tools/level_editor/level_data.h"
+#include "game/tools/autopilot/autopilot.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/core/level_data.h"
 #include "game/ui/ui_manager.h"
 
 namespace dd {
@@ -138,7 +138,7 @@ void ReportGame(nlohmann::ordered_json& result) {
         level["selectedLvl"] = lm->selectedLvl;
         level["isBonusLevel"] = lm->isBonusLevel;
         level["isFightLevel"] = lm->isFightLevel;
-        const UIManager* ui = CORE::UI.Get();
+        const Halvex::Core::Screens* ui = CORE::UI.Get();
         level["levelText"] = ui ? json(ui->levelText.text) : json(nullptr);
         result["level"] = std::move(level);
     } else {

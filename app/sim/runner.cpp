@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 #include "app/sim/game_report.h"
 #include "engine/config/remote_config.h"
 #include "engine/input/scripted_input.h"

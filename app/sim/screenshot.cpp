@@ -15,7 +15,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 #include "app/sim/runner.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/debug/log.h"
@@ -227,7 +228,18 @@ struct PhysicsWorld::Impl {
     BulletWorld world{this, &dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
-    std::vector<Body> bodies;  // slot 0 stays empty so that a zero handle is never valid
+    struct Joint {
+        uint32_t generation = 1;
+        bool alive = false;
+        bool enabled = true;
+        uint32_t a = 0, b = 0;  // body slots; b is 0 for a joint to the world
+        std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    };
+
+    std::vector<Body> bodies;   // slot 0 stays empty so that a zero handle is never valid
+    std::vector<Joint> joints;  // the same for joints
+    std::vector<uint32_t> freeJointSlots;
+    size_t liveJoints = 0;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> moving;  // enabled kinematic and dynamic bodies in the world
     size_t liveBodies = 0;
@@ -254,6 +266,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         bodies.resize(1);
+        joints.resize(1);
         bodies.reserve(256);
         moving.reserve(128);
         previous.reserve(256);
@@ -269,6 +282,8 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (Joint& j : joints)
+            if (j.alive) world.removeConstraint(j.constraint.get());
         for (Body& b : bodies)
             if (b.rb && b.inWorld) world.removeRigidBody(b.rb.get());
     }
@@ -517,8 +532,29 @@ struct PhysicsWorld::Impl {
         UpdateMoving(index);
     }
 
+    Joint* GetJoint(JointHandle h) {
+        if (h.index == 0 || h.index >= joints.size()) return nullptr;
+        Joint& j = joints[h.index];
+        return j.alive && j.generation == h.generation ? &j : nullptr;
+    }
+
+    void DestroyJointNow(uint32_t index) {
+        Joint& j = joints[index];
+        world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        j.alive = false;
+        if (++j.generation == 0) j.generation = 1;
+        freeJointSlots.push_back(index);
+        --liveJoints;
+        // The bodies it held move freely again from where they are.
+        for (uint32_t body : {j.a, j.b})
+            if (body != 0 && bodies[body].alive && bodies[body].enabled) bodies[body].rb->activate(true);
+    }
+
     void DestroyNow(uint32_t index) {
         Body& b = bodies[index];
+        for (uint32_t j = 1; j < joints.size(); ++j)
+            if (joints[j].alive && (joints[j].a == index || joints[j].b == index)) DestroyJointNow(j);
         EndOverlaps(index);
         b.enabled = false;
         UpdateMoving(index);
@@ -1196,6 +1232,113 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
 
 glm::vec3 PhysicsWorld::gravity() const {
     return impl_->gravity;
+}
+
+// ---- joints ----------------------------------------------------------------------------------
+
+namespace {
+
+glm::vec3 FiniteOr0(glm::vec3 v, bool& fixed) {
+    if (Finite(v)) return v;
+    fixed = true;
+    return glm::vec3(0.0f);
+}
+
+}  // namespace
+
+JointHandle PhysicsWorld::CreateJoint(const JointDef& in) {
+    Impl& m = *impl_;
+    // A joint ties bodies that are in Bullet's world.
+    if (!m.locked) m.AddPending();
+    Impl::Body* a = m.Get(in.bodyA);
+    Impl::Body* b = in.bodyB ? m.Get(in.bodyB) : nullptr;
+    if (!a || (in.bodyB && !b) || in.bodyA == in.bodyB) {
+        Log::Warn(
+            "physics: a joint needs a live body A and, if given, a live body B other than A; none made");
+        return {};
+    }
+    bool fixed = false;
+    JointDef d = in;
+    for (glm::vec3* v :
+         {&d.anchorA, &d.anchorB, &d.linearLower, &d.linearUpper, &d.angularLower, &d.angularUpper,
+          &d.linearStiffness, &d.linearDamping, &d.angularStiffness, &d.angularDamping})
+        *v = FiniteOr0(*v, fixed);
+    glm::quat qa, qb;
+    if (!NormalizedRotation(d.axesA, qa)) qa = glm::quat(1, 0, 0, 0), fixed = true;
+    if (!NormalizedRotation(d.axesB, qb)) qb = glm::quat(1, 0, 0, 0), fixed = true;
+    if (fixed) Log::Warn("physics: a joint had numbers that were not finite; they were taken as 0");
+
+    // Bullet's frames are relative to a body's centre of mass, ours to its origin.
+    const btTransform frameA(Bt(qa), Bt(d.anchorA - a->shape.center));
+    const btTransform frameB(Bt(qb), Bt(b ? d.anchorB - b->shape.center : d.anchorB));
+    btRigidBody& other = b ? *b->rb : btTypedConstraint::getFixedBody();
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->rb, other, frameA, frameB);
+    c->setLinearLowerLimit(Bt(d.linearLower));
+    c->setLinearUpperLimit(Bt(d.linearUpper));
+    c->setAngularLowerLimit(Bt(d.angularLower));
+    c->setAngularUpperLimit(Bt(d.angularUpper));
+    for (int axis = 0; axis < 6; ++axis) {
+        const float k = axis < 3 ? d.linearStiffness[axis] : d.angularStiffness[axis - 3];
+        const float damping = axis < 3 ? d.linearDamping[axis] : d.angularDamping[axis - 3];
+        if (k > 0.0f) {
+            // The stiffness is taken as given (Bullet would soften a stiff one); damping that
+            // would blow the spring up is still held back.
+            c->enableSpring(axis, true);
+            c->setStiffness(axis, k, false);
+            c->setDamping(axis, std::max(0.0f, damping));
+        }
+        // Locked and limited axes are held firmly: a chain of light bodies otherwise stretches
+        // behind a fast-moving anchor.
+        c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+    }
+    // The springs rest where the bodies are now.
+    c->setEquilibriumPoint();
+
+    uint32_t index;
+    if (!m.freeJointSlots.empty()) {
+        index = m.freeJointSlots.back();
+        m.freeJointSlots.pop_back();
+    } else {
+        index = uint32_t(m.joints.size());
+        m.joints.emplace_back();
+    }
+    Impl::Joint& j = m.joints[index];
+    j.alive = true;
+    j.enabled = true;
+    j.a = in.bodyA.index;
+    j.b = b ? in.bodyB.index : 0;
+    j.constraint = std::move(c);
+    m.world.addConstraint(j.constraint.get(), !d.collideConnected);
+    ++m.liveJoints;
+    a->rb->activate(true);
+    if (b) b->rb->activate(true);
+    return JointHandle{index, j.generation};
+}
+
+void PhysicsWorld::DestroyJoint(JointHandle h) {
+    if (impl_->GetJoint(h)) impl_->DestroyJointNow(h.index);
+}
+
+bool PhysicsWorld::IsValid(JointHandle h) const {
+    return const_cast<Impl&>(*impl_).GetJoint(h) != nullptr;
+}
+
+size_t PhysicsWorld::jointCount() const {
+    return impl_->liveJoints;
+}
+
+void PhysicsWorld::SetJointEnabled(JointHandle h, bool enabled) {
+    Impl::Joint* j = impl_->GetJoint(h);
+    if (!j || j->enabled == enabled) return;
+    j->enabled = enabled;
+    j->constraint->setEnabled(enabled);
+    for (uint32_t body : {j->a, j->b})
+        if (body != 0 && impl_->bodies[body].enabled) impl_->bodies[body].rb->activate(true);
+}
+
+bool PhysicsWorld::IsJointEnabled(JointHandle h) const {
+    const Impl::Joint* j = const_cast<Impl&>(*impl_).GetJoint(h);
+    return j && j->enabled;
 }
 
 void PhysicsWorld::Step(float seconds) {

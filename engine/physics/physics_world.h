@@ -22,7 +22,12 @@
 // the step with the world locked: bodies created or destroyed from the listener join or leave the
 // world once the last event is delivered. Stepping from a listener is refused.
 //
-// A handle that is stale (destroyed body) reads as defaults and ignores setters.
+// Joints. A joint holds one body to another (or to the world) at a shared point. Each of its six
+// axes — three of movement, three of turning, in the joint's own frame — is locked, limited, free
+// or sprung back toward the pose the two bodies had when the joint was made (Bullet's six-axis
+// spring constraint). A joint goes with either of its bodies.
+//
+// A handle that is stale (destroyed body or joint) reads as defaults and ignores setters.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +46,13 @@ struct BodyHandle {
     uint32_t generation = 0;
     explicit operator bool() const { return index != 0; }
     bool operator==(const BodyHandle&) const = default;
+};
+
+struct JointHandle {
+    uint32_t index = 0;  // 0 is never a live joint
+    uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    bool operator==(const JointHandle&) const = default;
 };
 
 enum class BodyType : uint8_t { Static, Kinematic, Dynamic };
@@ -76,7 +88,8 @@ struct ShapeDef {
 
     static ShapeDef Box(glm::vec3 halfExtents, glm::vec3 center = glm::vec3(0.0f));
     static ShapeDef Sphere(float radius, glm::vec3 center = glm::vec3(0.0f));
-    static ShapeDef Capsule(float radius, float height, int direction = 1, glm::vec3 center = glm::vec3(0.0f));
+    static ShapeDef Capsule(float radius, float height, int direction = 1,
+                            glm::vec3 center = glm::vec3(0.0f));
     bool operator==(const ShapeDef&) const = default;
 };
 
@@ -101,6 +114,26 @@ struct BodyDef {
     // Handed back in events and query results.
     void* userPointer = nullptr;
     uint64_t userId = 0;
+};
+
+// Per axis (x, y, z of the joint frame): lower == upper locks it, lower < upper limits it to that
+// range, lower > upper leaves it free. Turning limits are radians; y must stay within ±pi/2.
+// A stiffness above 0 springs the axis back to the pose at creation (force per unit of distance,
+// or torque per radian); damping slows that motion (force per unit of speed).
+struct JointDef {
+    BodyHandle bodyA;
+    BodyHandle bodyB;  // empty: bodyA is held to the world, and frameB is in world space
+    // The joint's point and axes in each body's own frame (its origin, as SetPose places it).
+    glm::vec3 anchorA{0.0f};
+    glm::quat axesA{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 anchorB{0.0f};
+    glm::quat axesB{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 linearLower{0.0f}, linearUpper{0.0f};
+    glm::vec3 angularLower{0.0f}, angularUpper{0.0f};
+    glm::vec3 linearStiffness{0.0f}, linearDamping{0.0f};
+    glm::vec3 angularStiffness{0.0f}, angularDamping{0.0f};
+    // Off (the default): the two bodies never touch each other.
+    bool collideConnected = false;
 };
 
 struct TriggerEvent {
@@ -196,6 +229,16 @@ public:
 
     void SetGravity(glm::vec3 gravity);
     glm::vec3 gravity() const;
+
+    // Adds a joint; an empty or stale body gives an empty handle and a log line, numbers that are
+    // not finite are taken as 0 (with a log line).
+    JointHandle CreateJoint(const JointDef& def);
+    void DestroyJoint(JointHandle joint);
+    bool IsValid(JointHandle joint) const;
+    size_t jointCount() const;
+    // A disabled joint holds nothing until enabled again.
+    void SetJointEnabled(JointHandle joint, bool enabled);
+    bool IsJointEnabled(JointHandle joint) const;
 
     // Advances the world by `seconds` and collects the step's trigger events.
     void Step(float seconds);

@@ -17,10 +17,6 @@
 
 #include "engine/ref/ref.h"
 
-namespace Halvex::Scripts::Main {
-class UIManager;
-}
-
 namespace Halvex::Core {
 
 class GameData;
@@ -29,6 +25,7 @@ class HapticManager;
 class SFXManager;
 class SDK;
 class Debugger;
+class Screens;
 
 class CORE {
 public:
@@ -39,7 +36,7 @@ public:
 
     static inline engine::Ref<Core::LevelManager> LevelManager;
     static inline engine::Ref<Core::GameData> Data;
-    static inline engine::Ref<Scripts::Main::UIManager> UI;
+    static inline engine::Ref<Core::Screens> UI;
     static inline engine::Ref<Core::HapticManager> Haptics;
     static inline engine::Ref<Core::SFXManager> SFX;
     static inline engine::Ref<Core::SDK> SDK;

@@ -15,7 +15,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
 #include "game/core/sdk_settings.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/screens.h"
 
 namespace Halvex::Core {
 

@@ -16,7 +16,7 @@
 #include "game/core/links.h"
 #include "game/core/sdk_settings.h"
 #include "game/core/tuning.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/screens.h"
 
 namespace Halvex::Core {
 

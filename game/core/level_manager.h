@@ -32,8 +32,8 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
-#include "game/tools/level_editor/level_data.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_data.h"
+#include "game/core/level_editor.h"
 
 namespace Halvex::Core {
 

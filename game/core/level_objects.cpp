@@ -1,6 +1,6 @@
 #include "game/core/level_objects.h"
 
-#include "game/tools/level_editor/collectables.h"
+#include "game/core/collectables.h"
 
 namespace Halvex::Core {
 

@@ -20,11 +20,11 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/finish_rules.h"
-#include "game/main/finish_system_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/run_links.h"
+#include "game/player/player_controller.h"
+#include "game/player/run_links.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/finish_rules.h"
+#include "game/track/finish_system_controller.h"
 #include "game/ui/level_end_rules.h"
 #include "game/ui/needle_swing.h"
 
@@ -82,11 +82,6 @@ int LevelNumberForEvents() {
 
 // ---------------------------------------------------------------------------------------------
 
-void UIText::SetText(std::string_view value) {
-    if (text != value) text = value;
-    if (auto* t = target.Get()) t->SetText(value);
-}
-
 int UIManager::ExecutionOrder() const {
     return CORE::kOrderUIManager;
 }
@@ -132,7 +127,7 @@ void UIManager::Awake() {
 // UIManager, because the slots outlive the scene.
 void UIManager::LinkRun() {
     RunLinks::openShopOfferPanel = [] {
-        auto* ui = CORE::UI.Get();
+        auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get());
         return ui && ui->OpenShopOfferPanel();
     };
 }
@@ -289,6 +284,20 @@ bool UIManager::OpenShopOfferPanel() {
     return false;
 }
 
+void UIManager::OpenRewardSpinner() {
+    if (!rewardSpinObject) return;
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(false);
+    ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
+    NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
+}
+
+void UIManager::CloseRewardSpinner() {
+    Hide(rewardSpinObject.Get());
+    Hide(confettiCamera.Get());
+    Hide(confettiObject.Get());
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(true);
+}
+
 // ---- Win, fail and the level-end popup -----------------------------------------------------------
 
 engine::Routine UIManager::Win() {
@@ -329,6 +338,7 @@ void UIManager::OpenLevelEndPopup() {
     levelEndPopupSubtitle.SetText(levelText.text + (_isFail ? " 失败" : " 完成"));
     if (_isFail) failRewardText.SetText("+" + std::to_string(LevelReward()));
     if (_isFail) {
+        Hide(failHeading.Get());
         ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
         if (auto* popup = panelLevelEndPopup.Get()) {
             if (auto* bg = popup->GetComponent<engine::Image>()) bg->SetEnabled(false);
@@ -344,6 +354,7 @@ void UIManager::CloseLevelEndPopup() {
     ScaleOut(panelLevelEndPopup.Get(), 0.2f);
     engine::GameObject* result = _isFail ? panelFail.Get() : panelSuccess.Get();
     engine::Tween grow = ScaleIn(result, 0.2f, engine::Ease::Linear, 0.5f);
+    if (_isFail) Show(failHeading.Get());
     if (!_isFail) {
         grow.OnComplete([self = engine::Ref<UIManager>(this)] {
             if (auto* ui = self.Get()) ui->StartClaimBar();

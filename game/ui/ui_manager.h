@@ -36,6 +36,7 @@
 #include "engine/render/texture.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/ease.h"
+#include "game/core/screens.h"
 
 namespace engine {
 class Text;
@@ -50,22 +51,12 @@ namespace Halvex::Scripts::Main {
 
 class EnemyNumberController;
 
-// A text element as the game writes it: the string shown, passed on to the UI text it is bound to
-// (if any), so the core can write the level and money labels without knowing the toolkit.
-struct UIText {
-    std::string text;
-    engine::Ref<engine::Text> target;
-    void SetText(std::string_view value);
-};
-
-class UIManager : public engine::Component {
+class UIManager : public Core::Screens {
 public:
     // The loading screen has been shown in this run of the application.
     static inline bool _isLoadingShown = false;
 
     // ---- Plain UI texts ----
-    UIText levelText;
-    UIText moneyText;
     UIText levelEarnButtonText;
     UIText packOfferTitleText;
     UIText shopOfferTitleText;
@@ -94,7 +85,6 @@ public:
     engine::Ref<engine::GameObject> clubPanel;
     engine::Ref<engine::GameObject> fightPanel;
     engine::Ref<engine::GameObject> chestPrizePanel;
-    engine::Ref<engine::GameObject> fightEndPanel;  // children 1 and 2: a fight or bonus level's result
     engine::Ref<engine::GameObject> startPackPanel;
     engine::Ref<engine::GameObject> chestRoomPanel;
     engine::Ref<engine::GameObject> panelBonusOffer;
@@ -102,7 +92,6 @@ public:
     engine::Ref<engine::GameObject> startOfferPanel;
     engine::Ref<engine::GameObject> multiShotOfferPanel;
     // ---- Buttons ----
-    engine::Ref<engine::Button> bonusLevelButton;
     engine::Ref<engine::Button> buttonPlay;
     engine::Ref<engine::Button> levelEndPopupNoThanks;
     engine::Ref<engine::Button> buttonDynamicClaim;
@@ -130,20 +119,10 @@ public:
     std::vector<engine::Ref<engine::Transform>> moneyPackMoneys;
     // The spot of the money counter, where flying money ends.
     engine::Ref<engine::Transform> moneyPlace;
-    // The fake opponent's flag pictures and names, indexed by the stored "selectedFlag" and
-    // "selectedName".
-    std::vector<std::shared_ptr<const engine::Texture>> flagSprites;
-    std::vector<std::string> fakeNames;
     // Shows the claim amount as digit meshes.
     engine::Ref<EnemyNumberController> levelEndEnc;
-    // The fight offer's opponent badge (a FakePlayerNameHandler).
-    engine::Ref<engine::Component> fightUIEnc;
     // The camera that draws the UI; with none, the UI is the screen overlay.
     engine::Ref<engine::Camera> uiCam;
-    // The camera object of the fight level, inactive until that level is loaded.
-    engine::Ref<engine::GameObject> fightCam;
-    engine::Ref<engine::GameObject> confettiCamera;
-    engine::Ref<engine::GameObject> confettiObject;
     engine::Ref<engine::GameObject> effectCam;
     engine::Ref<engine::GameObject> popUpEffect;
     engine::Ref<engine::GameObject> megaPackEffect;
@@ -152,10 +131,12 @@ public:
     engine::Ref<engine::Transform> dynamicBarIndicators;
     engine::Ref<engine::Image> loadingProgressImage;
     // Set by the layout beyond the fields above: the popup's title and line (win or fail), the
-    // fail panel's payout line, and the 3D view of the claim amount (shown with the claim bar).
+    // fail panel's payout line and its heading (hidden while the popup's own title is up: one title
+    // a screen), and the 3D view of the claim amount (shown with the claim bar).
     UIText levelEndPopupTitle;
     UIText levelEndPopupSubtitle;
     UIText failRewardText;
+    engine::Ref<engine::GameObject> failHeading;
     engine::Ref<engine::GameObject> claimDigitsView;
 
     // ---- State of the current scene ----
@@ -168,7 +149,6 @@ public:
     std::string _bonusOfferEntryType;
     int collectedItemID = 0;
     int collectedItemType = 0;  // a shop item type: 0 skin, 1 trail, 2 money, 3 pet
-    bool isCollectablePanel = false;
     std::shared_ptr<const engine::Texture> selectedFlag;
     std::string selectedName;
 
@@ -180,30 +160,30 @@ public:
 
     // ---- What other parts call ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
-    virtual bool GetLoadingPanelStatus() const;
+    bool GetLoadingPanelStatus() const override;
     // Whether the play button's image takes touches (off while the start offers are being chosen).
-    virtual void SetPlayButtonRaycastTarget(bool on);
+    void SetPlayButtonRaycastTarget(bool on) override;
     bool playButtonRaycastTarget() const { return playButtonRaycastTarget_; }
     // The play button was pressed and the level runs: the in-game screen.
-    virtual void LevelStart();
+    void LevelStart() override;
     // The level-end sequences, run as routines of this component.
-    virtual engine::Routine Win();
-    virtual engine::Routine Fail();
+    engine::Routine Win() override;
+    engine::Routine Fail() override;
     // The chest room closed: the sequence that opened it runs again.
-    void SetPanelsAfterChestRoom();
+    void SetPanelsAfterChestRoom() override;
     // The revive offer at the level end (the finish area, before the win).
-    void OpenRevivePanel();
+    void OpenRevivePanel() override;
     // A chest key was picked up: the key counter.
     void GiveKey();
     // The club banner: "<value>s Club".
-    engine::Routine SetClubPanel(int value);
+    engine::Routine SetClubPanel(int value) override;
     // The finish chest's prizes.
     void ShowChestPrizes();
     engine::Routine TogglePrizeButtons();
     // World point where flying money ends: in front of the main camera at the money counter.
-    glm::vec3 GetMoneyPos() const;
+    glm::vec3 GetMoneyPos() const override;
     // Shows `button` at scale 0 and grows it to `scaleFactor` after "NoThanksWaitTime" seconds.
-    void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease);
+    void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) override;
 
     // ---- Bound to buttons and toggles ----
     void ToggleSound(bool on);
@@ -221,13 +201,18 @@ public:
     void ReloadGameScene();
 
     // ---- Offer screens (their parts build them) ----
-    virtual void ShowOfferItem();
-    virtual void ShowSingleOfferItem();
-    virtual void ShowMultiShotItem();
-    virtual void ShowBonusOfferItem();
-    virtual void ShowStartOffer();
+    void ShowOfferItem() override;
+    void ShowSingleOfferItem() override;
+    void ShowMultiShotItem() override;
+    void ShowBonusOfferItem() override;
+    void ShowStartOffer() override;
     virtual void ShowFightLevelOffer();
     virtual bool OpenShopOfferPanel();
+    // The start screen's wheel button: the start screen hides (its canvas stops drawing and taking
+    // taps; this component, on that canvas's object, keeps running) and the wheel grows in.
+    void OpenRewardSpinner();
+    // The wheel's decline and back buttons: the wheel goes, the start screen comes back.
+    void CloseRewardSpinner();
 
     // ---- The flow's own steps ----
     void DynamicClaimCallback(int result);

@@ -9,17 +9,19 @@
 #include "engine/render/primitives.h"
 #include "engine/render/text.h"
 #include "engine/resources/resources.h"
-#include "game/main/block_handler.h"
-#include "game/main/combo_block_handler.h"
-#include "game/main/finish_gate_handler.h"
-#include "game/main/finish_multiplier_trigger.h"
-#include "game/main/finish_system_controller.h"
-#include "game/main/gate_handler.h"
-#include "game/main/gate_level_end_handler.h"
-#include "game/main/multiplier_gate_controller.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/player/player_controller.h"
+#include "game/track/block_handler.h"
+#include "game/track/combo_block_handler.h"
+#include "game/track/finish_gate_handler.h"
+#include "game/track/finish_multiplier_trigger.h"
+#include "game/track/finish_system_controller.h"
+#include "game/track/gate_handler.h"
+#include "game/track/gate_level_end_handler.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/finish_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -364,6 +366,24 @@ GameObject* BuildGateStage(engine::Scene& scene, Transform* parent) {
     return stage;
 }
 
+// Once the number has run under it, the arch's banner rises out of the view: the cameras of the
+// level end look down past the arch at the number and the stages, and the banner would hang
+// right across them.
+class ArchBannerLift : public engine::Component {
+public:
+    void LateUpdate() override {
+        if (lifted_) return;
+        const M::PlayerController* p = M::PlayerController::Instance.Get();
+        if (!p || p->transform()->position().z < transform()->position().z + 0.3f) return;
+        lifted_ = true;
+        engine::DoLocalMoveY(transform(), kLiftedY, 0.6f).SetEase(engine::Ease::InOutSine);
+    }
+    static constexpr float kLiftedY = 10.0f;
+
+private:
+    bool lifted_ = false;
+};
+
 // The finish: the line the player crosses into the finish area, and the row behind it.
 GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
     GameObject* finish = Obj(scene, "Finish", parent);
@@ -381,9 +401,11 @@ GameObject* BuildFinish(engine::Scene& scene, Transform* parent) {
         GameObject* post = Obj(scene, "ArchPost", finish->transform(), Vec3(x, 1.6f, 0));
         Mesh(post, Art().cylinder, Art().arch, Vec3(0.32f, 3.2f, 0.32f));
     }
-    GameObject* banner = Obj(scene, "ArchBanner", finish->transform(), Vec3(0, 3.3f, 0));
+    GameObject* lift = Obj(scene, "ArchTop", finish->transform(), Vec3(0, 3.3f, 0));
+    GameObject* banner = Obj(scene, "ArchBanner", lift->transform());
     Mesh(banner, Art().roundedBox, Art().arch, Vec3(2 * kTrackHalfWidth + 0.8f, 0.7f, 0.25f));
-    Text(scene, "ArchText", finish->transform(), Vec3(0, 3.3f, -0.15f), 0.55f, glm::vec4(1), "终点");
+    Text(scene, "ArchText", lift->transform(), Vec3(0, 0, -0.15f), 0.55f, glm::vec4(1), "终点");
+    lift->AddComponent<ArchBannerLift>();
 
     GameObject* blocks = Obj(scene, "Blocks", finish->transform());
     row->blockParent = blocks->transform();

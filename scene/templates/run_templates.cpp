@@ -4,29 +4,35 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/position_constraint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_bone.h"
 #include "engine/pool/pool.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
+#include "engine/render/primitives.h"
 #include "engine/render/text.h"
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/main/enemy_number_controller.h"
-#include "game/main/feedback_player.h"
-#include "game/main/inc_text_handler.h"
-#include "game/main/multiplier_gate_controller.h"
-#include "game/main/player_controller.h"
-#include "game/main/projectile_controller.h"
-#include "game/main/run_layers.h"
-#include "game/tools/player/player_movement_controller.h"
-#include "game/tools/player/touch_input.h"
+#include "game/core/level_object_attributes.h"
+#include "game/player/digit_row.h"
+#include "game/player/feedback_player.h"
+#include "game/player/inc_text_handler.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/player/run_layers.h"
+#include "game/player/touch_input.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
 #include "scene/art/art.h"
-#include "scene/templates/template_kit.h"
 #include "scene/art/number_character_rig.h"
+#include "scene/art/prop_art.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
+#include "scene/templates/template_kit.h"
 
 namespace dd {
 
@@ -49,6 +55,9 @@ namespace P = Halvex::Tools::Player;
 // Enemies keep scale 1, so three of them fit side by side two units apart.
 constexpr float kNumberScale = 1.3f;
 constexpr float kEnemyScale = 1.0f;
+// Small enemies are drawn at 0.6 of an enemy, with room for three characters ("39", "-5$").
+constexpr float kSmallScale = 0.6f;
+constexpr int kSmallSlots = 4;
 // Slot holders shrink each character so neighbours keep a gap (a digit is 0.63 wide, a step 0.4).
 constexpr float kGlyphScale = 0.6f;
 // A figure's feet reach this far below a digit's baseline (legs and feet of the character rig), in
@@ -57,8 +66,9 @@ constexpr float kLegReach = (0.22f + 0.09f) * kGlyphScale;
 
 struct RunArt {
     MeshPtr box, roundedBox, sphere, cylinder, capsule, plane, quad, torus, cone;
-    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, wall, shieldPiece, shadow;
-    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge;
+    MaterialPtr post, bulletGlow, stair, stairGround, coin, coinRim, shieldPiece, shadow;
+    MaterialPtr rulo, ruloTrail, multiplier, finisher, jumperPost, badge, imageRoll, imageMerge, small;
+    MaterialPtr gatePlaque;
 };
 
 MaterialPtr Transparent(glm::vec4 color, const char* name) {
@@ -88,7 +98,6 @@ const RunArt& A() {
         r.stairGround = art::MakeLitMaterial({0.98f, 0.78f, 0.35f, 1}, "StairGround");
         r.coin = art::MakeLitMaterial({1.0f, 0.82f, 0.18f, 1}, "Coin");
         r.coinRim = art::MakeLitMaterial({0.95f, 0.62f, 0.1f, 1}, "CoinRim");
-        r.wall = art::MakeLitMaterial({0.55f, 0.6f, 0.95f, 1}, "Wall");
         r.shieldPiece = Transparent({0.55f, 0.85f, 1.0f, 0.45f}, "ShieldPiece");
         r.shadow = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
                                                       glm::vec4(0, 0, 0.1f, 0.35f), "BlobShadow");
@@ -101,18 +110,140 @@ const RunArt& A() {
         r.finisher = art::MakeLitMaterial({0.8f, 0.8f, 0.85f, 1}, "RollFinisher");
         r.jumperPost = art::MakeLitMaterial({0.3f, 0.85f, 0.5f, 1}, "JumperPost");
         r.badge = art::MakeLitMaterial({1.0f, 0.8f, 0.2f, 1}, "BestBadge");
+        r.small = art::MakeLitMaterial({0.55f, 0.88f, 1.0f, 1}, "SmallEnemyDigits");
         r.imageRoll = Transparent({1, 1, 1, 0.9f}, "RollImage");
         r.imageRoll->mainTexture = art.textures.ring;
         r.imageMerge = Transparent({1, 1, 1, 0.9f}, "MergeImage");
         r.imageMerge->mainTexture = art.textures.sparkle;
+        r.gatePlaque = std::make_shared<engine::Material>(engine::ShaderKind::Unlit,
+                                                          glm::vec4(0.09f, 0.11f, 0.22f, 1), "GatePlaque");
         return r;
     }();
     return a;
 }
 
+// The rolling form's trail: five pieces of one 0.8-wide ribbon, each reaching back from its bone,
+// with the texture running on along the ribbon from piece to piece.
+constexpr float kTrailPiece = 0.2f;
+const std::vector<MeshPtr>& TrailPieces() {
+    static const std::vector<MeshPtr> pieces = [] {
+        constexpr int kCount = 5;
+        std::vector<MeshPtr> out;
+        for (int i = 0; i < kCount; ++i) {
+            auto m = engine::primitives::Plane(0.8f, kTrailPiece, 1);
+            for (auto& v : m->EditVertices()) {
+                v.position.z -= kTrailPiece * 0.5f;
+                const float along = -v.position.z / kTrailPiece;  // 0 at the bone, 1 at the next
+                v.uv.y = (static_cast<float>(i) + along) / kCount;
+            }
+            m->Changed();
+            m->name = "RollingTrailPiece";
+            out.push_back(m);
+        }
+        return out;
+    }();
+    return pieces;
+}
+
 engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
                            const MeshPtr& mesh, const MaterialPtr& mat, Vec3 scale = Vec3(1)) {
     return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
+}
+
+// A gate's label on a dark plaque: white on near-black reads on the green, red and orange gates
+// alike. A text wider than the plaque is set smaller until it fits; an empty text hides the plaque.
+class GateLabel : public engine::Component {
+public:
+    engine::Ref<engine::TextMesh> text;
+    engine::Ref<GameObject> plaque;
+    float lineHeight = 0.3f;
+    float maxWidth = 1.2f;
+
+    void LateUpdate() override {
+        engine::TextMesh* t = text.Get();
+        if (!t || t->text() == shown_) return;
+        shown_ = t->text();
+        t->SetLineHeight(lineHeight);
+        t->Refresh();
+        if (t->size().x > maxWidth) {
+            t->SetLineHeight(lineHeight * maxWidth / t->size().x);
+            t->Refresh();
+        }
+        if (GameObject* p = plaque.Get()) p->SetActive(!shown_.empty());
+    }
+
+private:
+    std::string shown_ = "\x01";
+};
+
+// The plaque hangs just behind its text, so it follows the text wherever a gate's layout moves it.
+// The finish camera takes the view over from the follow camera while it is on: the two would
+// otherwise both draw the whole track every frame, one over the other.
+class TakesOverTheView : public engine::Component {
+public:
+    void OnEnable() override {
+        engine::GameObject* main = engine::GameObject::FindWithTag("MainCamera");
+        auto* cam = main ? main->GetComponent<engine::Camera>() : nullptr;
+        if (!cam || cam == gameObject()->GetComponent<engine::Camera>()) return;
+        replaced_ = cam;
+        cam->SetEnabled(false);
+    }
+    void OnDisable() override {
+        if (engine::Camera* cam = replaced_.Get()) cam->SetEnabled(true);
+        replaced_ = {};
+    }
+
+private:
+    engine::Ref<engine::Camera> replaced_;
+};
+
+// A fatal hit, shown before the fail screen: the value the number fell to rises over it in red
+// (its own digit row never shows a negative value), the screen flashes red and the view shakes
+// while the figures fall over (their fall is the level-end feedback's).
+class FatalHitShow : public engine::Component {
+public:
+    engine::Ref<M::PlayerController> player;
+    engine::Ref<engine::TextMesh> value;
+    engine::Ref<GameObject> finishCamera;
+
+    void LateUpdate() override {
+        M::PlayerController* p = player.Get();
+        if (shown_ || !p || !p->_isFailed || p->isInFinish) return;
+        shown_ = true;
+        if (engine::TextMesh* t = value.Get()) {
+            t->SetText(std::to_string(p->myValue));
+            GameObject* o = t->gameObject();
+            o->SetActive(true);
+            o->transform()->SetLocalScale(Vec3(0.2f));
+            engine::DoScale(o->transform(), 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+            engine::DoLocalMoveY(o->transform(), o->transform()->localPosition().y + 0.8f, 1.2f)
+                .SetEase(engine::Ease::OutSine);
+        }
+        if (engine::Scene* scene = engine::Scene::active()) {
+            if (GameObject* flash = scene->Find("hitFlash", true)) flash->SetActive(true);
+        }
+        if (GameObject* cam = finishCamera.Get()) {
+            engine::DoShakePosition(cam->transform(), Vec3(0.35f, 0.25f, 0), 0.5f, 18);
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
+engine::TextMesh* LabelOnPlaque(engine::Scene& scene, const char* name, GameObject* gate, Vec3 pos,
+                                Vec3 plaqueSize, float lineHeight) {
+    engine::TextMesh* t = Text(scene, name, gate->transform(), pos, lineHeight, glm::vec4(1));
+    GameObject* plaque = Part(scene, "Plaque", t->transform(), Vec3(0, 0, plaqueSize.z * 0.6f),
+                              A().roundedBox, A().gatePlaque, plaqueSize)
+                             ->gameObject();
+    plaque->SetActive(false);
+    auto* label = t->gameObject()->AddComponent<GateLabel>();
+    label->text = t;
+    label->plaque = plaque;
+    label->lineHeight = lineHeight;
+    label->maxWidth = plaqueSize.x - 0.12f;
+    return t;
 }
 
 engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
@@ -205,10 +336,12 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     GameObject* body = Obj(scene, "Body", root->transform());
     // The trigger volume rides on the body, so steering decides what the number runs into; its
     // contacts reach the player's components through the rigid body on the player object.
-    GameObject* hitbox = Obj(scene, "Hitbox", body->transform());
+    // An in-place jump lifts only the digit row; the volume rides up with it (the position
+    // constraint, switched on for the jump), so the number jumps over what stands in its lane.
+    GameObject* hitbox = Obj(scene, "Hitbox", body->transform(), Vec3(0, 1, 0));
     hitbox->SetTag("Player");
     hitbox->SetLayer(M::RunLayers::Player);
-    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, 0.8f, 0));
+    move->playerCollider = Box(hitbox, Vec3(1.1f, 1.6f, 0.6f), Vec3(0, -0.2f, 0));
     GameObject* numbers =
         Obj(scene, "Numbers", body->transform(), Vec3(0, (0.55f + kLegReach) * kNumberScale, 0));
     numbers->transform()->SetLocalScale(Vec3(kNumberScale));
@@ -219,6 +352,14 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->Digits = row.digits;
     player->DigitRenderers = row.renderers;
     player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
+    auto* jumpFollow = hitbox->AddComponent<engine::PositionConstraint>();
+    jumpFollow->AddSource({row.digitsTransform, 1});
+    jumpFollow->translationAxis = engine::ConstraintAxis::Y;
+    // The offset from the row where it rests (its drawn height), so the volume starts the jump
+    // where it stands.
+    const float restRowY = row.digitsTransform->position().y + M::DigitRowStyle::Player().rowY * kNumberScale;
+    jumpFollow->translationOffset = {0, hitbox->transform()->position().y - restRowY, 0};
+    jumpFollow->SetEnabled(false);
 
     // Trails: child 0 is the worn trail, child 1 the shop preview's source.
     const auto& art = art::Art();
@@ -243,9 +384,21 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->ruloParent = rulo->transform();
     player->ruloMesh =
         Part(scene, "RuloMesh", rulo->transform(), Vec3(0), A().sphere, A().rulo, Vec3(1.1f))->transform();
+    // The trail: a chain of bones on the road behind the ball, each carrying its piece of one
+    // ribbon, swung by the spring bone on their holder when the ball turns.
     GameObject* trailHolder = Obj(scene, "RuloTrailHolder", rulo->transform(), Vec3(0, -0.55f, -0.5f));
-    GameObject* ruloTrail = Obj(scene, "RuloTrail", trailHolder->transform(), Vec3(0, 0, -0.5f));
-    player->ruloTrail = Mesh(ruloTrail, A().plane, A().ruloTrail, Vec3(0.8f, 1, 1));
+    Transform* link = trailHolder->transform();
+    for (size_t i = 0; i < TrailPieces().size(); ++i) {
+        GameObject* bone =
+            Obj(scene, i == 0 ? "RuloTrail" : "RuloTrailBone", link, Vec3(0, 0, i == 0 ? 0 : -kTrailPiece));
+        engine::MeshRenderer* piece = Mesh(bone, TrailPieces()[i], A().ruloTrail);
+        if (i == 0) player->ruloTrail = piece;
+        link = bone->transform();
+    }
+    auto* swing = trailHolder->AddComponent<engine::SpringBone>();
+    swing->stiffness = 2.5f;
+    swing->dampingRatio = 0.45f;
+    swing->maxAngle = 35;
     rulo->SetActive(false);
 
     player->pickUpParticle =
@@ -267,12 +420,23 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     (void)label;
     badge->SetActive(false);
     player->bestValuePrefab = badge;
-    // [3] The finish camera: above and behind, looking down at the number.
-    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 4.5f, -6.5f));
-    cam->transform()->SetLocalEulerAngles({28, 0, 0});
+    // [3] The finish camera: high above and behind, looking down at the number so that it stands
+    // in the middle of the view with the row ahead above it, and the finish arch just passed stays
+    // below it.
+    GameObject* cam = Obj(scene, "FinishCamera", root->transform(), Vec3(0, 7.5f, -7.0f));
+    cam->transform()->SetLocalEulerAngles({33, 0, 0});
     cam->AddComponent<engine::Camera>();
+    cam->AddComponent<TakesOverTheView>();
     cam->SetActive(false);
     player->finishCamera = cam;
+    // [4] The value of a fatal hit, shown over the number as it falls.
+    engine::TextMesh* fatal =
+        Text(scene, "FatalValue", root->transform(), Vec3(0, 2.2f, -0.3f), 1.1f, art::kNegativeSymbolColor);
+    fatal->gameObject()->SetActive(false);
+    auto* show = root->AddComponent<FatalHitShow>();
+    show->player = player;
+    show->value = fatal;
+    show->finishCamera = cam;
     return root;
 }
 
@@ -333,6 +497,54 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     return root;
 }
 
+// The number a variant enemy shows until its own component draws it (the template's preview).
+void PreviewRow(const RowRefs& row, std::string_view text, bool negative, float step,
+                const M::DigitRowStyle& style) {
+    M::DigitRowSlots view{row.digitsTransform.Get(), row.slots, row.digits, row.renderers};
+    M::DrawDigitRow(view, text, negative, step, style, EnemyCharacterSet().get(), 0);
+}
+
+// The multiplier enemy: an enemy number's body on a purple ring, showing a factor ("x1.5").
+GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "EnemyMux", parent);
+    GameObject* enemy = Obj(scene, "Enemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("EnemyMux");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(1.5f, 1.3f, 0.5f), Vec3(0, 0.65f, 0));
+    Part(scene, "Badge", enemy->transform(), Vec3(0), art::Props().muxBadge, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kEnemyScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kEnemyScale));
+    RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
+    PreviewRow(row, "x1.5", false, M::DigitRowStep(-0.4f, -0.3f, 4.0f / kEnemySlots),
+               M::DigitRowStyle::Enemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
+}
+
+// The small enemy: a small number in one pale colour on a little disc, picked up into the stack.
+GameObject* BuildSmallEnemy(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "SmallEnemy", parent);
+    GameObject* enemy = Obj(scene, "SmallEnemy", root->transform());
+    enemy->transform()->SetLocalEulerAngles({0, 180, 0});
+    enemy->SetTag("SmallEnemyNumber");
+    enemy->SetLayer(M::RunLayers::Enemy);
+    Box(enemy, Vec3(0.8f, 0.8f, 0.4f), Vec3(0, 0.4f, 0));
+    Part(scene, "Base", enemy->transform(), Vec3(0), art::Props().smallBase, art::Props().props);
+    GameObject* view = Obj(scene, "View", enemy->transform(), Vec3(0, kLegReach * kSmallScale, 0));
+    view->transform()->SetLocalEulerAngles({0, 180, 0});
+    view->transform()->SetLocalScale(Vec3(kSmallScale));
+    RowRefs row = DigitRow(scene, view->transform(), kSmallSlots);
+    // Small numbers keep the materials their template gives them: one pale blue for every digit.
+    for (auto& r : row.renderers) r.Get()->SetMaterial(A().small);
+    PreviewRow(row, "3", false, M::DigitRowStep(-0.45f, -0.35f, 3.0f / 1000), M::DigitRowStyle::SmallEnemy());
+    // Not offered to the authoring tools until its component is on it.
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
+}
+
 GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Gate", parent);
     // [0] The gate.
@@ -347,9 +559,10 @@ GameObject* BuildGate(engine::Scene& scene, Transform* parent) {
     Mesh(panel, gateArt.panel, art::GateMaterials().green);
     g->gate = panel;
     Part(scene, "Frame", gateObj->transform(), Vec3(0), gateArt.frame, gateArt.frameMaterial);
-    g->myValue = Text(scene, "ValueText", gateObj->transform(), Vec3(0, 0.25f, -0.05f), 0.75f, glm::vec4(1));
+    g->myValue =
+        LabelOnPlaque(scene, "ValueText", gateObj, Vec3(0, 0.3f, -0.16f), Vec3(1.2f, 0.72f, 0.06f), 0.62f);
     g->myType =
-        Text(scene, "TypeText", gateObj->transform(), Vec3(0, -0.5f, -0.05f), 0.3f, glm::vec4(1, 1, 1, 0.9f));
+        LabelOnPlaque(scene, "TypeText", gateObj, Vec3(0, -0.42f, -0.16f), Vec3(1.36f, 0.4f, 0.06f), 0.34f);
     GameObject* side = Obj(scene, "JumperSide", gateObj->transform());
     Part(scene, "SideL", side->transform(), Vec3(-0.9f, -0.5f, 0), A().cone, A().jumperPost,
          Vec3(0.3f, 1.2f, 0.3f));
@@ -408,13 +621,15 @@ GameObject* BuildMoney(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildWall(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Wall", parent);
+    const art::PropArt& props = art::Props();
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -1.6f : 1.6f;
         GameObject* w = Obj(scene, i == 0 ? "Left" : "Right", root->transform(), Vec3(x, 0, 0));
         w->SetTag("Wall");
         Box(w, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
-        Part(scene, "Body", w->transform(), Vec3(0, 0.8f, 0), A().roundedBox, A().wall,
-             Vec3(2.8f, 1.6f, 0.4f));
+        // A crash barrier whose chevrons point back to the middle of the road.
+        Part(scene, "Body", w->transform(), Vec3(0), i == 0 ? props.wallSlabLeft : props.wallSlabRight,
+             props.props);
     }
     return root;
 }
@@ -434,12 +649,14 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
 // "FinishBonus" (the money shower) across the whole road. The fight level ends at "FightFinish",
 // one per runner's lane: the first runner through switches its trigger off, so a shared one would
 // leave the slower runner without a finish.
-GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label, float width) {
+GameObject* BuildEndArch(engine::Scene& scene, Transform* parent, const char* tag, const char* label,
+                         float width) {
     GameObject* end = Obj(scene, tag, parent);
     end->SetTag(tag);
     Box(end, Vec3(width, 4, 0.5f), Vec3(0, 1.5f, 0));
     for (float x : {-width / 2 - 0.2f, width / 2 + 0.2f}) {
-        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post, Vec3(0.32f, 3.2f, 0.32f));
+        Part(scene, "ArchPost", end->transform(), Vec3(x, 1.6f, 0), A().cylinder, A().post,
+             Vec3(0.32f, 3.2f, 0.32f));
     }
     Part(scene, "ArchBanner", end->transform(), Vec3(0, 3.3f, 0), A().roundedBox, A().finisher,
          Vec3(width + 0.8f, 0.7f, 0.25f));
@@ -580,6 +797,8 @@ void RegisterRunTemplates() {
     art::RegisterGateMaterials();
     engine::Resources::RegisterTemplate("Player", BuildPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
+    engine::Resources::RegisterTemplate("EnemyMux", BuildEnemyMux);
+    engine::Resources::RegisterTemplate("SmallEnemy", BuildSmallEnemy);
     engine::Resources::RegisterTemplate("Gate", BuildGate);
     engine::Resources::RegisterTemplate("Money", BuildMoney);
     engine::Resources::RegisterTemplate("Wall", BuildWall);

@@ -7,10 +7,15 @@
 //                   movement component, touch input, a kinematic body and a trigger box
 //   "EnemyNumber"   root (moves and shrinks) -> [0] the enemy (EnemyNumberController, tag
 //                   "EnemyNumber"), [1] its shield (tag "Shield", 20 pieces)
+//   "EnemyMux"      root -> [0] the multiplier enemy (tag "EnemyMux") on its ring badge, showing
+//                   "x1.5" until its component draws its own factor
+//   "SmallEnemy"    root -> [0] the small enemy (tag "SmallEnemyNumber"), 0.6 the size of an enemy,
+//                   every digit in one pale blue
 //   "Gate"          root (stands at x = +-0.75 for a pair) -> [0] the gate (MultiplierGateController),
 //                   [1] stair ground, [2] eraser, [3] lower target, [4] roll finisher
 //   "Money"         a money pick-up (tag "Money")
-//   "Wall"          root -> [0] "Left", [1] "Right" (tag "Wall")
+//   "Wall"          root -> [0] "Left", [1] "Right" (tag "Wall"): crash barriers whose chevrons
+//                   point back to the middle of the road
 //   "Road"          one road piece
 //   "ProjectileMultiplier"  a fan of three spawn points
 //   "FinishBonus", "FightFinish"  the end triggers of the bonus and the fight level, under an arch
@@ -32,7 +37,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/main/character_data.h"
+#include "game/player/character_data.h"
 
 namespace dd {
 

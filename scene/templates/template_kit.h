@@ -18,16 +18,16 @@ inline engine::GameObject* Obj(engine::Scene& scene, const char* name, engine::T
 }
 
 // Shows `mesh` with the shared material on `o`, scaled.
-inline engine::MeshRenderer* Mesh(engine::GameObject* o, const engine::MeshPtr& mesh, const engine::MaterialPtr& mat,
-                                  engine::Vec3 scale = engine::Vec3(1)) {
+inline engine::MeshRenderer* Mesh(engine::GameObject* o, const engine::MeshPtr& mesh,
+                                  const engine::MaterialPtr& mat, engine::Vec3 scale = engine::Vec3(1)) {
     o->AddComponent<engine::MeshFilter>(mesh);
     o->transform()->SetLocalScale(scale);
     return o->AddComponent<engine::MeshRenderer>(mat);
 }
 
 // A box volume on `o`: a trigger unless asked otherwise.
-inline engine::BoxCollider* Box(engine::GameObject* o, engine::Vec3 size, engine::Vec3 center = engine::Vec3(0),
-                                bool trigger = true) {
+inline engine::BoxCollider* Box(engine::GameObject* o, engine::Vec3 size,
+                                engine::Vec3 center = engine::Vec3(0), bool trigger = true) {
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->SetSize(size);
     c->SetCenter(center);
@@ -35,8 +35,8 @@ inline engine::BoxCollider* Box(engine::GameObject* o, engine::Vec3 size, engine
     return c;
 }
 
-inline engine::TextMesh* Text(engine::Scene& scene, const char* name, engine::Transform* parent, engine::Vec3 pos,
-                              float height, glm::vec4 color, std::string_view text = {}) {
+inline engine::TextMesh* Text(engine::Scene& scene, const char* name, engine::Transform* parent,
+                              engine::Vec3 pos, float height, glm::vec4 color, std::string_view text = {}) {
     engine::GameObject* o = Obj(scene, name, parent, pos);
     auto* t = o->AddComponent<engine::TextMesh>();
     t->SetLineHeight(height);

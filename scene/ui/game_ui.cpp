@@ -10,14 +10,18 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/core/core.h"
-#include "game/core/fps_display.h"
+#include "game/core/game_data.h"
 #include "game/core/level_manager.h"
-#include "game/main/autopilot.h"
-#include "game/main/enemy_number_controller.h"
+#include "game/player/character_data.h"
+#include "game/tools/autopilot/autopilot.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/ui/fps_display.h"
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
+#include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
+#include "scene/ui/wheel_screen.h"
 
 namespace dd {
 
@@ -46,7 +50,9 @@ constexpr vec4 kOrange{1.0f, 0.60f, 0.18f, 1};
 constexpr vec4 kGold{1.0f, 0.82f, 0.22f, 1};
 constexpr vec4 kRed{0.93f, 0.30f, 0.32f, 1};
 constexpr vec4 kPillDark{0.10f, 0.14f, 0.28f, 0.55f};
-constexpr vec4 kCard{1, 1, 1, 0.97f};
+constexpr vec4 kCard{1, 1, 1, 1};
+constexpr vec4 kBlue{0.22f, 0.52f, 0.96f, 1};
+constexpr vec4 kButtonShadow{0.08f, 0.10f, 0.22f, 0.45f};
 constexpr vec4 kClear{1, 1, 1, 0};
 
 const ui_art::UISprites& S() {
@@ -61,10 +67,9 @@ Panel* Container(const char* name, Transform* parent) {
     return p;
 }
 
+// A popup's panel over a veil of `color` that covers the whole screen from its first frame.
 Panel* Shade(const char* name, Transform* parent, vec4 color = kShade) {
-    Panel* p = UI::Create<Panel>(name, parent);
-    p->color = color;
-    return p;
+    return DimmedPanel(name, parent, color);
 }
 
 Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
@@ -145,6 +150,29 @@ public:
         engine::DoFade(group, 0, 0.6f).SetDelay(2.5f);
     }
 };
+
+// The red flash of a fatal hit: shown by the player's fatal-hit show, it fades out on its own.
+class HitFlash : public engine::Component {
+public:
+    void OnEnable() override {
+        auto* img = gameObject()->GetComponent<Image>();
+        if (!img) return;
+        engine::Tweens::Kill(img);
+        img->color = vec4(0.95f, 0.1f, 0.12f, 0.5f);
+        engine::Ref<GameObject> self(gameObject());
+        engine::DoFade(img, 0, 0.7f).SetEase(engine::Ease::InSine).OnComplete([self] {
+            if (auto* o = self.Get()) o->SetActive(false);
+        });
+    }
+};
+
+void BuildHitFlash(Transform* canvas) {
+    Panel* flash = UI::Create<Panel>("hitFlash", canvas);
+    flash->raycastTarget = false;
+    flash->color = kClear;
+    flash->gameObject()->AddComponent<HitFlash>();
+    flash->gameObject()->SetActive(false);
+}
 
 // ---- Screens ----------------------------------------------------------------------------------
 
@@ -250,9 +278,14 @@ void BuildKeyCounter(UIManager* ui, Transform* canvas) {
     // Child 0 is the background; 1 to 3 are the key slots.
     Image* bg = Img("Background", panel->transform(), {0, 0}, {360, 110}, kPillDark, S().pill, true);
     bg->rectTransform()->Stretch();
+    // Each slot is a golden key: dimmed to a dark outline in its socket until collected, then
+    // shown in full, so the counter fills slot by slot.
+    for (int i = 0; i < 3; ++i)
+        Img("Socket", bg->transform(), {-105.0f + 105.0f * i, 0}, {92, 92}, vec4(0.1f, 0.12f, 0.2f, 0.7f),
+            S().disc);
     for (int i = 0; i < 3; ++i) {
         Img(("Key" + std::to_string(i + 1)).c_str(), panel->transform(), {-105.0f + 105.0f * i, 0}, {86, 86},
-            vec4(0.32f, 0.34f, 0.42f, 0.8f), S().key);
+            vec4(0.36f, 0.38f, 0.5f, 0.75f), S().key);
     }
     ui->chestKeyPanel = panel->gameObject();
     panel->gameObject()->SetActive(false);
@@ -308,6 +341,30 @@ void BuildClaimBar(UIManager* ui, Transform* card) {
     Img("NeedleFoot", card, {0, kBarY - kReach}, {70, 70}, kInk, S().disc);
 }
 
+// The claim amount's currency sign is drawn in the symbol colour of the track's numbers, white,
+// which would vanish on the white card: here it takes the coin's gold.
+class ClaimSignTint : public engine::Component {
+public:
+    engine::Ref<Halvex::Scripts::Main::EnemyNumberController> number;
+    engine::MaterialPtr gold;
+
+    void LateUpdate() override {
+        auto* n = number.Get();
+        const auto* data = Halvex::Core::CORE::Data.Get();
+        if (!n || !data || !data->EnemyData || !gold) return;
+        const engine::MaterialPtr& white = data->EnemyData->positiveMaterial;
+        for (auto& ref : n->DigitRenderers) {
+            engine::MeshRenderer* r = ref.Get();
+            if (r && r->sharedMaterial() == white) r->SetSharedMaterial(gold);
+        }
+    }
+};
+
+// A shadow under a button, so it stands off whatever lies behind it (call before the button).
+void ButtonShadow(Transform* parent, vec2 pos, vec2 size) {
+    Img("Shadow", parent, pos + vec2(0, -12), size, kButtonShadow, S().pill, true);
+}
+
 // The claim amount as digit meshes: a number drawn by a camera of its own into a picture the
 // claim panel shows.
 void BuildClaimDigits(UIManager* ui, engine::Scene& scene, Transform* card) {
@@ -347,6 +404,9 @@ void BuildClaimDigits(UIManager* ui, engine::Scene& scene, Transform* card) {
     }
     enc->SetmyValue(75);
     ui->levelEndEnc = enc;
+    auto* tint = view->AddComponent<ClaimSignTint>();
+    tint->number = enc;
+    tint->gold = art::MakeLitMaterial(kGold, "ClaimSign");
     view->SetActive(false);
     ui->claimDigitsView = view;
     Img("ClaimAmount", card, {0, 200}, {640, 200}, kWhite, engine::Sprite::Of(target));
@@ -365,13 +425,15 @@ void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
     BuildClaimDigits(ui, scene, card->transform());
     BuildClaimBar(ui, card->transform());
 
+    ButtonShadow(claim->transform(), {0, -640}, {600, 170});
     Button* multi = Btn("buttonDynamicClaim", claim->transform(), {0, -640}, {600, 170}, kGreen, "", 0);
     Img("AdIcon", multi->transform(), {-200, 2}, {96, 96}, kWhite, S().ad);
     Label("Label", multi->transform(), {40, 4}, {400, 170}, "多倍领取", 70);
     ui->buttonDynamicClaim = multi;
 
-    Button* plain = Btn("buttonLevelEarnGet", claim->transform(), {0, -820}, {420, 116},
-                        vec4(0.1f, 0.14f, 0.28f, 0.5f), "", 0);
+    // The plain claim: solid blue in a white rim, so it reads on any floor behind it.
+    Button* plain = Btn("buttonLevelEarnGet", claim->transform(), {0, -830}, {440, 124}, kWhite, "", 0);
+    Img("Face", plain->transform(), {0, 0}, {424, 108}, kBlue, S().pill, true);
     Label("Label", plain->transform(), {-90, 2}, {160, 116}, "领取", 48);
     Img("Coin", plain->transform(), {20, 0}, {64, 64}, kWhite, S().coin);
     Text* amount = Label("levelEarnButtonText", plain->transform(), {115, 2}, {150, 116}, "75", 48);
@@ -404,8 +466,10 @@ void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
 void BuildFail(UIManager* ui, Transform* canvas) {
     Panel* fail = Shade("panelFail", canvas, vec4(0.35f, 0.05f, 0.10f, 0.55f));
     ui->panelFail = fail->gameObject();
-    Label("Title", fail->transform(), {0, 620}, {1000, 200}, "失败", 150, kWhite);
-    Label("Line", fail->transform(), {0, 480}, {1000, 80}, "再接再厉！", 56, vec4(1, 1, 1, 0.92f), false);
+    Panel* heading = Container("Heading", fail->transform());
+    Label("Title", heading->transform(), {0, 620}, {1000, 200}, "失败", 150, kWhite);
+    Label("Line", heading->transform(), {0, 480}, {1000, 80}, "再接再厉！", 56, vec4(1, 1, 1, 0.92f), false);
+    ui->failHeading = heading->gameObject();
     // Under the popup's card while the popup is up, so the way on shows once it closes.
     Img("Coin", fail->transform(), {-80, 150}, {110, 110}, kWhite, S().coin);
     Text* reward = Label("failRewardText", fail->transform(), {70, 150}, {260, 110}, "+75", 72, kGold);
@@ -600,6 +664,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildTopBar(ui, c);
     BuildKeyCounter(ui, c);
     BuildClubBanner(ui, c);
+    BuildHitFlash(c);
     BuildSuccess(ui, scene, c);
     BuildFail(ui, c);
     BuildLevelEndPopup(ui, c);
@@ -613,6 +678,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     }
     if (settings) BuildSettings(ui, c, settings);
     BuildFpsPanel(ui, c);
+    BuildRewardWheel(scene, ui);
     BuildLoading(ui, c);
     BuildEffects(ui, scene);
     scene.EndBuild();

@@ -12,8 +12,8 @@ uint8_t To8(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// Paints a size x size texture from a function of the pixel centre in [-1, 1] (y up) that gives
-// RGBA in 0..1. Edges are smoothed by 2 x 2 supersampling.
+}  // namespace
+
 engine::TexturePtr Paint(int size, const char* name, const std::function<glm::vec4(glm::vec2)>& f) {
     auto t = std::make_shared<engine::Texture>(size, size, glm::u8vec4(0), name);
     for (int y = 0; y < size; ++y) {
@@ -34,6 +34,8 @@ engine::TexturePtr Paint(int size, const char* name, const std::function<glm::ve
     t->Changed();
     return t;
 }
+
+namespace {
 
 // Inside a rounded box of half size (1, 1) with corner radius r (all in [-1, 1] units)?
 float RoundedBox(glm::vec2 p, float r) {
@@ -83,14 +85,27 @@ UISprites Build() {
         return glm::vec4(c, 1);
     }));
     s.key = engine::Sprite::Of(Paint(128, "UIKey", [](glm::vec2 p) {
-        // A bow (ring) at the left, a shaft to the right and two teeth down.
+        // A golden key: a bow (ring) at the left with a blue gem, a shaft to the right and two
+        // teeth down, outlined darker so a dimmed one still reads as an empty key slot.
         const glm::vec2 bow = p - glm::vec2(-0.5f, 0.15f);
         const float rb = glm::length(bow);
-        const bool ring = rb < 0.38f && rb > 0.17f;
-        const bool shaft = p.x > -0.15f && p.x < 0.85f && std::abs(p.y - 0.15f) < 0.09f;
-        const bool teeth = (p.x > 0.45f && p.x < 0.58f && p.y < 0.15f && p.y > -0.15f) ||
-                           (p.x > 0.7f && p.x < 0.83f && p.y < 0.15f && p.y > -0.25f);
-        return glm::vec4(1, 1, 1, (ring || shaft || teeth) ? 1.0f : 0.0f);
+        auto inside = [&](float grow) {
+            const bool ring = rb < 0.38f + grow && rb > 0.17f - grow;
+            const bool shaft =
+                p.x > -0.15f - grow && p.x < 0.85f + grow && std::abs(p.y - 0.15f) < 0.09f + grow;
+            const bool teeth =
+                (p.x > 0.45f - grow && p.x < 0.58f + grow && p.y < 0.15f && p.y > -0.15f - grow) ||
+                (p.x > 0.7f - grow && p.x < 0.83f + grow && p.y < 0.15f && p.y > -0.25f - grow);
+            return ring || shaft || teeth;
+        };
+        if (rb < 0.11f) return glm::vec4(0.16f, 0.77f, 1.0f, 1);  // the gem
+        if (inside(-0.035f)) {
+            // Lighter along the top edges: a lit metal key.
+            const float light = std::clamp(0.5f + (p.y - 0.15f) * 2.5f, 0.0f, 1.0f);
+            return glm::vec4(glm::mix(glm::vec3(1.0f, 0.72f, 0.1f), glm::vec3(1.0f, 0.9f, 0.45f), light), 1);
+        }
+        if (inside(0.03f)) return glm::vec4(0.72f, 0.42f, 0.05f, 1);
+        return glm::vec4(0);
     }));
     s.ad = engine::Sprite::Of(Paint(96, "UIAd", [](glm::vec2 p) {
         if (glm::length(p) > 0.98f) return glm::vec4(0);

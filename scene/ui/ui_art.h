@@ -4,6 +4,10 @@
 // backgrounds. Built once on first use and shared.
 #pragma once
 
+#include <functional>
+
+#include <glm/glm.hpp>
+
 #include "engine/ui/image.h"
 
 namespace dd::ui_art {
@@ -24,5 +28,9 @@ struct UISprites {
 };
 
 const UISprites& Sprites();
+
+// Paints a size x size texture from a function of the pixel centre in [-1, 1] (y up) that gives
+// RGBA in 0..1. Edges are smoothed by 2 x 2 supersampling.
+engine::TexturePtr Paint(int size, const char* name, const std::function<glm::vec4(glm::vec2)>& f);
 
 }  // namespace dd::ui_art

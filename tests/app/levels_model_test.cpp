@@ -10,7 +10,7 @@
 #include "app/levels/run_model.h"
 #include "app/levels/shipped.h"
 #include "engine/debug/log.h"
-#include "game/tools/level_editor/level_data.h"
+#include "game/core/level_data.h"
 
 using namespace dd::levels;
 

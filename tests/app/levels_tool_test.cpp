@@ -16,9 +16,9 @@
 #include "app/levels/tool_scene.h"
 #include "engine/object/scene.h"
 #include "engine/resources/resources.h"
-#include "game/tools/level_editor/ilevel_object.h"
-#include "game/tools/level_editor/level_data.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/ilevel_object.h"
+#include "game/core/level_data.h"
+#include "game/core/level_editor.h"
 
 namespace fs = std::filesystem;
 using namespace dd::levels;

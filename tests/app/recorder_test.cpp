@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/sim/game_app.h"
+#include "app/game/game_app.h"
 #include "app/sim/game_report.h"
 #include "app/sim/recorder.h"
 #include "app/sim/runner.h"

@@ -7,7 +7,7 @@
 
 #include "engine/object/component.h"
 #include "engine/ref/ref.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_editor.h"
 #include "game/tools/level_editor/old_level_editor.h"
 
 namespace Halvex::Tools::LevelEditor {

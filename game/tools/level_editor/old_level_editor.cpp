@@ -5,9 +5,9 @@
 #include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 #include "engine/resources/resources.h"
-#include "game/tools/level_editor/collectables.h"
-#include "game/tools/level_editor/ilevel_object.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/collectables.h"
+#include "game/core/ilevel_object.h"
+#include "game/core/level_editor.h"
 
 namespace Halvex::Tools::LevelEditor::Old {
 

@@ -1,4 +1,3 @@
-# The number figures' rig (scene/art) is tested here with the state machine it plays.
-if(TARGET dd_art)
-  target_link_libraries(${DD_TEST} PRIVATE dd_art)
-endif()
+# The number figures' rig (scene/art) is tested here with the state machine it plays; the
+# constraint tests run whole frames.
+target_link_libraries(${DD_TEST} PRIVATE dd_art engine_runtime)

@@ -8,7 +8,7 @@
 #include "game/core/haptic_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_editor.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/game_fixture.h"
 

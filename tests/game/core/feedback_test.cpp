@@ -6,7 +6,7 @@
 #include "game/core/camera_manager.h"
 #include "game/core/core.h"
 #include "game/core/device_quality_setter.h"
-#include "game/core/fps_display.h"
+#include "game/ui/fps_display.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/sfx_manager.h"
 #include "tests/game/core/core_probes.h"

@@ -6,7 +6,7 @@
 
 #include "engine/resources/resources.h"
 #include "game/core/links.h"
-#include "game/tools/level_editor/ilevel_object.h"
+#include "game/core/ilevel_object.h"
 
 namespace dd_test {
 

@@ -1,9 +1,9 @@
 // The level loaders: building a level, bad entries, saving it back, collectables, the old format
 // and the converter, and the parameter records of track objects.
-#include "game/tools/level_editor/level_editor.h"
+#include "game/core/level_editor.h"
 #include "engine/platform/application.h"
 #include "engine/random/random.h"
-#include "game/tools/level_editor/collectables.h"
+#include "game/core/collectables.h"
 #include "game/tools/level_editor/converter.h"
 #include "game/tools/level_editor/old_level_editor.h"
 #include "tests/game/core/level_templates.h"

@@ -12,7 +12,7 @@
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/ui/game_ui.h"
-#include "tests/game/main/run_fixture.h"
+#include "tests/game/run_fixture.h"
 
 namespace dd_test {
 namespace {

@@ -1,0 +1,528 @@
+// The player's contacts with track objects (told apart by tag, first match acts), the finish-area
+// events, the money pick-up, the bonus level's money shower and the fight level's finish.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/animator.h"
+#include "engine/debug/log.h"
+#include "engine/object/scene.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/random/random.h"
+#include "engine/render/particles.h"
+#include "engine/resources/resources.h"
+#include "engine/store/store.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/selectable.h"
+#include "game/core/camera_manager.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/core/haptic_manager.h"
+#include "game/core/keys.h"
+#include "game/core/level_manager.h"
+#include "game/core/links.h"
+#include "game/core/sfx_manager.h"
+#include "game/track/block_handler.h"
+#include "game/track/combo_block_handler.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/player/feedback_player.h"
+#include "game/track/finish_system_controller.h"
+#include "game/track/gate_handler.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/run_layers.h"
+#include "game/player/run_links.h"
+#include "game/track/track_interfaces.h"
+#include "game/rules/value_math.h"
+#include "game/player/player_movement_controller.h"
+#include "game/core/screens.h"
+
+namespace Halvex::Scripts::Main {
+
+using Core::CORE;
+using Core::GameData;
+
+namespace {
+
+template <class T>
+T* OnOrAbove(engine::GameObject* o) {
+    if (!o) return nullptr;
+    if (T* t = o->GetComponent<T>()) return t;
+    return o->GetComponentInParent<T>();
+}
+
+void Vibrate(engine::HapticPreset preset) {
+    if (auto* h = CORE::Haptics.Get()) h->Vibrate(preset);
+}
+
+void PlayBump(engine::ParticleSystem* bump) {
+    if (!bump) return;
+    bump->Play();
+    if (auto* f = bump->gameObject()->GetComponent<FeedbackPlayer>()) f->PlayFeedbacks();
+}
+
+// A template instance that lives `seconds` (the collect sparkle, the bonus burst).
+engine::GameObject* SpawnEffect(const std::string& name, const engine::Vec3& at, float seconds) {
+    if (!engine::Resources::HasTemplate(name)) return nullptr;
+    engine::GameObject* o = engine::Resources::Instantiate(name, at, engine::Quat(1, 0, 0, 0));
+    if (o && seconds > 0) engine::Destroy(o, seconds);
+    return o;
+}
+
+}  // namespace
+
+void PlayerController::OnTriggerEnter(engine::Collider* other) {
+    engine::GameObject* o = physics::ObjectOf(other);
+    if (!o) return;
+    const std::string& tag = o->tag();
+
+    if (tag == "EnemyNumber") {
+        EnemyNumberContact(o);
+    } else if (tag == "EnemyMux") {
+        EnemyMuxContact(o);
+    } else if (tag == "FinishBlock") {
+        if (GameData::Finish_Chest_System()) {
+            if (auto* chest = engine::Scene::active()->FindObjectOfType<IChest>()) chest->StopHitAnim();
+            if (isPassedLastBlock) return;
+        }
+        SetSpeed(speed() * -5.0f);
+        LevelEndFeedback();
+    } else if (tag == "FinishLine") {
+        isPassedLastBlock = true;
+        if (engine::Transform* n = numbersTransform.Get()) engine::DoLocalMoveX(n, 0.0f, 0.5f);
+        SetTouchInput(false);
+    } else if (tag == "Chest") {
+        SetSpeed(speed() * -5.0f);
+        if (auto* chest = OnOrAbove<IChest>(o)) chest->StopHitAnim();
+        isHittedToChest = true;
+        LevelEndFeedback();
+    } else if (tag == "FinishGate") {
+        auto* gate = OnOrAbove<GateHandler>(o);
+        if (!gate) return;
+        if (myValue >= gate->myValue) {
+            gate->OpenGate();
+            return;
+        }
+        SetSpeed(-speed());
+        engine::Ref<PlayerController> self(this);
+        SlowToStop(0.5f).OnComplete([self] {
+            if (!self) return;
+            self->PlayAllAnimators("idle");
+            if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
+        });
+    } else if (tag == "Finish") {
+        EnterFinish();
+    } else if (tag == "FinishBonus") {
+        // The shower is the bonus level's whole end: no finish area, no best value, no win.
+        StopFiringForTheEnd();
+        engine::Ref<PlayerController> self(this);
+        Invoke(
+            [self] {
+                if (self) self->StopChar();
+            },
+            1.5f);
+        physics::SetColliderEnabled(other, false);
+        BonusLevelConvertMoney();
+    } else if (tag == "Money") {
+        MoneyPickUp(o);
+    } else if (tag == "Wall") {
+        WallContact(o);
+    } else if (tag == "JumperPlatform") {
+        JumpPadContact(o);
+    } else if (tag == "InGameJumper") {
+        InGameJumperContact(o);
+    } else if (tag == "RailTrigger") {
+        if (!isRailState) {
+            railTrigger_ = other;
+            RailEnter();
+        }
+    } else if (tag == "JumperGate") {
+        auto* gate = OnOrAbove<MultiplierGateController>(o);
+        if (!gate) return;
+        if (gate->canPass) {
+            gate->SlideDown();
+        } else if (gate->bumpCount <= 2) {
+            Bounce();
+            gate->bumpCount += 1;
+        }
+    } else if (tag == "FightFinish") {
+        physics::SetColliderEnabled(other, false);
+        FightFinish(o);
+    } else if (tag == "Shield") {
+        engine::Transform* parent = o->transform()->parent();
+        engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
+        auto* enemy = first ? first->gameObject()->GetComponent<EnemyNumberController>() : nullptr;
+        if (enemy && enemy->bumpCount <= 4) {
+            Bounce();
+            enemy->bumpCount += 1;
+        }
+    } else if (tag == "Eraser") {
+        engine::Transform* parent = o->transform()->parent();
+        engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
+        if (auto* gate = first ? first->gameObject()->GetComponent<MultiplierGateController>() : nullptr) {
+            gate->RemoveStairgateSystem();
+        }
+    } else if (tag == "RollFinisher") {
+        if (engine::Transform* first = o->transform()->GetChild(0)) {
+            if (auto* r = first->gameObject()->GetComponent<engine::MeshRenderer>()) {
+                if (auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green")) {
+                    r->SetSharedMaterial(green);
+                }
+            }
+        }
+        Evolve2Roll();
+    } else if (tag == "Pipe") {
+        PipeContact(o);
+    } else if (tag == "SmallEnemyNumber") {
+        if (RunLinks::joinStack) RunLinks::joinStack(*this, o);
+    } else if (tag == "InGameBlock") {
+        // The bump: thrown back and pushed aside, away from the block.
+        SetSpeed(speed() * -5.0f);
+        if (engine::Transform* n = numbersTransform.Get()) {
+            const float by = o->transform()->position().x > 0 ? -0.75f : 0.75f;
+            engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
+        }
+        engine::Ref<PlayerController> self(this);
+        engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
+                           [self](float v) {
+                               if (self) self->SetSpeed(v);
+                           },
+                           RecoverySpeed(), 0.23f)
+            .SetTarget(this);
+        if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
+    } else if (tag == "UTube") {
+        physics::SetColliderEnabled(other, false);
+    }
+}
+
+void PlayerController::OnTriggerExit(engine::Collider* other) {
+    engine::GameObject* o = physics::ObjectOf(other);
+    if (!o) return;
+    if (o->CompareTag("Wall")) {
+        SetTouchInput(true);
+    } else if (o->CompareTag("RailTrigger") && isRailState) {
+        RailExit(o);
+    }
+}
+
+void PlayerController::EnemyNumberContact(engine::GameObject* o) {
+    auto* enemy = OnOrAbove<EnemyNumberController>(o);
+    // An armoured enemy is not passable: its shield answers the contact.
+    if (!enemy || !enemy->isPassable) return;
+    const int32_t v = enemy->myValue();
+    myValue = SaturatingAdd(myValue, v);
+    if (v >= 0) {
+        if (!isRuloActive && !isJumpState) SpinBody();
+        if (auto* p = pickUpParticle.Get()) p->Play();
+    } else if (myValue > 0) {
+        PlayBump(bumpParticle.Get());
+    }
+    if (engine::Transform* b = body()) enemy->transform()->SetParent(b, true);
+    enemy->Collect();
+    SetMeshNumber();
+    PlayPop();
+    ShakeIt(body(), 0.3f);
+    if (isRuloActive) {
+        if (engine::Transform* r = ruloParent.Get()) r->SetLocalScale(engine::Vec3(1));
+    }
+}
+
+void PlayerController::EnemyMuxContact(engine::GameObject* o) {
+    auto* mux = OnOrAbove<IEnemyMux>(o);
+    if (!mux) return;
+    const float v = mux->MuxPercent();
+    myValue = MultiplyByPercent(myValue, v);
+    if (v >= 0) {
+        SpinBody();
+        if (auto* p = pickUpParticle.Get()) p->Play();
+    } else if (myValue > 0) {
+        PlayBump(bumpParticle.Get());
+    }
+    if (engine::Transform* b = body()) o->transform()->SetParent(b, true);
+    mux->Collect();
+    SetMeshNumber();
+    ShakeIt(body(), 0.3f);
+}
+
+void PlayerController::StopFiringForTheEnd() {
+    GameData* data = CORE::Data.Get();
+    const bool humanGun = data && data->isHumanGunLevelEndActive;
+    if (_fireCor && !humanGun) {
+        StopRoutine(_fireCor);
+        if (auto* cam = finishCamera.Get()) cam->SetActive(true);
+    }
+}
+
+void PlayerController::EnterFinish() {
+    StopFiringForTheEnd();
+    CheckBestValue();
+    isInFinish = true;
+    SetSpeed(static_cast<float>(GameData::Level_End_Speed()));
+    if (engine::Scene* scene = engine::Scene::active()) {
+        std::vector<MultiplierGateController*> gates;
+        scene->FindObjectsOfType(gates);
+        auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green");
+        auto red = engine::Resources::Load<engine::Material>("GateMaterials/Red");
+        for (auto* g : gates) {
+            if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) continue;
+            engine::Transform* first = g->transform()->GetChild(0);
+            auto* r = first ? first->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+            const auto& m = g->finishGateValue() <= static_cast<float>(myValue) ? green : red;
+            if (r && m) r->SetSharedMaterial(m);
+        }
+    }
+    CollectStackedNumbers();
+    if (GameData::Finish_Chest_System()) {
+        FinishSystemController::OnFinishLinePassed.Invoke();
+        if (auto* cm = Core::CameraManager::Instance.Get()) cm->ChangeCameraView();
+    }
+}
+
+void PlayerController::CheckBestValue() {
+    engine::Store& store = engine::Store::Current();
+    if (myValue <= store.GetInt(Core::Keys::BestPR, 0) || !GameData::Best_Value_MoneyGift()) return;
+    store.SetInt(Core::Keys::BestPR, myValue);
+    engine::GameObject* badge = bestValuePrefab.Get();
+    if (!badge) return;
+    engine::Transform* t = badge->transform();
+    engine::Tweens::Kill(t);
+    t->SetLocalScale(engine::Vec3(0));
+    badge->SetActive(true);
+    engine::Ref<PlayerController> self(this);
+    engine::DoScale(t, 0.1f, 0.15f).SetEase(engine::Ease::InBounce).OnComplete([self, t] {
+        engine::DoScale(t, 0.0f, 0.15f).SetEase(engine::Ease::OutBounce).SetDelay(1.2f).OnComplete([self, t] {
+            PlayerController* p = self.Get();
+            if (!p) return;
+            engine::GameObject* coin = nullptr;
+            if (engine::Resources::HasTemplate(p->moneyBonusPrefab)) {
+                coin = engine::Resources::Instantiate(p->moneyBonusPrefab, t->position(),
+                                                      engine::EulerToQuat({-50, 0, 0}));
+            }
+            auto pay = [] {
+                if (GameData* d = CORE::Data.Get()) {
+                    d->SetMoney(SaturatingAdd(d->Money(), GameData::Best_Value_MoneyAmount()));
+                    d->SaveMoney();
+                }
+            };
+            if (!coin) {
+                pay();
+                return;
+            }
+            const engine::Vec3 to = CORE::UI ? CORE::UI->GetMoneyPos() : t->position();
+            engine::Ref<engine::GameObject> coinRef(coin);
+            engine::DoMove(coin->transform(), to, 0.5f).OnComplete([coinRef, pay] {
+                if (auto* c = coinRef.Get()) c->SetActive(false);
+                pay();
+            });
+        });
+    });
+}
+
+void PlayerController::MoneyPickUp(engine::GameObject* money) {
+    const int g = engine::Store::Current().GetInt(Core::Keys::LastGateValueIndex, 0) + 1;
+    const std::vector<int32_t> list =
+        GameData::Finish_Chest_System() ? GameData::MoneyValueWhileChest() : GameData::MoneyValue();
+    if (list.size() < 2) {
+        engine::Log::ErrorOnce("player.money_list",
+                               "money pick-up: the money range list has {} entries, needs 2; "
+                               "pick-ups are ignored",
+                               list.size());
+        return;
+    }
+    const int b = engine::Random::Range(list[0], list[1]);
+    const int upgrade = engine::Store::Current().GetInt(Core::Keys::UpgradeLevel(1), 1);
+    const int64_t gain =
+        static_cast<int64_t>(b) * g + static_cast<int64_t>(upgrade) * engine::Random::Range(1, 3);
+    gainMoneyContainer = SaturatingAdd(gainMoneyContainer,
+                                       static_cast<int32_t>(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX)));
+    money->SetActive(false);
+    const engine::Vec3 at = (body() ? body()->position() : transform()->position()) + transform()->forward();
+    SpawnEffect(moneyCollectPrefab, at, 2.0f);
+    Vibrate(engine::HapticPreset::RigidImpact);
+}
+
+void PlayerController::WallContact(engine::GameObject* wall) {
+    const bool right = wall->name() == "Right";
+    if (engine::Transform* parent = wall->transform()->parent()) {
+        const bool isFirst = parent->GetChild(0) == wall->transform();
+        if (engine::Transform* otherWall = parent->GetChild(isFirst ? 1 : 0))
+            otherWall->gameObject()->SetActive(false);
+    }
+    SetTouchInput(false);
+    if (engine::Transform* b = body()) engine::DoLocalMoveX(b, right ? 0.75f : -0.75f, 0.3f);
+}
+
+void PlayerController::CollideFinishGate(float gateval, MultiplierGateController* gate) {
+    if (gateval > static_cast<float>(myValue)) {
+        SetSpeed(speed() * -5.0f);
+        LevelEndFeedback();
+        return;
+    }
+    if (!gate) return;
+    gate->SlideDown();
+    FinishSystemController* finish = gate->gameObject()->GetComponentInParent<FinishSystemController>();
+    if (!finish) finish = FinishSystemController::Instance.Get();
+    if (finish) finish->PlayParticle();
+    engine::Store& store = engine::Store::Current();
+    store.SetInt(Core::Keys::LastCheckPointIndex, gate->checkPointIndex);
+    store.SetInt(Core::Keys::LastGateValueIndex, gate->gateValueIndex + 1);
+}
+
+std::optional<int> PlayerController::LevelEndScore() const {
+    engine::GameObject* m = lastMultiplier.Get();
+    auto* combo = m ? m->GetComponentInParent<ComboBlockHandler>() : nullptr;
+    engine::Transform* first = combo ? combo->transform()->GetChild(0) : nullptr;
+    auto* block = first ? first->gameObject()->GetComponent<BlockHandler>() : nullptr;
+    if (!block) return std::nullopt;
+    return block->blockIndex + 1;
+}
+
+void PlayerController::HighScoreStep() {
+    engine::GameObject* m = lastMultiplier.Get();
+    auto* combo = m ? m->GetComponentInParent<ComboBlockHandler>() : nullptr;
+    engine::Transform* first = combo ? combo->transform()->GetChild(0) : nullptr;
+    auto* block = first ? first->gameObject()->GetComponent<BlockHandler>() : nullptr;
+    if (!block) return;
+    engine::Store& store = engine::Store::Current();
+    if (store.GetInt(Core::Keys::HighScoreTableBlock, 0) < block->blockIndex) {
+        store.SetInt(Core::Keys::HighScoreTableBlock, block->blockIndex);
+        block->SetTAble();
+    }
+}
+
+void PlayerController::HideBonusLevelButton() {
+    if (auto* ui = CORE::UI.Get()) {
+        if (auto* button = ui->bonusLevelButton.Get()) button->gameObject()->SetActive(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bonus level's money shower and the fight level's finish
+
+void PlayerController::RiseAndLand(engine::Transform* who, float landY, std::function<void()> onLanded) {
+    engine::DoMoveY(who, _restY + 3.5f, 0.3f).SetDelay(0.7f);
+    engine::DoMoveY(who, landY, 0.1f).SetDelay(1.2f).OnComplete(std::move(onLanded));
+}
+
+void PlayerController::BonusLevelConvertMoney() {
+    const float given =
+        static_cast<float>(GameData::BonusLevel_Given_Percent()) / 100.0f * static_cast<float>(myValue);
+    engine::Ref<PlayerController> self(this);
+    RiseAndLand(transform(), _restY + 0.5f, [self, given] {
+        PlayerController* p = self.Get();
+        if (!p) return;
+        Vibrate(engine::HapticPreset::HeavyImpact);
+        SpawnEffect(p->bonusConvertMoneyPrefab, p->transform()->position(), 0);
+        if (engine::Transform* b = p->body()) b->gameObject()->SetActive(false);
+        // Halves go to the even neighbour, as the game's rounding does.
+        p->StartRoutine(p->CoinRoutine(static_cast<int>(std::nearbyint(given))));
+    });
+}
+
+engine::Routine PlayerController::CoinRoutine(int target) {
+    std::vector<engine::Ref<engine::GameObject>> coins;
+    coins.reserve(50);
+    for (int i = 0; i < 50; ++i) {
+        if (engine::Resources::HasTemplate(moneyPrefab)) {
+            engine::GameObject* coin = engine::Resources::Instantiate(moneyPrefab, transform()->position(),
+                                                                      engine::Quat(1, 0, 0, 0));
+            if (coin) {
+                coin->SetLayer(RunLayers::Coin);
+                auto* rb = coin->GetComponent<engine::Rigidbody>();
+                if (!rb) rb = coin->AddComponent<engine::Rigidbody>();
+                const engine::Vec3 push =
+                    (engine::Random::insideUnitSphere() * engine::Random::Range(-5.0f, 5.0f) +
+                     transform()->up() * 7.0f) *
+                    35.0f;
+                rb->AddForce(push);
+                coins.emplace_back(coin);
+            }
+        }
+        co_await engine::WaitForSeconds{0.001f};
+    }
+    co_await engine::WaitForSeconds{1.0f};
+    const int unit = target / 50;
+    for (auto& ref : coins) {
+        engine::GameObject* coin = ref.Get();
+        if (coin && coin->transform()->position().y > -0.3f) {
+            if (auto* rb = coin->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(true);
+            const engine::Vec3 to = CORE::UI ? CORE::UI->GetMoneyPos() : coin->transform()->position();
+            engine::DoMove(coin->transform(), to, 0.5f).OnComplete([ref, unit] {
+                if (GameData* d = CORE::Data.Get()) d->SetMoney(SaturatingAdd(d->Money(), unit));
+                if (auto* c = ref.Get()) c->SetActive(false);
+            });
+        }
+        Vibrate(engine::HapticPreset::RigidImpact);
+        co_await engine::WaitForSeconds{0.05f};
+    }
+    co_await engine::WaitForSeconds{0.6f};
+    if (GameData* d = CORE::Data.Get()) d->SaveMoney();
+    co_await engine::WaitForSeconds{1.0f};
+    if (auto* ui = CORE::UI.Get()) {
+        if (engine::GameObject* panel = ui->fightEndPanel.Get()) {
+            panel->SetActive(true);
+            if (engine::Transform* c = panel->transform()->GetChild(1)) c->gameObject()->SetActive(true);
+        }
+    }
+}
+
+void PlayerController::FightFinish(engine::GameObject* trigger) {
+    (void)trigger;
+    StopChar();
+    if (_fakeCor) StopRoutine(_fakeCor);
+    if (isFakePlayer) return;
+    std::vector<PlayerController*> players;
+    engine::Scene::active()->FindObjectsOfType(players);
+    PlayerController* opponent = nullptr;
+    for (auto* p : players) {
+        if (p->isFakePlayer) opponent = p;
+    }
+    if (!opponent) return;
+    engine::Ref<PlayerController> self(this);
+    engine::Ref<PlayerController> other(opponent);
+    const engine::Vec3 podium{-1.25f, 1.5f, 72.5f};
+    if (opponent->myValue < myValue) {
+        Invoke(
+            [self, podium] {
+                if (PlayerController* p = self.Get()) {
+                    engine::DoLocalMove(p->transform(), podium, 2.0f).OnComplete([self] {
+                        if (PlayerController* q = self.Get()) q->BonusLevelConvertMoney();
+                    });
+                }
+            },
+            1.0f);
+        std::vector<Core::IFakePlayerNameHandler*> tags;
+        engine::Scene::active()->FindObjectsOfType(tags, true);
+        // The badge over the opponent goes; the fight offer's badge on the screens is another one.
+        engine::Component* offerBadge = CORE::UI ? CORE::UI->fightUIEnc.Get() : nullptr;
+        for (auto* tag : tags) {
+            auto* c = dynamic_cast<engine::Component*>(tag);
+            if (c && c != offerBadge) engine::Destroy(c->gameObject());
+        }
+        opponent->DropPlayer();
+        return;
+    }
+    Invoke(
+        [other, podium] {
+            PlayerController* o = other.Get();
+            if (!o) return;
+            engine::DoLocalMove(o->transform(), podium, 1.0f).OnComplete([other] {
+                PlayerController* q = other.Get();
+                if (!q) return;
+                q->RiseAndLand(q->transform(), q->_restY + 1.0f, [] {
+                    if (auto* ui = CORE::UI.Get()) {
+                        if (engine::GameObject* panel = ui->fightEndPanel.Get()) {
+                            panel->SetActive(true);
+                            if (engine::Transform* c = panel->transform()->GetChild(2))
+                                c->gameObject()->SetActive(true);
+                        }
+                    }
+                });
+            });
+        },
+        1.0f);
+    DropPlayer();
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,369 @@
+// The player's traversal moves: stairs (from the stair gate), the rolling form (roll gate, roll
+// finisher, the F key), jump pads, in-place jumpers, rails and pipes. While one runs, isJumpState
+// or isPipeState keeps the forward run and the firing loop from acting.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/position_constraint.h"
+#include "engine/input/input.h"
+#include "engine/object/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_bone.h"
+#include "engine/random/random.h"
+#include "engine/render/trail.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/core/haptic_manager.h"
+#include "game/core/sfx_manager.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/track/track_interfaces.h"
+#include "game/player/player_movement_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+using Core::CORE;
+
+namespace {
+
+void Vibrate(engine::HapticPreset preset) {
+    if (auto* h = CORE::Haptics.Get()) h->Vibrate(preset);
+}
+
+void StopVelocity(Tools::Player::PlayerMovementController* m) {
+    if (m) physics::SetVelocity(m->rb.Get(), engine::Vec3(0));
+}
+
+// The material of the rolling form's trail (its "_MainTex" scrolls and stretches).
+engine::Material* TrailMaterial(engine::MeshRenderer* trail) {
+    if (!trail) return nullptr;
+    return trail->material().get();
+}
+
+// The spring bone that swings the trail: on the trail's object or one of its parents.
+engine::SpringBone* TrailSpring(engine::MeshRenderer* trail) {
+    return trail ? trail->gameObject()->GetComponentInParent<engine::SpringBone>() : nullptr;
+}
+
+// The constraint that carries the player's volume up with the digit row in an in-place jump.
+engine::PositionConstraint* JumpConstraint(engine::GameObject* player) {
+    return player->GetComponentInChildren<engine::PositionConstraint>(true);
+}
+
+}  // namespace
+
+// ---- Stairs ----
+
+void PlayerController::ClimbTheStairs(int stairCount) {
+    isJumpState = true;
+    StopVelocity(player.Get());
+    const float n = static_cast<float>(stairCount);
+    engine::Ref<PlayerController> self(this);
+    climbTween = engine::DoMove(transform(), transform()->position() + engine::Vec3(0, 0.15f * n, 0.15f * n),
+                                0.05f * n)
+                     .OnComplete([self] {
+                         if (self) self->isJumpState = false;
+                     });
+    if (engine::Transform* b = body())
+        engine::DoLocalMoveX(b, b->localPosition().x > 0 ? 0.75f : -0.85f, 0.25f);
+    SetTouchInput(false);
+}
+
+void PlayerController::KillClimbTween() {
+    climbTween.Kill();
+}
+
+void PlayerController::DropBackToRoad(int stairCount) {
+    const float n = static_cast<float>(stairCount);
+    const engine::Vec3 at = transform()->position();
+    const engine::Vec3 landing{at.x, _restY, at.z + 0.15f * n + 1};
+    engine::Ref<PlayerController> self(this);
+    Invoke(
+        [self] {
+            if (self) self->KillClimbTween();
+        },
+        0.075f * n);
+    Invoke(
+        [self, landing] {
+            PlayerController* p = self.Get();
+            if (!p) return;
+            engine::DoJump(p->transform(), landing, 2.0f, 1, 0.5f).OnComplete([self] {
+                if (PlayerController* q = self.Get()) {
+                    q->isJumpState = false;
+                    q->SetTouchInput(true);
+                }
+            });
+        },
+        0.05f * n);
+}
+
+// ---- The rolling form ----
+
+void PlayerController::Evolve2Roll() {
+    isRuloActive = !isRuloActive;
+    isChangeSettingsActvated = false;
+    isTextureChangeSettingsActivated = false;
+}
+
+void PlayerController::Evolve2Normal() {
+    Evolve2Roll();
+}
+
+void PlayerController::RollingFormSwitch() {
+    if (!isFakePlayer && engine::Input::GetKeyDown(engine::Key::F)) Evolve2Roll();
+    if (isChangeSettingsActvated) return;
+    isChangeSettingsActvated = true;
+    engine::GameObject* row = digitsTransform ? digitsTransform->gameObject() : nullptr;
+    if (isRuloActive) {
+        if (row) row->SetActive(false);
+        if (engine::Transform* r = ruloParent.Get()) r->gameObject()->SetActive(true);
+        if (engine::MeshRenderer* trail = ruloTrail.Get()) {
+            if (engine::SpringBone* spring = TrailSpring(trail)) spring->SetEnabled(false);
+            if (engine::Transform* holder = trail->transform()->parent()) {
+                holder->SetLocalScale({1.45f, 1, 0});
+                engine::DoScale(holder, engine::Vec3(1.45f, 1, 1.3f), 1.25f);
+            }
+        }
+        StopFire();
+    } else {
+        if (row) row->SetActive(true);
+        if (engine::Transform* r = ruloParent.Get()) r->gameObject()->SetActive(false);
+        StartFire();
+    }
+}
+
+void PlayerController::RollingFormStep() {
+    const float step = engine::Time::fixedDeltaTime();
+    if (engine::Transform* ball = ruloMesh.Get()) ball->Rotate({4, 0, 0});
+    engine::Material* trail = TrailMaterial(ruloTrail.Get());
+    if (!isTextureChangeSettingsActivated) {
+        isTextureChangeSettingsActivated = true;
+        textureTween_.Kill();
+        if (trail) {
+            // The trail swings only once it has stretched out (a third of the way through).
+            engine::Ref<engine::SpringBone> spring(TrailSpring(ruloTrail.Get()));
+            textureTween_ = engine::Tweens::To([] { return 0.0f; },
+                                               [trail, spring](float v) {
+                                                   trail->SetTextureScale("_MainTex", {1, v});
+                                                   engine::SpringBone* s = spring.Get();
+                                                   if (s && v >= 1.5f && !s->enabled()) s->SetEnabled(true);
+                                               },
+                                               4.5f, 2.0f)
+                                .SetTarget(ruloTrail.Get());
+        }
+    }
+    textureOffset += step * 4;
+    if (trail) trail->SetTextureOffset("_MainTex", {0, textureOffset});
+    if (engine::Transform* r = ruloParent.Get()) r->SetLocalScale(r->localScale() * 0.998f);
+}
+
+void PlayerController::SetTurnRotation(float xVal) {
+    if (!isRuloActive) return;
+    engine::Transform* r = ruloParent.Get();
+    if (!r) return;
+    const float s = xVal > 0 ? 1.0f : -1.0f;
+    const float t = std::abs(xVal) > 1 ? 1.4f : 0.0f;
+    const engine::Vec3 dir = glm::normalize(engine::Vec3(s * t, 0, 1));
+    engine::Tweens::Kill(r);
+    // Facing `dir` with y up: the yaw that turns +z onto it.
+    const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+    engine::DoRotate(r, {0, yaw, 0}, 0.2f);
+}
+
+// ---- Jump pads and in-place jumpers ----
+
+void PlayerController::JumpPadContact(engine::GameObject* o) {
+    IJumpPad* pad = o->GetComponent<IJumpPad>();
+    if (!pad) pad = o->GetComponentInParent<IJumpPad>();
+    if (!pad) return;
+    const float power = pad->JumpPower();
+    pad->SetAnimation();
+    Vibrate(engine::HapticPreset::RigidImpact);
+    isJumpState = true;
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Trampoline);
+    // The body is kinematic all along (it moves by the velocity the forward run gives it): for the
+    // flight it only stops, so the jump tween alone moves it.
+    StopVelocity(player.Get());
+    if (engine::Transform* row = digitsTransform.Get()) {
+        engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), 1.2f,
+                         engine::RotateMode::FastBeyond360);
+    }
+    engine::Transform* target = pad->TargetPlatform();
+    const engine::Vec3 to = target ? target->position() : transform()->position();
+    engine::Ref<PlayerController> self(this);
+    engine::DoJump(transform(), to, power, 1, 1.2f).OnComplete([self] {
+        PlayerController* p = self.Get();
+        if (!p) return;
+        if (engine::Transform* row = p->digitsTransform.Get())
+            row->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        p->isJumpState = false;
+        p->SetTouchInput(true);
+    });
+}
+
+void PlayerController::InGameJumperContact(engine::GameObject* o) {
+    IInGameJumper* jumper = o->GetComponent<IInGameJumper>();
+    if (!jumper) jumper = o->GetComponentInParent<IInGameJumper>();
+    if (!jumper) return;
+    const float power = jumper->JumpPower();
+    jumper->SetAnimation();
+    Vibrate(engine::HapticPreset::RigidImpact);
+    isJumpState = true;
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Trampoline);
+    if (engine::PositionConstraint* c = JumpConstraint(gameObject())) {
+        c->SetEnabled(true);
+        c->transform()->SetLocalScale(engine::Vec3(2));
+    }
+    InGameJumperSystem(true, power);
+}
+
+void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
+    engine::Transform* row = digitsTransform.Get();
+    if (!row) return;
+    std::vector<engine::Animator*> figures;
+    row->gameObject()->GetComponentsInChildren(figures, true);
+    for (auto* a : figures) a->SetEnabled(false);
+    engine::Ref<PlayerController> self(this);
+    engine::Tweens::To([row] { return row->localPosition().y; },
+                       [row](float y) {
+                           engine::Vec3 p = row->localPosition();
+                           p.y = y;
+                           row->SetLocalPosition(p);
+                       },
+                       isGoingUp ? jumpPower : -0.55f, 0.7f)
+        .SetEase(isGoingUp ? engine::Ease::OutSine : engine::Ease::InSine)
+        .SetTarget(row->Id(), row->gameObject()->Id())
+        .OnComplete([self, isGoingUp, jumpPower] {
+            PlayerController* p = self.Get();
+            if (!p) return;
+            if (isGoingUp) {
+                p->InGameJumperSystem(false, jumpPower);
+                return;
+            }
+            p->isJumpState = false;
+            if (engine::PositionConstraint* c = JumpConstraint(p->gameObject())) {
+                c->SetEnabled(false);
+                c->transform()->SetLocalScale(engine::Vec3(1));
+                c->transform()->SetLocalPosition({0, 1, 0});
+            }
+            p->SetTouchInput(true);
+            if (engine::Transform* r = p->digitsTransform.Get()) {
+                std::vector<engine::Animator*> list;
+                r->gameObject()->GetComponentsInChildren(list, true);
+                for (auto* a : list) a->SetEnabled(true);
+            }
+        });
+}
+
+// ---- Rails ----
+
+void PlayerController::RailEnter() {
+    isRailState = true;
+    engine::Transform* b = body();
+    if (!b) return;
+    auto* box = b->gameObject()->GetComponent<engine::BoxCollider>();
+    if (!box) box = b->gameObject()->AddComponent<engine::BoxCollider>();
+    box->SetEnabled(true);
+    const engine::Vec3 size = box->size();
+    box->SetSize({static_cast<float>(activeDigitCount - 2) * 0.4f + 0.8f, size.y, size.z});
+    auto* rb = b->gameObject()->AddComponent<engine::Rigidbody>();
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                       engine::RigidbodyConstraints::FreezeRotationY);
+    auto* trigger = gameObject()->AddComponent<engine::BoxCollider>();
+    trigger->SetIsTrigger(true);
+    railBox_ = trigger;
+}
+
+void PlayerController::RailExit(engine::GameObject* rail) {
+    isRailState = false;
+    engine::Transform* b = body();
+    if (b) {
+        if (auto* box = b->gameObject()->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+        if (auto* rb = b->gameObject()->GetComponent<engine::Rigidbody>()) engine::Destroy(rb);
+    }
+    if (engine::Collider* added = railBox_.Get()) engine::Destroy(added);
+    railBox_.Reset();
+    if (b) {
+        engine::DoLocalRotate(b, {0, 0, 0}, 0.2f);
+        engine::DoLocalMove(b, {0, 0, 0}, 0.15f);
+    }
+    engine::Destroy(rail);
+}
+
+// ---- Pipes ----
+
+void PlayerController::PipeContact(engine::GameObject* o) {
+    IPipe* pipe = o->GetComponent<IPipe>();
+    if (!pipe) pipe = o->GetComponentInParent<IPipe>();
+    if (!pipe) return;
+    isPipeState = true;
+    SetTouchInput(false);
+    StopVelocity(player.Get());
+    std::vector<engine::Vec3> path = pipe->GetPipePath();
+    pipe->AnimatePipe();
+    if (engine::Transform* n = numbersTransform.Get()) {
+        engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
+        const float z = n->localPosition().z;
+        engine::DoLocalMoveZ(n, z + 1, 0.25f)
+            .SetDelay(0.25f)
+            .SetLoops(6, engine::LoopType::Yoyo)
+            .SetEase(engine::Ease::InOutBounce);
+    }
+    std::vector<float> previousX;
+    for (auto& slotRef : DigitTransforms) {
+        engine::Transform* slot = slotRef.Get();
+        previousX.push_back(slot ? slot->localPosition().x : 0.0f);
+        if (!slot) continue;
+        engine::DoLocalMoveX(slot, -0.65f, 0.1f).SetDelay(0.25f);
+        StartRoutine(PipeTumble(slot));
+    }
+    engine::Ref<PlayerController> self(this);
+    engine::Ref<engine::GameObject> pipeObject(o);
+    engine::DoPath(transform(), std::move(path), 8.0f, 10)
+        .SetSpeedBased()
+        .OnComplete([self, pipeObject, previousX] {
+            PlayerController* p = self.Get();
+            if (!p) return;
+            p->PlayAllAnimators("idle3_dance1");
+            if (auto* po = pipeObject.Get()) po->SetActive(false);
+            engine::Transform* t = p->transform();
+            engine::DoMoveY(t, p->_restY, 2.5f);
+            engine::DoMoveZ(t, t->position().z + 20, 2.5f).OnComplete([self] {
+                if (PlayerController* q = self.Get()) {
+                    q->isJumpState = false;
+                    q->PlayAllAnimators("sprint");
+                }
+            });
+            p->isPipeState = false;
+            p->isJumpState = true;
+            p->SetTouchInput(true);
+            for (size_t i = 0; i < p->DigitTransforms.size(); ++i) {
+                engine::Transform* slot = p->DigitTransforms[i].Get();
+                if (!slot) continue;
+                engine::Tweens::Kill(slot);
+                engine::DoLocalMove(slot, {i < previousX.size() ? previousX[i] : 0.0f, 0.5f, 0}, 0.25f);
+                engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);
+            }
+            // The figure keeps its place on screen while the player slides back to the middle.
+            if (engine::Transform* n = p->numbersTransform.Get())
+                engine::DoLocalMoveX(n, t->position().x, 0.25f);
+            engine::DoMoveX(t, 0.0f, 0.25f);
+        });
+}
+
+engine::Routine PlayerController::PipeTumble(engine::Transform* slot) {
+    engine::Ref<engine::Transform> ref(slot);
+    co_await engine::WaitForSeconds{0.25f};
+    while (isPipeState && ref) {
+        const engine::Vec3 angles(engine::Random::Range(0.0f, 90.0f), engine::Random::Range(0.0f, 90.0f),
+                                  engine::Random::Range(0.0f, 90.0f));
+        engine::DoLocalRotate(ref.Get(), angles, 0.25f);
+        co_await engine::WaitForSeconds{0.25f};
+    }
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,225 @@
+#include "game/tools/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/object/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/time/time.h"
+#include "engine/ui/ui.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/track/block_handler.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/player/player_controller.h"
+#include "game/track/track_interfaces.h"
+#include "game/player/player_movement_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+namespace {
+
+bool gEnabled = false;
+
+// Bullets fly bulletSpeed x the physics step per second for `range` seconds (see the projectile).
+constexpr float kBulletSpeedPerStep = 1250.0f;
+
+// Half the width a collider blocks across the track, or `fallback` without one.
+float HalfWidthOf(engine::GameObject* o, float fallback) {
+    if (!o) return fallback;
+    std::vector<engine::Collider*> colliders;
+    o->GetComponentsInChildren(colliders);
+    float best = 0;
+    for (engine::Collider* c : colliders) {
+        if (!c->enabled()) continue;
+        const engine::ShapeDef s = c->WorldShape();
+        best = std::max(best, s.type == engine::ShapeType::Box ? s.halfExtents.x : s.radius);
+    }
+    return best > 0 ? best : fallback;
+}
+
+}  // namespace
+
+void Autopilot::SetEnabled(bool on) {
+    gEnabled = on;
+}
+bool Autopilot::IsEnabled() {
+    return gEnabled;
+}
+
+void Autopilot::OnDisable() {
+    LiftFinger();
+}
+
+void Autopilot::Update() {
+    if (!gEnabled) return;
+    PressFlowButtons();
+    PlayerController* player = PlayerController::Instance.Get();
+    const Core::GameData* data = Core::CORE::Data.Get();
+    if (player && data && data->gameState == Core::GameStates::OnGame) {
+        Steer(*player);
+    } else {
+        LiftFinger();
+    }
+}
+
+void Autopilot::PressFlowButtons() {
+    std::string_view now;
+    for (std::string_view name : kFlowButtons) {
+        engine::Button* b = engine::UI::FindButton(name);
+        if (b && b->CanPress()) {
+            now = name;
+            break;
+        }
+    }
+    if (now.empty() || now != pressable_) {
+        pressable_ = now;
+        pressableFor_ = 0;
+        return;
+    }
+    pressableFor_ += engine::Time::unscaledDeltaTime();
+    if (pressableFor_ < (now == "buttonPlay" ? kPlayReactionSeconds : kReactionSeconds)) return;
+    if (engine::Button* b = engine::UI::FindButton(now)) b->Press();
+    pressable_ = {};
+    pressableFor_ = 0;
+}
+
+void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>& out) {
+    out.clear();
+    engine::Scene* scene = engine::Scene::active();
+    engine::Transform* body = player.body();
+    if (!scene || !body) return;
+    const engine::Vec3 at = body->position();
+    auto add = [&](Sighting::Kind kind, engine::GameObject* o, float value, float halfWidth, bool shootable) {
+        const engine::Vec3 p = o->transform()->position();
+        const float ahead = p.z - at.z;
+        // Something beside the body (up to a unit behind its centre) can still be touched.
+        if (ahead < -1.0f || ahead > kLookAhead) return;
+        Sighting s;
+        s.kind = kind;
+        s.x = p.x;
+        s.ahead = ahead;
+        s.value = value;
+        s.halfWidth = halfWidth;
+        s.shootable = shootable;
+        out.push_back(s);
+    };
+
+    std::vector<EnemyNumberController*> enemies;
+    scene->FindObjectsOfType(enemies);
+    for (EnemyNumberController* e : enemies) {
+        engine::GameObject* o = e->gameObject();
+        if (!o->CompareTag("EnemyNumber")) continue;  // a number used only as a display
+        if (e->isPassable) {
+            add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), HalfWidthOf(o, 0.5f), true);
+        } else {
+            add(Sighting::Kind::Obstacle, o, 0, HalfWidthOf(o, 0.6f), false);
+        }
+    }
+    std::vector<BlockHandler*> blocks;
+    scene->FindObjectsOfType(blocks);
+    for (BlockHandler* b : blocks) {
+        if (b->isOpen()) continue;
+        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue),
+            HalfWidthOf(b->gameObject(), 0.95f), true);
+    }
+    std::vector<MultiplierGateController*> gates;
+    scene->FindObjectsOfType(gates);
+    using PT = MultiplierGateController::PowerType;
+    for (MultiplierGateController* g : gates) {
+        engine::GameObject* o = g->gameObject();
+        const float hw = HalfWidthOf(o, 1.2f);
+        switch (g->myPowerType()) {
+            case PT::FIRERATE:
+                add(Sighting::Kind::FireRateGate, o, g->fireRateGateValue(), hw, false);
+                break;
+            case PT::RANGE:
+                add(Sighting::Kind::RangeGate, o, g->rangeGateValue(), hw, false);
+                break;
+            case PT::JUMPERGATE:
+                add(Sighting::Kind::ValueGate, o, g->jumperGateValue(), hw, false);
+                break;
+            case PT::FINISHGATE:
+                add(Sighting::Kind::ValueGate, o, g->finishGateValue(), hw, false);
+                break;
+            default:
+                add(Sighting::Kind::OtherGate, o, 0, hw, false);
+                break;
+        }
+    }
+    std::vector<engine::GameObject*> tagged;
+    for (const char* tag : {"Money", "Wall", "InGameBlock", "EnemyMux"}) {
+        tagged.clear();
+        engine::GameObject::FindGameObjectsWithTag(tag, tagged);
+        for (engine::GameObject* o : tagged) {
+            if (std::string_view(tag) == "Money") {
+                add(Sighting::Kind::Money, o, 1, HalfWidthOf(o, 0.3f), false);
+            } else if (std::string_view(tag) == "EnemyMux") {
+                if (auto* mux = o->GetComponent<IEnemyMux>()) {
+                    add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), HalfWidthOf(o, 0.5f), false);
+                }
+            } else {
+                add(Sighting::Kind::Obstacle, o, 0, HalfWidthOf(o, 0.6f), false);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) { return a.ahead < b.ahead; });
+}
+
+void Autopilot::Steer(PlayerController& player) {
+    auto* movement = player.player.Get();
+    engine::Transform* body = player.body();
+    if (!movement || !body) return;
+    LookAhead(player, sightings_);
+
+    PlannerInput in;
+    in.bodyX = body->localPosition().x;
+    in.clamp = movement->swipeClamp;
+    if (engine::Collider* box = movement->playerCollider.Get()) {
+        const engine::ShapeDef shape = box->WorldShape();
+        in.bodyHalfWidth = shape.type == engine::ShapeType::Box ? shape.halfExtents.x : shape.radius;
+    }
+    in.myValue = player.myValue;
+    in.myBulletValue = player.myBulletValue;
+    in.fireRate = player.fireRate;
+    const float step = engine::Time::fixedDeltaTime();
+    in.runSpeed = std::max(0.5f, std::fabs(movement->speed) * step);
+    in.bulletReach = kBulletSpeedPerStep * step * player.range;
+    in.sideSpeed = kMaxSideSpeed;
+    const LanePlan plan = PlanLane(in, sightings_);
+    targetX_ = plan.targetX;
+
+    // The body moves by frame time x finger pixels x sensitivity: ask for the pixels that reach
+    // the lane, no faster than a quick thumb.
+    const float dt = engine::Time::deltaTime();
+    const float sens = movement->sensivity != 0 ? movement->sensivity : 1;
+    if (dt <= 0) return;
+    float dx = (targetX_ - in.bodyX) / (dt * sens);
+    const float maxDx = kMaxSideSpeed / std::fabs(sens);
+    dx = std::clamp(dx, -maxDx, maxDx);
+
+    const glm::ivec2 screen = engine::Input::screenSize();
+    const float y = screen.y * 0.3f;
+    if (!fingerDown_ || fingerX_ + dx < 0 || fingerX_ + dx > screen.x) {
+        // Put the finger down (again) in the middle; its first frame moves nothing.
+        LiftFinger();
+        fingerX_ = screen.x * 0.5f;
+        engine::Input::InjectPointer(kPointerId, engine::FingerPhase::Down, fingerX_, y);
+        fingerDown_ = true;
+        return;
+    }
+    if (std::fabs(dx) < 0.01f) return;
+    fingerX_ += dx;
+    engine::Input::InjectPointer(kPointerId, engine::FingerPhase::Move, fingerX_, y);
+}
+
+void Autopilot::LiftFinger() {
+    if (!fingerDown_) return;
+    const glm::ivec2 screen = engine::Input::screenSize();
+    engine::Input::InjectPointer(kPointerId, engine::FingerPhase::Up, fingerX_, screen.y * 0.3f);
+    fingerDown_ = false;
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,69 @@
+// Autopilot: the built-in player. Switched on for a run (a scenario's "autopilot": true, `play
+// --autopilot`), it plays the level as a person would and through the same doors: it presses the
+// screens' buttons by tapping them (only when a real tap could), and it steers with a finger of
+// its own injected into the engine's input, so the movement component steers the body exactly as
+// for a drag.
+//
+// Steering: every frame it looks 30 units down the track, turns what it sees into sightings
+// (enemy numbers with their values, gates with theirs, money, shields and walls) and heads for the
+// lane the planner (autopilot_planner.h) scores best, at most 12 units a second sideways.
+// Buttons: it starts the level, declines the revive, closes the level-end popup, claims plainly,
+// and leads on from a fail or a fight level's result; each button only after it has been
+// pressable for a moment, as a player's eyes would need.
+//
+// The component sits in every game scene and does nothing unless the run switched it on.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "game/tools/autopilot/autopilot_planner.h"
+
+namespace Halvex::Scripts::Main {
+
+class PlayerController;
+
+class Autopilot : public engine::Component {
+public:
+    // The run's switch (lasts across scene loads).
+    static void SetEnabled(bool on);
+    static bool IsEnabled();
+
+    // The buttons it presses, in order of preference.
+    static constexpr std::string_view kFlowButtons[] = {
+        "buttonPlay",          "reviveNoThanksButton", "levelEndPopupNoThanks",
+        "levelFailTryAgain",   "buttonLevelEarnGet",   "buttonResetGame",
+        "fightEndContinueWin", "fightEndContinueLose", "buttonCloseChestPrizes",
+    };
+    // Seconds a button must have been pressable before it is pressed; the play button waits
+    // longer, so a script that starts the level itself gets there first.
+    static constexpr float kReactionSeconds = 0.35f;
+    static constexpr float kPlayReactionSeconds = 1.0f;
+    static constexpr float kLookAhead = 30.0f;
+    static constexpr float kMaxSideSpeed = 12.0f;
+    // The pointer id of its finger (the window uses 0 for the mouse, scripts 1).
+    static constexpr int kPointerId = 7;
+
+    void Update() override;
+    void OnDisable() override;
+
+    // What it sees ahead of `player`, nearest first (kept for tests).
+    static void LookAhead(const PlayerController& player, std::vector<Sighting>& out);
+    // The target lane it would head for now.
+    float targetX() const { return targetX_; }
+
+private:
+    void PressFlowButtons();
+    void Steer(PlayerController& player);
+    void LiftFinger();
+
+    std::vector<Sighting> sightings_;
+    float targetX_ = 0;
+    float pressableFor_ = 0;
+    std::string_view pressable_;
+    bool fingerDown_ = false;
+    float fingerX_ = 0;
+};
+
+}  // namespace Halvex::Scripts::Main

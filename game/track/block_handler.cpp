@@ -1,0 +1,72 @@
+#include "game/track/block_handler.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/object/scene.h"
+#include "engine/render/text.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/core/game_data.h"
+#include "game/track/combo_block_handler.h"
+#include "game/track/finish_detail.h"
+#include "game/track/finish_rules.h"
+
+namespace Halvex::Scripts::Main {
+
+namespace {
+constexpr float kMoneyPieceStep = 0.12f;
+}
+
+void BlockHandler::Start() {
+    shakeRate = Core::GameData::ShakeRateForPlatform();
+}
+
+void BlockHandler::Update() {
+    shakingTimer += engine::Time::deltaTime();
+}
+
+void BlockHandler::SetProps() {
+    if (auto* text = myText.Get()) text->SetText(std::to_string(myValue));
+    finish_detail::BuildMoneyStack(moneyPrefab, myMoneyContainer.Get(), MoneyStackSize(blockIndex),
+                                   kMoneyPieceStep);
+}
+
+void BlockHandler::SetValue(int32_t amount) {
+    // A block far past the shipped values still must not wrap around to a huge positive value.
+    const int64_t next = static_cast<int64_t>(myValue) - amount;
+    myValue = next < INT32_MIN ? INT32_MIN : (next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next));
+    if (auto* text = myText.Get()) text->SetText(std::to_string(myValue));
+    ShakeIt();
+    if (myValue > 0 || open_) return;
+    open_ = true;
+    finish_detail::SetTriggerVolumes(gameObject(), false);
+    for (size_t i = 0; i < 2; ++i) {
+        if (engine::Transform* part = transform()->GetChild(i)) {
+            if (part != myMoneyContainer.Get()) part->gameObject()->SetActive(false);
+        }
+    }
+    if (auto* container = myMoneyContainer.Get())
+        engine::DoLocalJump(container, engine::Vec3(0), 0.1f, 2, 0.3f);
+}
+
+void BlockHandler::ShakeIt() {
+    if (shakingTimer < shakeRate) return;
+    shakingTimer = 0;
+    engine::Tweens::Kill(transform());
+    transform()->SetLocalScale(engine::Vec3(1));
+    engine::DoPunchScale(transform(), engine::Vec3(0.1f), 0.1f, 10, 1);
+}
+
+void BlockHandler::SetTAble() {
+    std::vector<engine::GameObject*> tables;
+    engine::GameObject::FindGameObjectsWithTag("HighScoreTable", tables);
+    for (engine::GameObject* t : tables) t->SetActive(false);
+    engine::Transform* parent = transform()->parent();
+    if (!parent) return;
+    if (auto* stage = parent->gameObject()->GetComponent<ComboBlockHandler>()) {
+        if (auto* table = stage->highScoreTable.Get()) table->SetActive(true);
+    }
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,202 @@
+#include "game/track/finish_system_controller.h"
+
+#include <algorithm>
+
+#include "engine/debug/log.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/text.h"
+#include "engine/resources/resources.h"
+#include "engine/store/store.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/core/haptic_manager.h"
+#include "game/core/keys.h"
+#include "game/track/combo_block_handler.h"
+#include "game/track/finish_rules.h"
+#include "game/track/gate_level_end_handler.h"
+#include "game/core/screens.h"
+
+namespace Halvex::Scripts::Main {
+
+using Core::GameData;
+namespace Keys = Core::Keys;
+
+namespace {
+
+constexpr int kStagesWithoutChest = 10;
+
+int LastIndex(size_t n) {
+    return n == 0 ? 0 : static_cast<int>(n) - 1;
+}
+
+// A list value by index, the last one past the end, `fallback` for an empty list.
+int ValueAt(const std::vector<int32_t>& values, int index, int fallback = 0) {
+    if (values.empty()) return fallback;
+    return values[static_cast<size_t>(std::clamp(index, 0, LastIndex(values.size())))];
+}
+
+void TakeMaterial(engine::ParticleSystem* p, const engine::MaterialPtr& mat) {
+    if (!p || !mat) return;
+    p->material()->color = mat->color;
+    p->material()->mainTexture = mat->mainTexture;
+}
+
+}  // namespace
+
+void FinishSystemController::Awake() {
+    Instance = this;
+    _globalZRate = GameData::LevelEndBlock_Rate();
+}
+
+bool FinishSystemController::_isChestEnding() {
+    return GameData::Finish_Chest_System();
+}
+
+bool FinishSystemController::CurrentRowEndsAtChest() {
+    if (const FinishSystemController* row = Instance.Get()) return row->isChestRow();
+    return _isChestEnding();
+}
+
+int32_t FinishSystemController::_currentChestIndex() const {
+    const int stored = engine::Store::Current().GetInt(Keys::CurrentChestIndex, 0);
+    return std::clamp(stored, 0, LastIndex(splittedJson.data.size()));
+}
+
+const Chest* FinishSystemController::currentChest() const {
+    if (!chestRow_ || splittedJson.data.empty()) return nullptr;
+    return splittedJson.data[static_cast<size_t>(_currentChestIndex())].get();
+}
+
+void FinishSystemController::Start() {
+    if (_isChestEnding()) {
+        splittedJson = ParseChestData(GameData::FinishChest_JSON());
+        chestRow_ = !splittedJson.data.empty();
+        if (!chestRow_) {
+            engine::Log::WarnOnce(
+                "finish.noChest",
+                "Finish_Chest_System is on but FinishChest_JSON holds no chest: the level-end "
+                "row is laid out without a chest");
+        }
+    }
+    GameData* data = GameData::Instance.Get();
+    _levelEndPrefab = (data && data->isHumanGunLevelEndActive) ? blockComboPrefab : gateStagePrefab;
+    blockValues = GameData::LevelEndBlock_Values();
+    gateValues = GameData::LevelEnd_Gate_Values();
+
+    engine::Store& store = engine::Store::Current();
+    if (GameData::LevelEndBlock_Gate_Status()) {
+        _globalBlockIndex = store.GetInt(Keys::LastCheckPointIndex, -1) + 1;
+        _gateValueIndex = store.GetInt(Keys::LastGateValueIndex, 0);
+        if (store.HasKey(Keys::LastGateValueIndex)) ShowClub();
+    }
+
+    const Chest* chest = currentChest();
+    CreateBlocks(chest ? chest->blockCount : kStagesWithoutChest);
+
+    if (chest) {
+        SpawnChest();
+        if (auto* line = finishLine.Get()) {
+            line->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex + 0.75f * _globalZRate));
+            line->SetActive(true);
+        }
+        // A chest damaged but not opened in an earlier level keeps what is left of its health.
+        if (GameData::CurrentChestHealth() == 0) GameData::SetCurrentChestHealth(chest->chestHealth);
+    }
+}
+
+void FinishSystemController::ShowClub() {
+    if (gateValues.empty()) return;
+    _gateValueIndex = std::min(_gateValueIndex, LastIndex(gateValues.size()));
+    const int k = _gateValueIndex - 1;
+    if (k < 0) return;  // a stored index of 0 names no gate passed
+    if (auto* club = clubParentObject.Get()) club->SetActive(true);
+    if (auto* text = clubText.Get()) text->SetText(ClubText(gateValues[static_cast<size_t>(k)]));
+    if (static_cast<size_t>(k) < clubRankMats.size()) {
+        TakeMaterial(particle1.Get(), clubRankMats[static_cast<size_t>(k)]);
+        TakeMaterial(particle2.Get(), clubRankMats[static_cast<size_t>(k)]);
+    }
+    const size_t rank = static_cast<size_t>(ClubRankSpriteIndex(_gateValueIndex));
+    if (rank < clubRankSprites.size()) {
+        if (auto* s = clubSprite1.Get()) s->SetSprite(clubRankSprites[rank]);
+        if (auto* s = clubSprite2.Get()) s->SetSprite(clubRankSprites[rank]);
+    }
+}
+
+void FinishSystemController::CreateBlocks(int32_t amount) {
+    const bool comboForm = _levelEndPrefab == blockComboPrefab;
+    const Chest* chest = currentChest();
+    for (int32_t n = 0; n < amount && stageCount_ < kMaxStages; ++n) {
+        _globalZIndex += _globalZRate;
+        engine::GameObject* stage = engine::Resources::Instantiate(_levelEndPrefab, blockParent.Get());
+        if (!stage) return;  // unknown template: logged once by Resources
+        stage->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex));
+        stages_.push_back(stage);
+        ++stageCount_;
+        _globalBlockIndex = std::min(_globalBlockIndex, LastIndex(blockValues.size()));
+
+        if (!comboForm) {
+            if (auto* g = stage->GetComponent<GateLevelEndHandler>()) {
+                g->SetBlockProperties(_globalBlockIndex, ValueAt(blockValues, _globalBlockIndex));
+            }
+        } else if (auto* combo = stage->GetComponent<ComboBlockHandler>()) {
+            if (ComboBlockHandler::IsGateStage(_globalBlockIndex)) {
+                _gateValueIndex = std::min(_gateValueIndex, LastIndex(gateValues.size()));
+                combo->SetBlockProperties(_globalBlockIndex, ValueAt(gateValues, _gateValueIndex),
+                                          _gateValueIndex);
+                _gateValueIndex += 1;
+            } else {
+                int value = ValueAt(blockValues, _globalBlockIndex);
+                if (chest && !chest->blockValues.empty())
+                    value = ValueAt(chest->blockValues, _globalBlockIndex);
+                combo->SetBlockProperties(_globalBlockIndex, value, 0);
+            }
+        }
+        _globalBlockIndex += 1;
+    }
+}
+
+bool FinishSystemController::IsLastStageOfFullRow(const engine::GameObject* stage) const {
+    if (stageCount_ < kMaxStages || stages_.empty() || !stage) return false;
+    const engine::GameObject* last = stages_.back().Get();
+    for (const engine::Transform* t = stage->transform(); t; t = t->parent()) {
+        if (t->gameObject() == last) return true;
+    }
+    return false;
+}
+
+void FinishSystemController::SpawnChest() {
+    const Chest* chest = currentChest();
+    if (!chest || chests.empty()) return;
+    const size_t which =
+        std::min(static_cast<size_t>(ChestTemplateIndex(chest->chestType)), chests.size() - 1);
+    engine::GameObject* copy = engine::Resources::Instantiate(chests[which], transform());
+    if (!copy) return;
+    copy->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex + 2 * _globalZRate));
+    std::vector<IFinishChest*> found;
+    copy->GetComponentsInChildren(found, true);
+    if (found.empty()) return;
+    IFinishChest* c = found.front();
+    for (size_t i = 0; i < std::min<size_t>(3, chest->chestPrizes.size()); ++i) {
+        c->AddPrizes(chest->chestPrizes[i].prizeType, chest->chestPrizes[i].prizeValue);
+    }
+    c->SetChestInfo(chest->chestType, chest->chestLevel);
+}
+
+void FinishSystemController::PlayParticle() {
+    // Three places behind the next gate value to be laid: with the default row that is the gate
+    // just passed. A shorter row can leave fewer than three gates beyond it; then the oldest gate
+    // value of the row is shown.
+    if (!gateValues.empty()) {
+        const int k = std::clamp(_gateValueIndex - 3, 0, LastIndex(gateValues.size()));
+        if (auto* ui = Core::CORE::UI.Get())
+            ui->StartRoutine(ui->SetClubPanel(gateValues[static_cast<size_t>(k)]));
+    }
+    if (auto* haptics = Core::CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::HeavyImpact);
+}
+
+void FinishSystemController::CloseParticle() {
+    if (auto* p = particle1.Get()) p->gameObject()->SetActive(false);
+}
+
+}  // namespace Halvex::Scripts::Main

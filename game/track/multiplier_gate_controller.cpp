@@ -1,0 +1,482 @@
+#include "game/track/multiplier_gate_controller.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include <fmt/format.h>
+
+#include "engine/debug/log.h"
+#include "engine/object/scene.h"
+#include "engine/platform/application.h"
+#include "engine/pool/pool.h"
+#include "engine/random/random.h"
+#include "engine/render/components.h"
+#include "engine/render/text.h"
+#include "engine/resources/resources.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/core/haptic_manager.h"
+#include "game/track/finish_gate_handler.h"
+#include "game/player/inc_text_handler.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+namespace {
+
+constexpr std::string_view kGreen = "GateMaterials/Green";
+constexpr std::string_view kRed = "GateMaterials/Red";
+constexpr std::string_view kOrange = "GateMaterials/Orange";
+
+int32_t PlayerValue() {
+    PlayerController* p = PlayerController::Instance.Get();
+    return p ? p->myValue : 0;
+}
+
+// A float gate value as the gates print it: the shortest form that reads back the same ("1.5", "-10").
+std::string_view FormatFloat(float v, std::span<char> out) {
+    auto end = fmt::format_to_n(out.data(), out.size(), "{}", v).out;
+    return std::string_view(out.data(), static_cast<size_t>(end - out.data()));
+}
+
+}  // namespace
+
+std::string_view MultiplierGateController::PowerTypeName(PowerType type) {
+    switch (type) {
+        case PowerType::FIRERATE:
+            return "FIRERATE";
+        case PowerType::RANGE:
+            return "RANGE";
+        case PowerType::FINISHGATE:
+            return "FINISHGATE";
+        case PowerType::JUMPERGATE:
+            return "JUMPERGATE";
+        case PowerType::STAIRGATE:
+            return "STAIRGATE";
+        case PowerType::ROLLGATE:
+            return "ROLLGATE";
+        case PowerType::MERGEGATE:
+            return "MERGEGATE";
+    }
+    return "";
+}
+
+void MultiplierGateController::Start() {
+    shakeRate = Core::GameData::ShakeRateForPlatform();
+    if (Data.myPowerType == PowerType::STAIRGATE) {
+        totalStairCount = Data.stairGateValue;
+        if (engine::GameObject* ground = stairGround.Get()) {
+            const float n = static_cast<float>(totalStairCount);
+            const float d = ground->transform()->localScale().z;
+            ground->transform()->SetLocalPosition({0, 0.15f * n - 1, 0.15f * n - 0.15f + 0.5f * d});
+        }
+        if (engine::Transform* t = lowerTarget.Get()) t->SetPosition({0, 0.5f, t->position().z});
+        if (engine::GameObject* e = eraser.Get()) e->SetActive(true);
+    } else {
+        CloseStairway();
+    }
+    SetValueText();
+    Move();
+    if (Data.myPowerType == PowerType::JUMPERGATE) {
+        if (engine::GameObject* tramp = engine::Scene::active()->Find("Trambolin")) {
+            jumperCollider = physics::ColliderOf(tramp);
+        }
+    }
+    std::vector<engine::Collider*> found;
+    physics::OverlapSphere(transform()->position(), 1.0f, layerMask, found);
+    _myNeighborGates.clear();
+    for (auto* c : found) _myNeighborGates.emplace_back(c);
+}
+
+void MultiplierGateController::SetText(engine::TextMesh* text, std::string_view value) {
+    if (text && text->text() != value) text->SetText(value);
+}
+
+std::string MultiplierGateController::ValueText() const {
+    std::array<char, 32> buffer;
+    switch (Data.myPowerType) {
+        case PowerType::FIRERATE:
+        case PowerType::RANGE: {
+            const float v =
+                Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
+            return std::string(v >= 0 ? "+" : "") + std::string(FormatFloat(v, buffer));
+        }
+        case PowerType::FINISHGATE:
+            return "> " + std::string(FormatFloat(Data.finishGateValue, buffer)) + "$";
+        case PowerType::JUMPERGATE:
+            return ">" + std::string(FormatFloat(Data.jumperGateValue, buffer)) + "$";
+        case PowerType::STAIRGATE:
+            return fmt::format("{}", std::max(0, Data.stairGateValue));
+        case PowerType::ROLLGATE:
+        case PowerType::MERGEGATE:
+            return {};
+    }
+    return {};
+}
+
+void MultiplierGateController::ApplyJumperLayout() {
+    if (engine::TextMesh* t = myValue.Get()) t->transform()->SetLocalPosition({0, 0.5f, 0});
+    if (engine::GameObject* g = gate.Get()) {
+        g->transform()->SetLocalPosition({0, 0.35f, 0});
+        g->transform()->SetLocalScale({1.5f, 2, 0});
+    }
+    gameObject()->SetTag("JumperGate");
+}
+
+void MultiplierGateController::SetValueText() {
+    engine::TextMesh* type = myType.Get();
+    engine::TextMesh* value = myValue.Get();
+    SetText(type, PowerTypeName(Data.myPowerType));
+    // The texts of fire-rate and range gates change with every bullet: written without allocating.
+    std::array<char, 32> buffer;
+    switch (Data.myPowerType) {
+        case PowerType::FIRERATE:
+        case PowerType::RANGE: {
+            const float v =
+                Data.myPowerType == PowerType::FIRERATE ? Data.fireRateGateValue : Data.rangeGateValue;
+            size_t n = 0;
+            if (v >= 0) buffer[n++] = '+';
+            n += FormatFloat(v, std::span<char>(buffer).subspan(n)).size();
+            SetText(value, std::string_view(buffer.data(), n));
+            break;
+        }
+        case PowerType::STAIRGATE: {
+            auto end =
+                fmt::format_to_n(buffer.data(), buffer.size(), "{}", std::max(0, Data.stairGateValue)).out;
+            SetText(value, std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())));
+            break;
+        }
+        case PowerType::FINISHGATE:
+            SetText(value, ValueText());
+            if (type) type->gameObject()->SetActive(false);
+            break;
+        case PowerType::JUMPERGATE:
+            SetText(value, ValueText());
+            if (type) type->gameObject()->SetActive(false);
+            if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(true);
+            ApplyJumperLayout();
+            gameObject()->SetLayer(0);
+            break;
+        case PowerType::ROLLGATE:
+            if (value) value->gameObject()->SetActive(false);
+            SetText(type, "EVOLVE!");
+            if (engine::GameObject* img = rollImage.Get()) img->SetActive(true);
+            break;
+        case PowerType::MERGEGATE:
+            if (value) value->gameObject()->SetActive(false);
+            SetText(type, "MERGE!");
+            if (engine::GameObject* img = mergeImage.Get()) img->SetActive(true);
+            break;
+    }
+
+    if (Data.myPowerType == PowerType::STAIRGATE || Data.myPowerType == PowerType::ROLLGATE ||
+        Data.myPowerType == PowerType::MERGEGATE) {
+        SetGateMaterial(kOrange);
+    } else {
+        SetValueMaterial();
+    }
+}
+
+void MultiplierGateController::SetValueTextPreview() {
+    if (engine::Application::isPlaying()) return;
+    engine::TextMesh* type = myType.Get();
+    engine::TextMesh* value = myValue.Get();
+    SetText(type, PowerTypeName(Data.myPowerType));
+    gameObject()->SetTag("Multiplier");
+    if (type) type->gameObject()->SetActive(true);
+    if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(false);
+    if (value) value->transform()->SetLocalPosition({0, -0.131f, 0});
+    if (engine::GameObject* g = gate.Get()) {
+        g->transform()->SetLocalPosition({0, -0.131f, 0});
+        g->transform()->SetLocalScale({1.5f, 1, 0});
+    }
+    switch (Data.myPowerType) {
+        case PowerType::FIRERATE:
+        case PowerType::RANGE:
+            SetText(value, ValueText());
+            break;
+        case PowerType::FINISHGATE:
+            SetText(value, ValueText());
+            if (type) type->gameObject()->SetActive(false);
+            break;
+        case PowerType::JUMPERGATE:
+            SetText(value, ValueText());
+            if (type) type->gameObject()->SetActive(false);
+            if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(true);
+            ApplyJumperLayout();
+            break;
+        default:
+            break;
+    }
+    SetValueMaterial();
+}
+
+void MultiplierGateController::SetValueMaterial() {
+    if (Data.myPowerType == PowerType::FINISHGATE) {
+        // A scene being edited may have no player: a preview then colours against a value of 0.
+        SetGateMaterial(static_cast<float>(PlayerValue()) >= Data.finishGateValue ? kGreen : kRed);
+    } else {
+        const bool negative = (Data.myPowerType == PowerType::FIRERATE && Data.fireRateGateValue < 0) ||
+                              (Data.myPowerType == PowerType::RANGE && Data.rangeGateValue < 0);
+        SetGateMaterial(negative ? kRed : kGreen);
+    }
+}
+
+void MultiplierGateController::SetGateMaterial(std::string_view path) {
+    engine::GameObject* g = gate.Get();
+    if (!g) return;
+    auto* r = g->GetComponent<engine::MeshRenderer>();
+    if (!r) return;
+    // The three materials are loaded by path once per gate and kept: a gate is re-coloured on every
+    // bullet (and a jumper gate every frame), and a path lookup each time would cost more.
+    if (!green_) green_ = engine::Resources::Load<engine::Material>(kGreen);
+    if (!red_) red_ = engine::Resources::Load<engine::Material>(kRed);
+    if (!orange_) orange_ = engine::Resources::Load<engine::Material>(kOrange);
+    const engine::MaterialPtr& m = path == kGreen ? green_ : path == kRed ? red_ : orange_;
+    if (!m) {
+        engine::Log::ErrorOnce("gate.materials", "gates: no material registered at \"{}\"", path);
+        return;
+    }
+    if (r->sharedMaterial() != m) r->SetSharedMaterial(m);
+}
+
+bool MultiplierGateController::HasMaterial(std::string_view path) const {
+    engine::GameObject* g = gate.Get();
+    auto* r = g ? g->GetComponent<engine::MeshRenderer>() : nullptr;
+    return r && r->sharedMaterial() && r->sharedMaterial() == engine::Resources::Load<engine::Material>(path);
+}
+
+void MultiplierGateController::Move() {
+    if (!Data.IsMoveable) return;
+    engine::Transform* t = transform();
+    const float side = engine::Random::Range(0, 2) == 0 ? Data.moveClamp : -Data.moveClamp;
+    engine::Vec3 p = t->localPosition();
+    p.x = side;
+    t->SetLocalPosition(p);
+    engine::DoLocalMoveX(t, -side, 3.5f).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void MultiplierGateController::Update() {
+    shakingTimer += engine::Time::deltaTime();
+    if (Data.myPowerType != PowerType::JUMPERGATE) return;
+    const bool passable = Data.jumperGateValue <= static_cast<float>(PlayerValue());
+    SetGateMaterial(passable ? kGreen : kRed);
+    canPass = passable;
+    if (engine::Collider* c = jumperCollider.Get()) physics::SetColliderEnabled(c, passable);
+}
+
+void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
+    engine::GameObject* o = physics::ObjectOf(other);
+    if (!o) return;
+    if (o->CompareTag("Player")) {
+        PlayerEntered(o);
+        return;
+    }
+    if (!o->CompareTag("Projectile")) return;
+    if (Data.myPowerType != PowerType::FIRERATE && Data.myPowerType != PowerType::RANGE &&
+        Data.myPowerType != PowerType::STAIRGATE) {
+        return;
+    }
+    auto* bullet = o->GetComponent<ProjectileController>();
+    if (!bullet || !o->activeInHierarchy()) return;
+    if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
+    const int damage = bullet->myDamage;
+    bullet->Return();
+    IncreaseGateValue(damage);
+    ShakeIt();
+}
+
+void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
+    for (auto& n : _myNeighborGates) {
+        if (engine::Collider* c = n.Get()) physics::SetColliderEnabled(c, false);
+    }
+    if (auto* h = Core::CORE::Haptics.Get()) h->Vibrate(engine::HapticPreset::RigidImpact);
+    PlayerController* player = body->GetComponent<PlayerController>();
+    if (!player) player = body->GetComponentInParent<PlayerController>();
+    if (!player) return;
+    if (player->isJumpState && !Data.isUpperGate) return;
+
+    switch (Data.myPowerType) {
+        case PowerType::FIRERATE:
+            player->SetStatus(Data.fireRateGateValue, "fire rate");
+            SlideDown();
+            break;
+        case PowerType::RANGE:
+            player->SetStatus(Data.rangeGateValue, "range");
+            SlideDown();
+            break;
+        case PowerType::FINISHGATE:
+            player->CollideFinishGate(Data.finishGateValue, this);
+            // The handler sits on the gate's parent, or higher when the gate template's root stands
+            // between them (a level-end stage places the whole "Gate" template).
+            if (engine::Transform* parent = transform()->parent()) {
+                if (auto* handler = parent->gameObject()->GetComponentInParent<FinishGateHandler>())
+                    handler->PlayParticle();
+            }
+            break;
+        case PowerType::JUMPERGATE:
+            break;
+        case PowerType::STAIRGATE: {
+            const int n = totalStairCount - Data.stairGateValue;
+            player->ClimbTheStairs(n);
+            SlideDown();
+            if (engine::GameObject* e = eraser.Get()) e->SetActive(false);
+            Invoke([this] { RemoveStairs(); }, 4.25f + 0.05f * static_cast<float>(n));
+            if (Data.stairGateValue > 0) {
+                player->DropBackToRoad(n);
+                Invoke([this] { RemoveStairs(); }, 1.0f + 0.05f * static_cast<float>(n));
+            }
+            break;
+        }
+        case PowerType::ROLLGATE: {
+            if (engine::GameObject* f = rollFinisher.Get()) {
+                engine::Transform* parent = transform()->parent();
+                const float x = (parent && parent->localPosition().x > 0) ? -0.75f : 0.75f;
+                f->transform()->SetLocalPosition({x, -0.57f, 22});
+                f->SetActive(true);
+            }
+            player->Evolve2Roll();
+            SlideDown();
+            break;
+        }
+        case PowerType::MERGEGATE:
+            player->CollectStackedNumbers();
+            SlideDown();
+            break;
+    }
+}
+
+void MultiplierGateController::IncreaseGateValue(int32_t amount) {
+    if (Data.myPowerType == PowerType::FIRERATE) Data.fireRateGateValue += static_cast<float>(amount);
+    if (Data.myPowerType == PowerType::RANGE) Data.rangeGateValue += static_cast<float>(amount);
+    if (Data.myPowerType == PowerType::STAIRGATE) {
+        Data.stairGateValue -= 1;
+        if (Data.stairGateValue <= 0) {
+            Data.stairGateValue = 0;
+            if (engine::GameObject* ground = stairGround.Get()) {
+                ground->SetActive(true);
+                if (auto* s = ground->GetComponent<StairwayGround>()) s->ReleaseNumbers();
+            }
+        } else {
+            const float k = static_cast<float>(currentStairCount);
+            const engine::Vec3 at =
+                transform()->position() + firstStairPos + engine::Vec3(0, 0.15f * k, 0.15f * k);
+            if (engine::GameObject* stair = engine::Pool::Spawn(stairPrefab, at, engine::Quat(1, 0, 0, 0))) {
+                stairs.emplace_back(stair);
+                stairUses_.push_back(StairUse{engine::Pool::SpawnCount(stair)});
+                engine::DoPunchScale(stair->transform(), engine::Vec3(0.2f), 0.25f, 10, 1);
+            }
+            currentStairCount += 1;
+        }
+    }
+    if (shakingTimer >= shakeRate) {
+        if (engine::GameObject* inc = engine::Pool::Spawn(incTextPrefab, transform()->position(),
+                                                          engine::Quat(1, 0, 0, 0), transform())) {
+            inc->transform()->SetLocalPosition({engine::Random::Range(-0.4f, 0.4f), 0, 0});
+            if (auto* handler = inc->GetComponent<IncTextHandler>()) handler->Show(amount);
+        }
+    }
+    SetValueText();
+}
+
+void MultiplierGateController::ShakeIt() {
+    if (shakingTimer < shakeRate) return;
+    shakingTimer = 0;
+    engine::Tweens::Kill(transform());
+    transform()->SetLocalScale(engine::Vec3(1));
+    engine::DoPunchScale(transform(), engine::Vec3(0.1f), 0.2f, 10, 1);
+}
+
+void MultiplierGateController::SlideDown() {
+    engine::Transform* t = transform();
+    engine::Ref<MultiplierGateController> self(this);
+    engine::DoMoveY(t, -t->position().y, slideDownTime).OnComplete([self] {
+        MultiplierGateController* g = self.Get();
+        if (!g) return;
+        engine::Tweens::Kill(g->transform());
+        g->gameObject()->SetActive(false);
+    });
+}
+
+void MultiplierGateController::RemoveStairs() {
+    for (size_t i = 0; i < stairs.size(); ++i) {
+        engine::GameObject* stair = stairs[i].Get();
+        // A stair handed out again since this gate took it belongs to someone else now.
+        if (stair && engine::Pool::IsSpawned(stair) &&
+            engine::Pool::SpawnCount(stair) == stairUses_[i].spawnCount) {
+            engine::Pool::Despawn(stair);
+        }
+    }
+    stairs.clear();
+    stairUses_.clear();
+    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+}
+
+void MultiplierGateController::RemoveStairgateSystem() {
+    RemoveStairs();
+    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+}
+
+void MultiplierGateController::CloseStairway() {
+    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+}
+
+std::string MultiplierGateController::SaveParameters() const {
+    return Tools::LevelEditor::ParameterWriter()
+        .Write("myPowerType", Data.myPowerType)
+        .Write("fireRateGateValue", Data.fireRateGateValue)
+        .Write("rangeGateValue", Data.rangeGateValue)
+        .Write("finishGateValue", Data.finishGateValue)
+        .Write("jumperGateValue", Data.jumperGateValue)
+        .Write("stairGateValue", Data.stairGateValue)
+        .Write("moveClamp", Data.moveClamp)
+        .Write("IsMoveable", Data.IsMoveable)
+        .Write("isUpperGate", Data.isUpperGate)
+        .ToJson();
+}
+
+bool MultiplierGateController::LoadParameters(std::string_view json) {
+    PrefabData d = Data;
+    Tools::LevelEditor::ParameterReader r(json);
+    r.Read("myPowerType", d.myPowerType)
+        .Read("fireRateGateValue", d.fireRateGateValue)
+        .Read("rangeGateValue", d.rangeGateValue)
+        .Read("finishGateValue", d.finishGateValue)
+        .Read("jumperGateValue", d.jumperGateValue)
+        .Read("stairGateValue", d.stairGateValue)
+        .Read("moveClamp", d.moveClamp)
+        .Read("IsMoveable", d.IsMoveable)
+        .Read("isUpperGate", d.isUpperGate);
+    if (!r.ok()) return false;
+    const int kind = static_cast<int>(d.myPowerType);
+    if (kind < 0 || kind > 6) {
+        engine::Log::Warn("gate: power type {} is not a gate kind; the gate stays a fire-rate gate", kind);
+        d.myPowerType = PowerType::FIRERATE;
+    }
+    Data = d;
+    if (!engine::Application::isPlaying()) SetValueTextPreview();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void StairwayGround::OnTriggerEnter(engine::Collider* other) {
+    engine::GameObject* o = physics::ObjectOf(other);
+    if (!o || !o->CompareTag("EnemyNumber")) return;
+    o->transform()->SetParent(transform(), true);
+    myChilds.emplace_back(o);
+}
+
+void StairwayGround::ReleaseNumbers() {
+    physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
+    for (auto& c : myChilds) {
+        if (engine::GameObject* o = c.Get()) o->transform()->SetParent(nullptr, true);
+    }
+}
+
+}  // namespace Halvex::Scripts::Main

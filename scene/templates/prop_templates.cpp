@@ -1,0 +1,315 @@
+#include "scene/templates/prop_templates.h"
+
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/render/particles.h"
+#include "engine/resources/resources.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/core/level_object_attributes.h"
+#include "game/player/run_layers.h"
+#include "scene/art/art.h"
+#include "scene/art/finish_art.h"
+#include "scene/art/prop_art.h"
+#include "scene/templates/template_kit.h"
+
+namespace dd {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec3;
+using kit::Box;
+using kit::Mesh;
+using kit::Obj;
+using kit::Text;
+namespace M = Halvex::Scripts::Main;
+
+const art::PropArt& P() {
+    return art::Props();
+}
+
+// The look and anchors of a kind whose behaviour is not on it yet: the authoring tools leave it out
+// (a level may still name it by hand).
+GameObject* NotYetPlaced(GameObject* root) {
+    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    return root;
+}
+
+engine::MeshRenderer* Part(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
+                           const engine::MeshPtr& mesh, const engine::MaterialPtr& mat,
+                           Vec3 scale = Vec3(1)) {
+    return Mesh(Obj(scene, name, parent, pos), mesh, mat, scale);
+}
+
+engine::ParticleSystem* Effect(engine::Scene& scene, const char* name, Transform* parent, Vec3 pos,
+                               engine::ParticleSystemDef def, bool loop = false) {
+    GameObject* o = Obj(scene, name, parent, pos);
+    def.playOnAwake = loop;
+    def.looping = loop;
+    return o->AddComponent<engine::ParticleSystem>(def);
+}
+
+engine::ParticleSystemDef SmokePuff(glm::vec4 color, int count) {
+    engine::ParticleSystemDef d = engine::ParticlePresets::Smoke();
+    d.texture = art::Art().textures.smoke;
+    d.emissionRate = 0;
+    d.bursts = {{0, count}};
+    d.duration = 0.6f;
+    d.colors = {color};
+    return d;
+}
+
+// Points on a path, one child each, in the order they are travelled.
+void PathPoints(engine::Scene& scene, Transform* parent, const char* name,
+                const std::vector<glm::vec3>& points) {
+    GameObject* holder = Obj(scene, name, parent);
+    for (size_t i = 0; i < points.size(); ++i)
+        Obj(scene, ("Point" + std::to_string(i)).c_str(), holder->transform(), points[i]);
+}
+
+GameObject* BuildMortar(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "Mortar", parent);
+    root->SetTag("Mortar");
+    Box(root, Vec3(1.5f, 1.8f, 1.5f), Vec3(0, 0.9f, 0));
+    Part(scene, "Base", root->transform(), Vec3(0), P().mortarBase, P().props);
+    GameObject* barrel = Obj(scene, "Barrel", root->transform(), Vec3(0, 0.45f, 0.05f));
+    GameObject* tube = Obj(scene, "BarrelMesh", barrel->transform());
+    Mesh(tube, P().mortarBarrel, P().props);
+    auto* anim = barrel->AddComponent<engine::Animator>(art::MortarController());
+    anim->BindBone(0, tube->transform());
+    // The muzzle, where the loaded numbers wait (shrunk to a tenth) until they are fired.
+    const glm::vec3 muzzle =
+        glm::vec3(0, std::cos(glm::radians(40.0f)), std::sin(glm::radians(40.0f))) * 1.05f;
+    Obj(scene, "Numbers", barrel->transform(), muzzle);
+    Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
+           SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "PositiveBomb", parent);
+    root->SetTag("PositiveBomb");
+    Box(root, Vec3(1.3f, 1.2f, 1.7f), Vec3(0, 0.6f, 0));
+    GameObject* launcher = Obj(scene, "Launcher", root->transform());
+    Mesh(launcher, P().launcher, P().props);
+    GameObject* rocketParent = Obj(scene, "RocketParent", root->transform(), Vec3(0, 0.95f, 0.05f));
+    GameObject* rocket = Obj(scene, "Rocket", rocketParent->transform());
+    Mesh(rocket, P().rocket, P().props);
+    rocket->transform()->SetLocalEulerAngles({-30, 0, 0});
+    auto* anim = root->AddComponent<engine::Animator>(art::PositiveBombController());
+    anim->BindBone(0, launcher->transform());
+    anim->BindBone(1, rocket->transform());
+    Effect(scene, "Smoke", root->transform(), Vec3(0, 1, 0), SmokePuff({0.75f, 1.0f, 0.8f, 0.8f}, 30));
+    engine::ParticleSystemDef crack = engine::ParticlePresets::Burst();
+    crack.texture = art::Art().textures.softCircle;
+    crack.emissionRate = 0;
+    crack.bursts = {{0, 24}};
+    crack.duration = 0.4f;
+    crack.colors = {{1.0f, 0.75f, 0.3f, 1}};
+    Effect(scene, "Crack", root->transform(), Vec3(0, 0.7f, -0.7f), crack);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "PipeRoot", parent);
+    GameObject* pipe = Obj(scene, "Pipe", root->transform());
+    pipe->SetTag("Pipe");
+    // The mouth: the number touches it as it runs up to the pipe.
+    Box(pipe, Vec3(1.6f, 1.6f, 0.6f), art::PipePath().front());
+    GameObject* body = Obj(scene, "PipeMesh", pipe->transform());
+    Mesh(body, P().pipe, P().tube);
+    auto* anim = pipe->AddComponent<engine::Animator>(art::PipeController());
+    anim->BindBone(0, body->transform());
+    PathPoints(scene, root->transform(), "PipePath", art::PipePath());
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "UTube", parent);
+    root->SetTag("UTube");
+    Part(scene, "Tube", root->transform(), Vec3(0), P().uTube, P().tube);
+    const std::vector<glm::vec3>& path = art::UTubePath();
+    GameObject* hole = Obj(scene, "Hole", root->transform(), path.front());
+    hole->SetTag("UTube");
+    hole->SetLayer(M::RunLayers::Gate);
+    Box(hole, Vec3(0.9f, 0.9f, 0.4f));
+    Part(scene, "Rim", hole->transform(), Vec3(0), P().uTubeHole, P().props);
+    GameObject* hinge = Obj(scene, "Hinge", hole->transform(), Vec3(0, 0.45f, -0.12f));
+    Part(scene, "Shutter", hinge->transform(), Vec3(0, -0.45f, 0), P().uTubeShutter, P().props);
+    auto* holeAnim = hole->AddComponent<engine::Animator>(art::UTubeHoleController());
+    holeAnim->BindBone(0, hinge->transform());
+    // The whirlwind that draws the bullets in.
+    engine::ParticleSystemDef swirl = engine::ParticlePresets::Sparkles();
+    swirl.texture = art::Art().textures.sparkle;
+    swirl.emissionRate = 24;
+    swirl.colors = {{0.6f, 0.9f, 1.0f, 1}};
+    swirl.shapeRadius = 0.45f;
+    swirl.speed = {0.1f, 0.3f};
+    swirl.gravityModifier = 0;
+    swirl.lifetime = {0.4f, 0.7f};
+    Effect(scene, "Whirlwind", root->transform(), path.front() + glm::vec3(0, 0, -0.2f), swirl, true);
+    GameObject* outlet = Obj(scene, "Outlet", root->transform(), path.back());
+    GameObject* outletMesh = Obj(scene, "OutletMesh", outlet->transform());
+    Mesh(outletMesh, P().uTubeOutlet, P().props);
+    auto* outletAnim = outlet->AddComponent<engine::Animator>(art::UTubeOutletController());
+    outletAnim->BindBone(0, outletMesh->transform());
+    PathPoints(scene, root->transform(), "TubePath", path);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "InGameBlock", parent);
+    root->SetTag("InGameBlock");
+    root->SetLayer(M::RunLayers::Gate);
+    Box(root, Vec3(1.9f, 2.2f, 1.4f), Vec3(0, 1.1f, 0));
+    // [0] The block: its own copy of the fill material, so each block fills by itself.
+    GameObject* block = Obj(scene, "Block", root->transform());
+    Mesh(block, P().blockCage, std::make_shared<engine::Material>(*P().blockFill));
+    Part(scene, "Glass", block->transform(), Vec3(0), P().blockGlass, P().glass);
+    // [1] The value on its plate at the front.
+    GameObject* plate = Obj(scene, "Plate", root->transform(), Vec3(0, 0.55f, -0.75f));
+    Mesh(plate, P().blockPlate, P().props);
+    Text(scene, "ValueText", plate->transform(), Vec3(0, 0, -0.05f), 0.45f, glm::vec4(1), "20");
+    // The enemy number it holds, standing in the middle of the cage.
+    GameObject* number = engine::Resources::Instantiate("EnemyNumber", root->transform());
+    if (number) {
+        number->SetName("Number");
+        number->transform()->SetLocalPosition({0, 0.25f, 0});
+        number->transform()->SetLocalScale(Vec3(0.9f));
+    }
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "JumperPlatform", parent);
+    root->SetTag("JumperPlatform");
+    Box(root, Vec3(2.0f, 1.0f, 2.0f), Vec3(0, 0.5f, 0));
+    Part(scene, "Frame", root->transform(), Vec3(0), P().trampolineFrame, P().props);
+    GameObject* mat = Obj(scene, "Mat", root->transform());
+    GameObject* matMesh = Obj(scene, "MatMesh", mat->transform());
+    Mesh(matMesh, P().trampolineMat, P().props);
+    auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
+    anim->BindBone(0, matMesh->transform());
+    Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12));
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "InGameJumper", parent);
+    root->SetTag("InGameJumper");
+    Box(root, Vec3(1.4f, 0.8f, 1.4f), Vec3(0, 0.4f, 0));
+    Part(scene, "Base", root->transform(), Vec3(0), P().jumperBase, P().props);
+    GameObject* pad = Obj(scene, "Pad", root->transform());
+    GameObject* padMesh = Obj(scene, "PadMesh", pad->transform());
+    Mesh(padMesh, P().jumperPad, P().props);
+    auto* anim = pad->AddComponent<engine::Animator>(art::JumperController());
+    anim->BindBone(0, padMesh->transform());
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "VelocityChanger", parent);
+    Part(scene, "Pad", root->transform(), Vec3(0), P().velocityPad, P().props);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "Deadzone", parent);
+    Box(root, Vec3(3.0f, 2.0f, 3.0f), Vec3(0, -0.5f, 0));
+    GameObject* pit = Obj(scene, "Pit", root->transform());
+    Part(scene, "PitMesh", pit->transform(), Vec3(0, 0.01f, 0), P().deadzone, P().props, Vec3(3, 1, 3));
+    // A red glow rising from the dark: it reads as a drop, not a patch of road.
+    engine::ParticleSystemDef embers = engine::ParticlePresets::Sparkles();
+    embers.texture = art::Art().textures.softCircle;
+    embers.emissionRate = 14;
+    embers.colors = {{1.0f, 0.25f, 0.2f, 0.7f}};
+    embers.shape = engine::EmitShape::Box;
+    embers.boxSize = {2.6f, 0.05f, 2.6f};
+    embers.speed = {0.4f, 0.9f};
+    embers.gravityModifier = 0;
+    embers.lifetime = {0.6f, 1.0f};
+    Effect(scene, "Glow", root->transform(), Vec3(0, 0.02f, 0), embers, true);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildChestKey(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "ChestKey", parent);
+    Box(root, Vec3(1.0f, 1.6f, 1.0f), Vec3(0, 0.8f, 0));
+    Part(scene, "Stand", root->transform(), Vec3(0), P().keyStand, P().props);
+    GameObject* spin = Obj(scene, "Key", root->transform(), Vec3(0, 0.95f, 0));
+    Part(scene, "KeyMesh", spin->transform(), Vec3(0), art::Finish().chestKey, art::Finish().vertexColor,
+         Vec3(1.6f))
+        ->transform()
+        ->SetLocalEulerAngles({0, 0, 35});
+    engine::DoLocalRotate(spin->transform(), {0, 360, 0}, 2.4f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    engine::DoLocalMoveY(spin->transform(), 1.1f, 0.8f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+    engine::ParticleSystemDef shine = engine::ParticlePresets::Sparkles();
+    shine.texture = art::Art().textures.sparkle;
+    shine.emissionRate = 6;
+    shine.colors = {{1.0f, 0.85f, 0.3f, 1}};
+    shine.shapeRadius = 0.45f;
+    Effect(scene, "KeyParticle", root->transform(), Vec3(0, 0.95f, 0), shine, true);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "CollectableShopItem", parent);
+    Box(root, Vec3(1.2f, 1.8f, 1.2f), Vec3(0, 0.9f, 0));
+    Part(scene, "Pedestal", root->transform(), Vec3(0), P().pedestal, P().props);
+    // The display holders: one shows at a time, by what the item is.
+    GameObject* turn = Obj(scene, "Display", root->transform(), Vec3(0, 0.65f, 0));
+    engine::DoLocalRotate(turn->transform(), {0, 360, 0}, 3.0f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    GameObject* skin = Obj(scene, "Skin", turn->transform());
+    Part(scene, "Digit", skin->transform(), Vec3(0, 0.05f, 0), art::Art().characters.digitMeshes[7],
+         art::MakeLitMaterial({1, 1, 1, 1}, "CollectableSkin"), Vec3(0.8f));
+    GameObject* trail = Obj(scene, "Trail", turn->transform());
+    Part(scene, "Swatch", trail->transform(), Vec3(0, 0.4f, 0), art::Art().primitives.quad,
+         std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1),
+                                            "CollectableTrail"),
+         Vec3(0.3f, 0.8f, 1));
+    trail->SetActive(false);
+    GameObject* pet = Obj(scene, "Pet", turn->transform());
+    pet->SetActive(false);
+    engine::ParticleSystemDef shine = engine::ParticlePresets::Sparkles();
+    shine.texture = art::Art().textures.sparkle;
+    shine.emissionRate = 8;
+    shine.colors = {{0.85f, 0.7f, 1.0f, 1}};
+    shine.shapeRadius = 0.55f;
+    Effect(scene, "Shine", root->transform(), Vec3(0, 0.9f, 0), shine, true);
+    return NotYetPlaced(root);
+}
+
+GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "BonusBarrier", parent);
+    root->SetTag("BonusBarrier");
+    Box(root, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
+    Part(scene, "Boom", root->transform(), Vec3(0), P().bonusBarrier, P().props);
+    return NotYetPlaced(root);
+}
+
+}  // namespace
+
+void RegisterPropTemplates() {
+    engine::Resources::RegisterTemplate("Mortar", BuildMortar);
+    engine::Resources::RegisterTemplate("PositiveBomb", BuildPositiveBomb);
+    engine::Resources::RegisterTemplate("Pipe", BuildPipe);
+    engine::Resources::RegisterTemplate("UTube", BuildUTube);
+    engine::Resources::RegisterTemplate("InGameBlock", BuildInGameBlock);
+    engine::Resources::RegisterTemplate("JumperPlatform", BuildJumperPlatform);
+    engine::Resources::RegisterTemplate("InGameJumper", BuildInGameJumper);
+    engine::Resources::RegisterTemplate("VelocityChanger", BuildVelocityChanger);
+    engine::Resources::RegisterTemplate("Deadzone", BuildDeadzone);
+    engine::Resources::RegisterTemplate("ChestKey", BuildChestKey);
+    engine::Resources::RegisterTemplate("CollectableShopItem", BuildCollectableShopItem);
+    engine::Resources::RegisterTemplate("BonusBarrier", BuildBonusBarrier);
+}
+
+}  // namespace dd

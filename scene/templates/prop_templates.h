@@ -1,0 +1,34 @@
+// prop_templates: the track's launchers and props as templates a level file names, with their
+// look (scene/art/prop_art.h), trigger volumes, tags and the anchors their behaviour works with.
+//
+//   "Mortar"          root (tag "Mortar", box trigger) -> Base, Barrel (animator: "Shoot"),
+//                     Numbers (where the loaded numbers sit, in the muzzle), SmokeBurst
+//   "PositiveBomb"    root (tag "PositiveBomb", box trigger) -> Launcher (animator: "isShooting",
+//                     "Launch"), RocketParent -> Rocket, Smoke, Crack
+//   "Pipe"            root -> Pipe (tag "Pipe", box trigger at the mouth; animator: "PipeMovement"),
+//                     PipePath (one child per path point)
+//   "UTube"           root (tag "UTube") -> Tube, Hole (tag "UTube", the trigger at the mouth; Shutter,
+//   animator
+//                     "ShutDown"), Whirlwind, Outlet (animator "Shoot"), TubePath (path points)
+//   "InGameBlock"     root (tag "InGameBlock", box trigger: the player bumps off it) -> [0] Block (cage with
+//   its own fill
+//                     material, glass), [1] Plate with ValueText, Number (an "EnemyNumber" inside)
+//   "JumperPlatform"  root (tag "JumperPlatform", box trigger) -> Frame, Mat (animator "isJump"),
+//                     TargetPlatform (12 units ahead)
+//   "InGameJumper"    root (tag "InGameJumper", box trigger) -> Base, Pad (animator "isJump")
+//   "VelocityChanger" a moving platform
+//   "Deadzone"        a 3 x 3 pit with a box trigger reaching down into it
+//   "ChestKey"        root (box trigger) -> Stand, Key (turning), KeyParticle
+//   "CollectableShopItem"  root (box trigger) -> Pedestal, Skin, Trail, Pet (display holders)
+//   "BonusBarrier"    root (tag "BonusBarrier", box trigger) -> the boom gate
+//
+// Their behaviour components come with the track objects' own files; until a kind has its
+// component the template is marked not selectable, so the level tools leave it out.
+#pragma once
+
+namespace dd {
+
+// Registers every template above (after RegisterRunTemplates: the block holds an "EnemyNumber").
+void RegisterPropTemplates();
+
+}  // namespace dd

@@ -1,0 +1,69 @@
+// The player's rig for traversal moves: the rolling trail's spring bone (off while the trail
+// stretches out, on once it has) and the position constraint that carries the player's volume up
+// with the digit row through an in-place jump.
+#include "engine/animation/position_constraint.h"
+#include "engine/physics/spring_bone.h"
+#include "game/track/track_interfaces.h"
+#include "tests/game/run_fixture.h"
+
+namespace dd_test {
+namespace {
+
+// The least an in-place jumper needs to be: its power, and a count of its animation calls.
+class Jumper : public engine::Component, public M::IInGameJumper {
+public:
+    float JumpPower() const override { return 3; }
+    void SetAnimation() override { ++animations; }
+    int animations = 0;
+};
+
+class TraversalRigTest : public RunFixture {};
+
+TEST_F(TraversalRigTest, TheRollingTrailSwingsOnlyOnceItHasStretchedOut) {
+    MakePlayer(5);
+    StartLevel();
+    engine::SpringBone* spring = player->ruloTrail->gameObject()->GetComponentInParent<engine::SpringBone>();
+    ASSERT_NE(spring, nullptr);
+    player->Evolve2Roll();
+    Step(2);
+    EXPECT_TRUE(player->ruloParent->gameObject()->activeSelf());
+    EXPECT_FALSE(spring->enabled()) << "off while the trail grows out";
+    // The stretch runs 0 to 4.5 over 2 seconds with the default (out-quad) easing: it passes 1.5
+    // at about 0.37 seconds.
+    StepSeconds(0.25f);
+    EXPECT_FALSE(spring->enabled());
+    StepSeconds(0.25f);
+    EXPECT_TRUE(spring->enabled());
+    EXPECT_EQ(spring->activeBoneCount(), 5u) << "the trail's five pieces";
+}
+
+TEST_F(TraversalRigTest, AnInPlaceJumpCarriesThePlayersVolumeUpWithTheRowAndBack) {
+    MakePlayer(5);
+    StartLevel();
+    engine::GameObject* hitbox = PlayerHitbox();
+    auto* follow = hitbox->GetComponent<engine::PositionConstraint>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_FALSE(follow->enabled());
+    const float restY = hitbox->transform()->position().y;
+    engine::GameObject* pad = scene().CreateGameObject("Jumper");
+    pad->SetTag("InGameJumper");
+    pad->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    auto* jumper = pad->AddComponent<Jumper>();
+    Touch(player, pad);
+    EXPECT_EQ(jumper->animations, 1);
+    pad->SetActive(false);  // left behind on the road
+    EXPECT_TRUE(follow->enabled());
+    EXPECT_EQ(hitbox->transform()->localScale(), engine::Vec3(2));
+    StepSeconds(0.7f);  // the top of the jump: the row 3 up in its own space
+    // The row went from -0.55 to 3 in the numbers' space (scaled 1.3): the volume rose as far.
+    const float rise = hitbox->transform()->position().y - restY;
+    EXPECT_NEAR(rise, 3.55f * player->numbersTransform->lossyScale().y, 0.05f);
+    StepSeconds(0.8f);
+    EXPECT_FALSE(player->isJumpState);
+    EXPECT_FALSE(follow->enabled());
+    EXPECT_EQ(hitbox->transform()->localScale(), engine::Vec3(1));
+    EXPECT_EQ(hitbox->transform()->localPosition(), engine::Vec3(0, 1, 0));
+}
+
+}  // namespace
+}  // namespace dd_test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/tools/autopilot/autopilot_planner.h"
+
+using namespace Halvex::Scripts::Main;
+using Kind = Sighting::Kind;
+
+namespace {
+
+Sighting At(Kind kind, float x, float ahead, float value, bool shootable = false) {
+    Sighting s;
+    s.kind = kind;
+    s.x = x;
+    s.ahead = ahead;
+    s.value = value;
+    s.shootable = shootable;
+    return s;
+}
+
+PlannerInput Player(int value, float x = 0) {
+    PlannerInput in;
+    in.myValue = value;
+    in.bodyX = x;
+    in.fireRate = 1000;  // no shots reach anything unless a test says so
+    return in;
+}
+
+}  // namespace
+
+TEST(AutopilotPlanner, TakesThePositiveEnemyAndAvoidsTheNegative) {
+    std::vector<Sighting> ahead = {At(Kind::Enemy, -2, 8, -30), At(Kind::Enemy, 2, 8, 25)};
+    LanePlan plan = PlanLane(Player(10), ahead);
+    EXPECT_LE(std::fabs(plan.targetX - 2), 0.9f);  // touches it (enemy 0.5 + body 0.4 across)
+    EXPECT_TRUE(plan.survives);
+}
+
+TEST(AutopilotPlanner, PrefersSurvivingOverAnyGain) {
+    // Left: a big prize behind a deadly enemy. Right: nothing at all.
+    std::vector<Sighting> ahead = {At(Kind::Enemy, -2, 5, -20), At(Kind::Enemy, -2, 9, 500)};
+    LanePlan plan = PlanLane(Player(10, -2), ahead);
+    EXPECT_GT(std::fabs(plan.targetX + 2), 0.9f);  // clear of the left lane
+    EXPECT_TRUE(plan.survives);
+}
+
+TEST(AutopilotPlanner, CountsTheShotsThatRaiseAnEnemyBeforeItIsReached) {
+    PlannerInput in = Player(5);
+    in.fireRate = 0.1f;  // 10 shots in the second it takes to get there, 7 of them landing: -8 becomes -1
+    in.runSpeed = 10;
+    in.bulletReach = 20;
+    std::vector<Sighting> ahead = {At(Kind::Enemy, 0, 10, -8, true)};
+    bool survives = false;
+    EXPECT_FLOAT_EQ(ScoreLane(in, ahead, 0, survives), 5 - 8 + 7);
+    EXPECT_TRUE(survives);
+}
+
+TEST(AutopilotPlanner, OrderMattersForMultipliers) {
+    // +10 then x2 is worth more than x2 alone; the value met later uses what came before.
+    std::vector<Sighting> ahead = {At(Kind::Enemy, 0, 4, 10), At(Kind::Multiplier, 0, 8, 100)};
+    bool survives = false;
+    EXPECT_FLOAT_EQ(ScoreLane(Player(10), ahead, 0, survives), 40);
+}
+
+TEST(AutopilotPlanner, PicksTheBetterGateOfAPairAndStaysOffObstacles) {
+    std::vector<Sighting> gates = {At(Kind::FireRateGate, -1.5f, 6, -10),
+                                   At(Kind::FireRateGate, 1.5f, 6, 10)};
+    EXPECT_GT(PlanLane(Player(10), gates).targetX, 0.5f);
+
+    std::vector<Sighting> wall = {At(Kind::Obstacle, 0, 5, 0)};
+    wall[0].halfWidth = 1.5f;
+    EXPECT_GT(std::fabs(PlanLane(Player(10), wall).targetX), 1.8f);
+
+    std::vector<Sighting> jumper = {At(Kind::ValueGate, 0, 5, 50)};
+    jumper[0].halfWidth = 3.5f;  // across the whole track: nothing to choose, nothing breaks
+    EXPECT_FALSE(PlanLane(Player(10), jumper).score > 0);
+}
+
+TEST(AutopilotPlanner, LevelEndBlocksAreShotOpenInTheirOwnLane) {
+    PlannerInput in = Player(20);
+    in.fireRate = 0.1f;
+    in.runSpeed = 3;
+    in.bulletReach = 25;
+    in.bodyHalfWidth = 0.55f;
+    // Three blocks of 5 across the road, 6 units ahead: 2 seconds of shots open the one in line.
+    std::vector<Sighting> row;
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        Sighting b = At(Kind::Block, x, 6, 5, true);
+        b.halfWidth = 0.95f;
+        row.push_back(b);
+    }
+    LanePlan plan = PlanLane(in, row);
+    EXPECT_TRUE(plan.score > 0);
+    // Straddling two blocks shoots one open and runs into the other.
+    bool survives = false;
+    EXPECT_LT(ScoreLane(in, row, -1.0f, survives), plan.score);
+    // A block too strong for the shots left stops the run: no lane gets through.
+    for (Sighting& b : row) b.value = 500;
+    EXPECT_LT(PlanLane(in, row).score, 0);
+}
+
+TEST(AutopilotPlanner, StaysPutWhenNothingDiffers) {
+    LanePlan plan = PlanLane(Player(10, 1.3f), {});
+    EXPECT_FLOAT_EQ(plan.targetX, 1.3f);
+}

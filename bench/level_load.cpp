@@ -146,9 +146,8 @@ void BM_BuildLevelOfEntries(benchmark::State& state) {
     }
     f.loader->Clear();
     f.tool.Flush();
-    state.counters["us_per_entry"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["entries_per_s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildLevelOfEntries)
     ->Arg(1000)

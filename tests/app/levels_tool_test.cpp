@@ -287,13 +287,21 @@ TEST(LevelsConvert, ProblemsAreNamedAndTheRestIsWritten) {
     TempDir in("convert_bad_in"), out("convert_bad_out");
     in.Write("a.json", R"({"levelObjects": [{"Object": "Nope"}, {"Object": "TestRoad"}]})");
     in.Write("b.json", "not json");
+    // Coordinates no float holds: the entries are named and left out, never written as null.
+    in.Write("c.json", R"({"levelObjects": [{"Object": "TestRoad", "localScale": {"x": 1e39}},
+        {"Object": "TestRoad", "localRotation": {"x": 1e38, "y": 0, "z": 0, "w": 1e38}},
+        {"Object": "TestRoad", "localPosition": {"x": 0, "y": 0, "z": 7}}]})");
     std::string text;
     EXPECT_EQ(Levels({"convert", in.path().string(), out.path().string()}, &text), 1);
     EXPECT_NE(text.find("Nope"), std::string::npos) << text;
     EXPECT_NE(text.find("b.json"), std::string::npos) << text;
-    EXPECT_NE(text.find("converted 1 of 2 files (1 objects)"), std::string::npos) << text;
+    EXPECT_NE(text.find("c.json\" entry 0: a placement is not"), std::string::npos) << text;
+    EXPECT_NE(text.find("c.json\" entry 1: a rotation is too large"), std::string::npos) << text;
+    EXPECT_NE(text.find("converted 2 of 3 files (2 objects)"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(out.path() / "a.json"));
     EXPECT_FALSE(fs::exists(out.path() / "b.json"));
+    const std::string converted = Read(out.path() / "c.json");
+    EXPECT_EQ(converted.find("null"), std::string::npos) << converted;
 }
 
 TEST(LevelsCommand, BadCommandLinesExitTwo) {

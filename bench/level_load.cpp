@@ -146,8 +146,8 @@ void BM_BuildLevelOfEntries(benchmark::State& state) {
     }
     f.loader->Clear();
     f.tool.Flush();
-    state.counters["entries_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["entries_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildLevelOfEntries)
     ->Arg(1000)

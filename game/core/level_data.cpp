@@ -3,7 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/tools/level_editor/ilevel_object.h"
+#include "game/core/ilevel_object.h"
 
 #include "engine/config/json_text.h"
 #include "engine/debug/log.h"

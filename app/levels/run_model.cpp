@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/rules/value_math.h"
+
 namespace dd::levels {
 
 namespace {
@@ -116,10 +118,7 @@ float ApplyRangeGate(float range, float amount) {
 }
 
 int ApplyMultiplier(int value, float percent) {
-    percent = std::clamp(percent, -201.0f, 201.0f);
-    float v = static_cast<float>(value);
-    float r = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
-    return static_cast<int>(std::trunc(r));
+    return Halvex::Scripts::Main::MultiplyByPercent(value, percent);
 }
 
 float PathX(const std::vector<Waypoint>& path, float z, float transit) {

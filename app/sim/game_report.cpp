@@ -1,5 +1,7 @@
 #include "app/sim/game_report.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/object/game_object.h"
@@ -8,23 +10,27 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/game_states.h"
+#include "game/core/level_data.h"
 #include "game/core/level_manager.h"
-#include "game/tools/autopilot/autopilot.h"
-#include "game/track/enemy_number_controller.h"
-#include "game/track/multiplier_gate_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
-#include "game/core/level_data.h"
+#include "game/tools/autopilot/autopilot.h"
+#include "game/track/enemy_mux_controller.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/track/small_enemy_controller.h"
 #include "game/ui/ui_manager.h"
 
 namespace dd {
 
 using Halvex::Core::CORE;
 using Halvex::Scripts::Main::Autopilot;
+using Halvex::Scripts::Main::EnemyMuxController;
 using Halvex::Scripts::Main::EnemyNumberController;
 using Halvex::Scripts::Main::MultiplierGateController;
 using Halvex::Scripts::Main::PlayerController;
 using Halvex::Scripts::Main::ProjectileController;
+using Halvex::Scripts::Main::SmallEnemyController;
 using Halvex::Scripts::Main::UIManager;
 
 namespace {
@@ -55,6 +61,26 @@ json Track() {
                             {"position", At(e->transform())}});
     }
     track["enemies"] = std::move(list);
+
+    std::vector<EnemyMuxController*> muxes;
+    engine::FindObjectsOfType(muxes);
+    list = json::array();
+    for (const EnemyMuxController* m : muxes) {
+        std::array<char, 24> text;
+        list.push_back(json{{"myValue", m->myValue()},
+                            {"text", std::string(EnemyMuxController::FactorText(m->MuxPercent(), text))},
+                            {"position", At(m->transform())}});
+    }
+    track["multipliers"] = std::move(list);
+
+    std::vector<SmallEnemyController*> smalls;
+    engine::FindObjectsOfType(smalls);
+    list = json::array();
+    for (const SmallEnemyController* n : smalls) {
+        list.push_back(json{
+            {"myValue", n->myValue()}, {"isInTheStack", n->isInTheStack}, {"position", At(n->transform())}});
+    }
+    track["smallNumbers"] = std::move(list);
 
     std::vector<MultiplierGateController*> gates;
     engine::FindObjectsOfType(gates);

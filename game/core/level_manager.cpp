@@ -209,7 +209,10 @@ void LevelManager::GetLevelCount() {
 
 void LevelManager::ShowOffer() {
     auto* ui = CORE::UI.Get();
-    if (ui && !ui->GetLoadingPanelStatus() && !FightLevelDue()) {
+    // A special level shows no offer: the fight level's flag is cleared a second into the scene,
+    // about when this runs, so the level built is what counts; a bonus level may be taken from its
+    // start-screen button before this runs.
+    if (ui && !ui->GetLoadingPanelStatus() && !FightLevelDue() && !isFightLevel && !isBonusLevel) {
         if (MatchesEveryNth(currentLevel, GameData::MegaOffer_LevelRate())) {
             ui->ShowOfferItem();
         } else if (MatchesEveryNth(currentLevel, GameData::SingleOffer_LevelRate())) {

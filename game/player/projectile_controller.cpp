@@ -130,7 +130,8 @@ void ProjectileController::OnTriggerEnter(engine::Collider* other) {
                 if (enemy->isPassable) enemy->IncreaseMyValue(damage);
             }
         }
-        Haptic();
+        // An offer's preview shows its hits; only play vibrates the phone.
+        if (!_isOfferBullet) Haptic();
     } else if (o->CompareTag("Player")) {
         Return();
         if (PlayerController* p = PlayerController::Instance.Get())

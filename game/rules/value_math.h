@@ -25,12 +25,32 @@ inline int32_t SaturatingTruncate(float v) {
     return static_cast<int32_t>(v);
 }
 
-// The value after a multiplier enemy of `percent`: value * (1 + v / 100) for v >= 0 and
-// value / (1 - v / 100) for v < 0, in single precision, truncated toward zero.
+// A multiplier enemy's percentage is held within +-201, so its factor never exceeds 3.01.
+inline constexpr float kMuxPercentLimit = 201.0f;
+inline float ClampMuxPercent(float percent) {
+    if (std::isnan(percent)) return 0.0f;
+    return percent < -kMuxPercentLimit  ? -kMuxPercentLimit
+           : percent > kMuxPercentLimit ? kMuxPercentLimit
+                                        : percent;
+}
+
+// What a percentage does to the value: multiply by 1 + p / 100 (p >= 0, shown "x") or divide by
+// 1 - p / 100 (p < 0, shown "/"). The factor is single precision, as it is shown and applied.
+struct MuxFactor {
+    bool divides = false;
+    float factor = 1.0f;
+};
+inline MuxFactor MuxFactorOf(float percent) {
+    return percent >= 0 ? MuxFactor{false, 1.0f + percent / 100.0f}
+                        : MuxFactor{true, 1.0f - percent / 100.0f};
+}
+
+// The value after a multiplier enemy of `percent` (held within +-201): multiplied or divided by
+// its factor in single precision, truncated toward zero.
 inline int32_t MultiplyByPercent(int32_t value, float percent) {
+    const MuxFactor f = MuxFactorOf(ClampMuxPercent(percent));
     const float v = static_cast<float>(value);
-    const float result = percent >= 0 ? v * (1.0f + percent / 100.0f) : v / (1.0f - percent / 100.0f);
-    return SaturatingTruncate(result);
+    return SaturatingTruncate(f.divides ? v / f.factor : v * f.factor);
 }
 
 }  // namespace Halvex::Scripts::Main

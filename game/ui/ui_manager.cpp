@@ -20,6 +20,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
+#include "game/meta/offer_item.h"
 #include "game/player/player_controller.h"
 #include "game/player/run_links.h"
 #include "game/track/enemy_number_controller.h"
@@ -27,12 +28,18 @@
 #include "game/track/finish_system_controller.h"
 #include "game/ui/level_end_rules.h"
 #include "game/ui/needle_swing.h"
+#include "game/ui/panel_tweens.h"
 
 namespace Halvex::Scripts::Main {
 
 using Core::CORE;
 using Core::GameData;
 namespace Keys = Core::Keys;
+using Panels::Hide;
+using Panels::ObjectOf;
+using Panels::ScaleIn;
+using Panels::ScaleOut;
+using Panels::Show;
 
 namespace {
 
@@ -42,32 +49,6 @@ constexpr int kGameSceneIndex = 1;
 std::vector<std::string>& ShownLog() {
     static std::vector<std::string> log;
     return log;
-}
-
-void Show(engine::GameObject* o) {
-    if (o) o->SetActive(true);
-}
-void Hide(engine::GameObject* o) {
-    if (o) o->SetActive(false);
-}
-engine::GameObject* ObjectOf(engine::Component* c) {
-    return c ? c->gameObject() : nullptr;
-}
-
-// Scale 0, shown, then to 1 (or `to`) over `duration` after `delay`.
-engine::Tween ScaleIn(engine::GameObject* o, float duration, engine::Ease ease, float delay = 0,
-                      float to = 1) {
-    if (!o) return {};
-    engine::Tweens::Kill(o->transform());
-    o->transform()->SetLocalScale(engine::Vec3(0));
-    o->SetActive(true);
-    return engine::DoScale(o->transform(), to, duration).SetEase(ease).SetDelay(delay);
-}
-
-engine::Tween ScaleOut(engine::GameObject* o, float duration, float delay = 0) {
-    if (!o) return {};
-    engine::Tweens::Kill(o->transform());
-    return engine::DoScale(o->transform(), 0.0f, duration).SetEase(engine::Ease::Linear).SetDelay(delay);
 }
 
 void SetInteractable(engine::Button* b, bool on) {
@@ -129,6 +110,9 @@ void UIManager::LinkRun() {
     RunLinks::openShopOfferPanel = [] {
         auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get());
         return ui && ui->OpenShopOfferPanel();
+    };
+    OfferLinks::checkOfferItemClick = [](ItemPacks pack) {
+        if (auto* ui = dynamic_cast<UIManager*>(CORE::UI.Get())) ui->CheckOfferItemClick(pack);
     };
 }
 
@@ -254,35 +238,7 @@ void UIManager::LevelStart() {
     Show(panelGame.Get());
 }
 
-// ---- Offer screens: built with their own parts ----------------------------------------------------
-
-void UIManager::ShowLaterOffer(std::string_view which) {
-    engine::Log::WarnOnce(std::string("ui.offer.") + std::string(which), "{}: offer screens come later",
-                          which);
-}
-
-void UIManager::ShowOfferItem() {
-    ShowLaterOffer("ShowOfferItem");
-}
-void UIManager::ShowSingleOfferItem() {
-    ShowLaterOffer("ShowSingleOfferItem");
-}
-void UIManager::ShowMultiShotItem() {
-    ShowLaterOffer("ShowMultiShotItem");
-}
-void UIManager::ShowBonusOfferItem() {
-    ShowLaterOffer("ShowBonusOfferItem");
-}
-void UIManager::ShowStartOffer() {
-    ShowLaterOffer("ShowStartOffer");
-}
-void UIManager::ShowFightLevelOffer() {
-    ShowLaterOffer("ShowFightLevelOffer");
-}
-bool UIManager::OpenShopOfferPanel() {
-    ShowLaterOffer("OpenShopOfferPanel");
-    return false;
-}
+// ---- The reward wheel: opened from the start screen --------------------------------------------
 
 void UIManager::OpenRewardSpinner() {
     if (!rewardSpinObject) return;

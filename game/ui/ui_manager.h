@@ -12,10 +12,11 @@
 // The level reward R is the player's gainMoneyContainer + 75; every payout and label here is R
 // or a multiple of it (level_end_rules.h).
 //
-// Offer screens of their own (the start, pack, bonus, fight and shop offers, the reward wheel and
-// the chest room) come with their parts: their entry points exist so the level flow can call
-// them; until they are built each logs once and the flow goes on as if the offer was declined.
-// The fight offer that may follow a payout is taken only when its panel is in the scene.
+// The offer and special-level screens (the pack offers, the start offer, the bonus and fight
+// offers, the level-end offer of a shop item picked up on the track, the wheel's opening) are
+// operations of this component too, written in ui_manager_offers.cpp. Every grant there pays once
+// per showing, whatever the order of presses and ad callbacks. The fight offer that may follow a
+// payout is taken only when its panel is in the scene.
 //
 // UIManager registers itself as CORE::UI when created. Its first frame (ExecutionOrder
 // Halvex::Core::CORE::kOrderUIManager) runs after GameData's and LevelManager's: it sets the
@@ -37,6 +38,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/ease.h"
 #include "game/core/screens.h"
+#include "game/meta/offer_types.h"
 
 namespace engine {
 class Text;
@@ -151,6 +153,12 @@ public:
     int collectedItemType = 0;  // a shop item type: 0 skin, 1 trail, 2 money, 3 pet
     std::shared_ptr<const engine::Texture> selectedFlag;
     std::string selectedName;
+    // What each offer screen has paid in this showing (a grant is paid once per showing).
+    bool _startOfferTaken = false;
+    bool _bonusLevelTaken = false;
+    bool _fightLevelTaken = false;
+    bool _shopOfferTaken = false;
+    bool _shopOfferClosed = false;
 
     // ---- Engine calls ----
     int ExecutionOrder() const override;
@@ -200,14 +208,37 @@ public:
     // Loads the game scene again (the buttons of a fight or bonus level's result lead on so).
     void ReloadGameScene();
 
-    // ---- Offer screens (their parts build them) ----
+    // ---- Offer and special-level screens (ui_manager_offers.cpp) ----
+    // The start screen's offers, one at most per level (the level manager picks it).
     void ShowOfferItem() override;
     void ShowSingleOfferItem() override;
     void ShowMultiShotItem() override;
     void ShowBonusOfferItem() override;
     void ShowStartOffer() override;
+    // A card of the open pack was claimed: the mega pack closes at its second claim, the others at
+    // their first.
+    void CheckOfferItemClick(ItemPacks itemPack);
+    // Closes the open pack (its decline button, and the last claim).
+    void CloseOfferPack();
+    // The start offer's claim and decline buttons.
+    void GetStartOffer();
+    void StartOfferRewardCallBack(int result);
+    void CloseStartOffer();
+    // The bonus level, from the offer ("Offer") or the start screen's button ("Button").
+    void OpenBonusLevel(const std::string& whereS);
+    void BonusLevelCallback(int result);
+    void CloseBonusOffer();
+    // The fight offer after a payout, its claim and decline buttons.
     virtual void ShowFightLevelOffer();
+    void OpenFightLevel();
+    void FightLevelCallback(int result);
+    void CloseFightPanel();
+    // A shop item picked up on the track, and its offer at the level end.
+    void SetCollectableItemStatus(int itemType, int itemID);
     virtual bool OpenShopOfferPanel();
+    void GetShopOffer();
+    void ShopOfferCallback(int result);
+    void CloseShopOfferPanel();
     // The start screen's wheel button: the start screen hides (its canvas stops drawing and taking
     // taps; this component, on that canvas's object, keeps running) and the wheel grows in.
     void OpenRewardSpinner();
@@ -237,7 +268,6 @@ private:
     engine::Routine ClaimBarRoutine();
     void RecordShownPanels();
     void SetToggleText(engine::Toggle* toggle, bool on);
-    void ShowLaterOffer(std::string_view which);
     void LinkRun();
 
     bool playButtonRaycastTarget_ = true;

@@ -181,7 +181,7 @@ CharacterMeshes BuildCharacterMeshes(const CharacterMeshesDef& def) {
     out.mathMeshes[1] =
         build(glyphOr(U'\u00D7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathTimes");
     out.mathMeshes[2] =
-        build(glyphOr(U'\u00F7', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathDivide");
+        build(glyphOr(U'/', 0, "g"), Pivot::Middle, digitMiddle - kRowHeightMath, false, "MathDivide");
     return out;
 }
 

@@ -16,23 +16,26 @@
 #include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/core/level_object_attributes.h"
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/inc_text_handler.h"
+#include "game/player/number_stack_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
 #include "game/player/touch_input.h"
+#include "game/track/enemy_mux_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
+#include "game/track/small_enemy_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/prop_art.h"
 #include "scene/art/skins.h"
 #include "scene/art/track_art.h"
 #include "scene/templates/template_kit.h"
+#include "scene/ui/offer_screens.h"
 
 namespace dd {
 
@@ -279,14 +282,7 @@ void Shadow(engine::Scene& scene, Transform* parent, float size) {
     Mesh(s, A().quad, A().shadow, Vec3(size, size * 0.6f, 1));
 }
 
-// The digit row: slot holders under `digitsTransform`, each carrying a running figure (the
-// animation state machine) that carries the character mesh.
-struct RowRefs {
-    engine::Ref<engine::Transform> digitsTransform;
-    std::vector<engine::Ref<engine::Transform>> slots;
-    std::vector<engine::Ref<engine::MeshFilter>> digits;
-    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
-};
+}  // namespace
 
 RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     RowRefs r;
@@ -312,6 +308,8 @@ RowRefs DigitRow(engine::Scene& scene, Transform* parent, int slots) {
     }
     return r;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 
@@ -437,6 +435,10 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     show->player = player;
     show->value = fatal;
     show->finishCamera = cam;
+    // [5] The number stack: under the player object, so the stacked small numbers travel with it;
+    // they sway after the body and merge by jumping to it.
+    GameObject* stack = Obj(scene, "NumberStack", root->transform(), Vec3(0, 0, -0.4f));
+    stack->AddComponent<M::NumberStackController>()->followTarget = body->transform();
     return root;
 }
 
@@ -446,6 +448,8 @@ GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = BuildPlayer(scene, parent);
     root->SetName("FakePlayer");
     root->GetComponent<M::PlayerController>()->isFakePlayer = true;
+    // Its flag and name ride above its number (filled by the level manager a second in).
+    if (Transform* body = root->transform()->GetChild(0)) BuildOpponentBadge(scene, body);
     return root;
 }
 
@@ -497,13 +501,6 @@ GameObject* BuildEnemyNumber(engine::Scene& scene, Transform* parent) {
     return root;
 }
 
-// The number a variant enemy shows until its own component draws it (the template's preview).
-void PreviewRow(const RowRefs& row, std::string_view text, bool negative, float step,
-                const M::DigitRowStyle& style) {
-    M::DigitRowSlots view{row.digitsTransform.Get(), row.slots, row.digits, row.renderers};
-    M::DrawDigitRow(view, text, negative, step, style, EnemyCharacterSet().get(), 0);
-}
-
 // The multiplier enemy: an enemy number's body on a purple ring, showing a factor ("x1.5").
 GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "EnemyMux", parent);
@@ -517,10 +514,12 @@ GameObject* BuildEnemyMux(engine::Scene& scene, Transform* parent) {
     view->transform()->SetLocalEulerAngles({0, 180, 0});
     view->transform()->SetLocalScale(Vec3(kEnemyScale));
     RowRefs row = DigitRow(scene, view->transform(), kEnemySlots);
-    PreviewRow(row, "x1.5", false, M::DigitRowStep(-0.4f, -0.3f, 4.0f / kEnemySlots),
-               M::DigitRowStyle::Enemy());
-    // Not offered to the authoring tools until its component is on it.
-    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    auto* c = enemy->AddComponent<M::EnemyMuxController>();
+    c->digitsTransform = row.digitsTransform;
+    c->DigitTransforms = row.slots;
+    c->Digits = row.digits;
+    c->DigitRenderers = row.renderers;
+    c->Data.myValue = 50;  // x1.5 until a level says otherwise
     return root;
 }
 
@@ -539,9 +538,12 @@ GameObject* BuildSmallEnemy(engine::Scene& scene, Transform* parent) {
     RowRefs row = DigitRow(scene, view->transform(), kSmallSlots);
     // Small numbers keep the materials their template gives them: one pale blue for every digit.
     for (auto& r : row.renderers) r.Get()->SetMaterial(A().small);
-    PreviewRow(row, "3", false, M::DigitRowStep(-0.45f, -0.35f, 3.0f / 1000), M::DigitRowStyle::SmallEnemy());
-    // Not offered to the authoring tools until its component is on it.
-    root->AddComponent<Halvex::Tools::LevelEditor::LevelObjectAttributes>()->selectable = false;
+    auto* c = enemy->AddComponent<M::SmallEnemyController>();
+    c->digitsTransform = row.digitsTransform;
+    c->DigitTransforms = row.slots;
+    c->Digits = row.digits;
+    c->DigitRenderers = row.renderers;
+    c->Data.myValue = 3;
     return root;
 }
 

@@ -37,6 +37,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object/scene.h"
+#include "engine/ref/ref.h"
+#include "engine/render/components.h"
 #include "game/player/character_data.h"
 
 namespace dd {
@@ -49,6 +52,16 @@ inline constexpr int kPlayerSlots = 11;  // the longest value: -2147483648 is ne
 inline constexpr int kEnemySlots = 8;
 // A fight level's "FightFinish" covers one runner's lane (the player steers within +-0.8 there).
 inline constexpr float kFightLaneWidth = 2.4f;
+
+// A digit row as every number of the run is built: slot holders under `digitsTransform`, each
+// carrying a running figure (the animation state machine) that carries the character mesh.
+struct RowRefs {
+    engine::Ref<engine::Transform> digitsTransform;
+    std::vector<engine::Ref<engine::Transform>> slots;
+    std::vector<engine::Ref<engine::MeshFilter>> digits;
+    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
+};
+RowRefs DigitRow(engine::Scene& scene, engine::Transform* parent, int slots);
 
 // Registers every template above and the gate materials, and sets the run's physics layers.
 void RegisterRunTemplates();

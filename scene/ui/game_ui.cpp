@@ -19,8 +19,10 @@
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
+#include "scene/ui/offer_screens.h"
 #include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
+#include "scene/ui/ui_kit.h"
 #include "scene/ui/wheel_screen.h"
 
 namespace dd {
@@ -40,79 +42,7 @@ using engine::UI;
 using glm::vec2;
 using glm::vec4;
 using Halvex::Scripts::Main::UIManager;
-
-// The palette of the screens: a sky blue game with warm buttons.
-constexpr vec4 kWhite{1, 1, 1, 1};
-constexpr vec4 kInk{0.16f, 0.18f, 0.30f, 1};
-constexpr vec4 kShade{0.08f, 0.10f, 0.20f, 0.62f};
-constexpr vec4 kGreen{0.30f, 0.80f, 0.38f, 1};
-constexpr vec4 kOrange{1.0f, 0.60f, 0.18f, 1};
-constexpr vec4 kGold{1.0f, 0.82f, 0.22f, 1};
-constexpr vec4 kRed{0.93f, 0.30f, 0.32f, 1};
-constexpr vec4 kPillDark{0.10f, 0.14f, 0.28f, 0.55f};
-constexpr vec4 kCard{1, 1, 1, 1};
-constexpr vec4 kBlue{0.22f, 0.52f, 0.96f, 1};
-constexpr vec4 kButtonShadow{0.08f, 0.10f, 0.22f, 0.45f};
-constexpr vec4 kClear{1, 1, 1, 0};
-
-const ui_art::UISprites& S() {
-    return ui_art::Sprites();
-}
-
-// A container that draws nothing and lets taps through to what lies behind it (the steering).
-Panel* Container(const char* name, Transform* parent) {
-    Panel* p = UI::Create<Panel>(name, parent);
-    p->color = kClear;
-    p->raycastTarget = false;
-    return p;
-}
-
-// A popup's panel over a veil of `color` that covers the whole screen from its first frame.
-Panel* Shade(const char* name, Transform* parent, vec4 color = kShade) {
-    return DimmedPanel(name, parent, color);
-}
-
-Image* Img(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color,
-           const engine::SpritePtr& sprite, bool sliced = false, bool raycast = false) {
-    Image* img = UI::Create<Image>(name, parent, pos, size);
-    img->color = color;
-    img->sprite = sprite;
-    img->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* Label(const char* name, Transform* parent, vec2 pos, vec2 size, std::string_view text, int fontSize,
-            vec4 color = kWhite, bool bold = true, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text* t = UI::Create<Text>(name, parent, pos, size);
-    t->SetText(text);
-    t->SetFontSize(fontSize);
-    t->color = color;
-    t->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    t->alignment = align;
-    t->raycastTarget = false;
-    return t;
-}
-
-Button* Btn(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color, std::string_view text,
-            int fontSize, const engine::SpritePtr& sprite = nullptr) {
-    Button* b = UI::Create<Button>(name, parent, pos, size);
-    if (auto* img = b->gameObject()->GetComponent<Image>()) {
-        img->sprite = sprite ? sprite : S().pill;
-        img->type = engine::ImageType::Sliced;
-        img->color = color;
-    }
-    if (!text.empty()) {
-        Text* t = Label("Label", b->transform(), {0, 4}, size, text, fontSize);
-        t->rectTransform()->Stretch();
-    }
-    return b;
-}
-
-// A card in the middle of a popup.
-Image* Card(const char* name, Transform* parent, vec2 pos, vec2 size) {
-    return Img(name, parent, pos, size, kCard, S().rounded, true, true);
-}
+using namespace ui_kit;
 
 // A settings row: the name at the left, an on/off switch at the right with its 开 / 关 text.
 Toggle* SwitchRow(const char* toggleName, Transform* parent, float y, std::string_view title) {
@@ -129,14 +59,6 @@ Toggle* SwitchRow(const char* toggleName, Transform* parent, float y, std::strin
     Text* state = Label("State", t->transform(), {0, 2}, {200, 90}, "开", 44);
     state->rectTransform()->Stretch();
     return t;
-}
-
-// Places an element at a point of the screen's edge: `anchor` in fractions, `offset` from it.
-template <class T>
-T* Pin(T* element, vec2 anchor, vec2 offset, vec2 size) {
-    if (auto* rect = element->gameObject()->template GetComponent<RectTransform>())
-        rect->Place(anchor, offset, size, anchor);
-    return element;
 }
 
 // The small in-game hint fades away a few seconds after it is shown.
@@ -671,6 +593,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildRevive(ui, c);
     BuildChestPrizes(ui, c);
     BuildFightEnd(ui, c);
+    BuildOfferScreens(ui, scene, c);
     Button* settings = nullptr;
     if (engine::Transform* main = ui->panelMain->transform()) {
         if (engine::Transform* s = main->Find("buttonSettings"))

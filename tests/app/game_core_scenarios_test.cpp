@@ -163,6 +163,12 @@ TEST(GameCoreScenario, PlayStartsTheLevelWithTheAssetNumberAsItsId) {
         json s = PlayLevel(ShortLevel(), kPlayAt + 0.2);
         s["store"] = {{"LastLevel", c.lastLevel}};
         s["resources"] = {{c.asset, ShortLevel()}};
+        if (c.lastLevel != 0) {
+            // Level 8 offers the bonus level; its decline grows in at once here and is taken
+            // just before the play button.
+            s["tuning"] = {{"NoThanksWaitTime", 0}};
+            Step(s, {{"at", kPlayAt - 0.01}, {"press", "panelBonusNoThanks"}});
+        }
         json r = RunSim(s);
         EXPECT_TRUE(r["warnings"].empty()) << r["warnings"];
         EXPECT_EQ(r["state"], "OnGame");
@@ -184,7 +190,9 @@ TEST(GameCoreScenario, ABonusLevelStartsWithTheHapticButNoLevelStartEvent) {
     s["store"] = {{"LastLevel", 3}};
     s["resources"] = {{"Levels/Level 3", ShortLevel()}, {"Extras/Bonus Level", ShortLevel()}};
     s["script"] = json::array();
-    Step(s, {{"at", kPlayAt}, {"press", "bonusLevelButton"}});
+    // Pressed before the offer step (OfferDelay, 1 s) would cover the start screen with an offer;
+    // a bonus level taken then shows none.
+    Step(s, {{"at", kPlayAt - 0.3}, {"press", "bonusLevelButton"}});
     Step(s, {{"at", kPlayAt + 0.5}, {"press", "buttonPlay"}});
     json r = RunSim(s);
     for (const json& w : r["warnings"]) {
@@ -201,7 +209,8 @@ TEST(GameCoreScenario, ABonusLevelStartsWithTheHapticButNoLevelStartEvent) {
     EXPECT_TRUE(Events(r, "analytics", "level_started").empty());
     std::vector<json> haptics = Events(r, "haptics");
     EXPECT_TRUE(std::any_of(haptics.begin(), haptics.end(), [](const json& h) {
-        return h["preset"] == "rigid" && std::abs(h["t"].get<double>() - (kPlayAt + 0.5)) < 1e-6;
+        // Within the frame of the press (1.7 s is not a whole number of 1/60 s frames).
+        return h["preset"] == "rigid" && std::abs(h["t"].get<double>() - (kPlayAt + 0.5)) < 1.5 / 60;
     }));
     EXPECT_EQ(r["store"]["BonusOfferAvailable"], 0);
 }

@@ -140,13 +140,13 @@ TEST(LevelFlowScenario, LoadingScreenShowsOnlyOnTheFirstSceneOfARun) {
     const double reloadAt = r1["time"];
     EXPECT_GT(EventsOf(r1, "analytics", "level_started").at(0)["t"].get<double>(), 4.5);
 
-    // The next level after the reload starts as soon as the offer step lets the play button take
-    // touches, with no loading screen in between.
-    first["until"] = {{"seconds", reloadAt + 2.6}};
+    // The next level after the reload starts as soon as its start offer is declined (the decline
+    // grows in "NoThanksWaitTime" after the offer step), with no loading screen in between.
+    first["until"] = {{"seconds", reloadAt + 5.5}};
     json r2 = RunScenarioJson(first);
     auto started = EventsOf(r2, "analytics", "level_started");
     ASSERT_EQ(started.size(), 2u) << r2["events"].dump(1);
-    EXPECT_LT(started[1]["t"].get<double>() - reloadAt, 2.6);
+    EXPECT_LT(started[1]["t"].get<double>() - reloadAt, 5.5);
 }
 
 // Nothing gathered: R is 75. The ad claim pays round(multiplier x 75), with the multiplier the

@@ -28,12 +28,13 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr const char* kDefaultSegments =
     "0:750*0:1000*1:皮:2*2:足迹:1*3:过*0:10000*3:过*0:500*0:250*0:100*0:150*0:500*0:1000*0:350*";
 
-// A returning player (the wheel button shows from the second level on) opens the wheel and spins.
+// A returning player (the wheel button shows from the second level on) opens the wheel and spins,
+// before the start screen's offer (a second in) would cover the wheel's button.
 json SpinScenario(int seed, double spinAt = 2.0) {
     return json{{"seed", seed},
                 {"firstLoad", false},
                 {"store", {{"LastLevel", 3}, {"Money", 100}}},
-                {"script", json::array({{{"at", 1.5}, {"press", "buttonSpinner"}},
+                {"script", json::array({{{"at", 0.5}, {"press", "buttonSpinner"}},
                                         {{"at", spinAt}, {"press", "StartButton"}}})},
                 {"until", {{"seconds", 22}}}};
 }
@@ -172,6 +173,8 @@ TEST(RewardWheel, OpenedAgainItSpinsOnlyForANewAd) {
     json s = SpinScenario(2);
     // Leave after the pay-out, come back, wait; then spin again for a second ad.
     Step(s, {{"at", 14.0}, {"press", "backButton"}});
+    // The start screen's offer came up behind the wheel; it is declined first.
+    Step(s, {{"at", 14.5}, {"press", "panelBonusNoThanks"}});
     Step(s, {{"at", 15.0}, {"press", "buttonSpinner"}});
     Step(s, {{"at", 24.0}, {"press", "StartButton"}});
     s["until"] = {{"seconds", 40}};

@@ -46,7 +46,8 @@ inline json Placement(json position, json rotation = Quat(0, 0, 0, 1), json scal
 // The first child's placement of each template as the templates build it (scene/templates): the
 // loader overwrites that child from the entry, so an entry must carry it back.
 inline json ChildPlacement(std::string_view object) {
-    if (object == "EnemyNumber") return Placement(Vec(0, 0, 0), Quat(0, 1, 0, 0));  // faces -z
+    if (object == "EnemyNumber" || object == "EnemyMux" || object == "SmallEnemy")
+        return Placement(Vec(0, 0, 0), Quat(0, 1, 0, 0));  // faces -z
     if (object == "Gate") return Placement(Vec(0, 1.1f, 0));
     if (object == "Money")
         return Placement(Vec(0, 0.5f, 0), Quat(0.707107f, 0, 0, 0.707107f), Vec(0.5f, 0.08f, 0.5f));
@@ -87,7 +88,7 @@ inline json Enemy(float x, float z, int value) {
 }
 
 // A gate's record. Kinds as the game numbers them.
-enum class GateKind { FireRate = 0, Range = 1, FinishGate = 2, JumperGate = 3, StairGate = 4 };
+enum class GateKind { FireRate = 0, Range = 1, FinishGate = 2, JumperGate = 3, StairGate = 4, Merge = 6 };
 struct GateDef {
     GateKind kind = GateKind::FireRate;
     float value = 0;  // the amount or threshold of the kind; the stair count for a stair gate
@@ -103,6 +104,20 @@ inline json Gate(float x, float z, const GateDef& d) {
            {"IsMoveable", false},
            {"isUpperGate", false}};
     return Entry("Gate", x, z, p);
+}
+
+// A multiplier enemy of `percent` (50 shows x1.5, -100 shows /2).
+inline json Mux(float x, float z, float percent, bool isFinishlineNumber = false) {
+    return Entry("EnemyMux", x, z,
+                 json{{"myValue", percent},
+                      {"canMove", false},
+                      {"isMoving", false},
+                      {"isLastInLevel", false},
+                      {"isFinishlineNumber", isFinishlineNumber}});
+}
+// A small enemy number.
+inline json Small(float x, float z, int value) {
+    return Entry("SmallEnemy", x, z, json{{"myValue", value}});
 }
 
 inline json Money(float x, float z) {

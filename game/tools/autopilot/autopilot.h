@@ -31,10 +31,23 @@ public:
     static bool IsEnabled();
 
     // The buttons it presses, in order of preference.
+    // The offers' decline buttons come first: a simple player says no to every offer.
     static constexpr std::string_view kFlowButtons[] = {
-        "buttonPlay",          "reviveNoThanksButton", "levelEndPopupNoThanks",
-        "levelFailTryAgain",   "buttonLevelEarnGet",   "buttonResetGame",
-        "fightEndContinueWin", "fightEndContinueLose", "buttonCloseChestPrizes",
+        "megaPackNoThanksButton",
+        "multiShotNoThanksButton",
+        "startOfferNoThanksButton",
+        "panelBonusNoThanks",
+        "fightNoThanks",
+        "shopOfferNoThanksButton",
+        "buttonPlay",
+        "reviveNoThanksButton",
+        "levelEndPopupNoThanks",
+        "levelFailTryAgain",
+        "buttonLevelEarnGet",
+        "buttonResetGame",
+        "fightEndContinueWin",
+        "fightEndContinueLose",
+        "buttonCloseChestPrizes",
     };
     // Seconds a button must have been pressable before it is pressed; the play button waits
     // longer, so a script that starts the level itself gets there first.

@@ -21,7 +21,8 @@ TEST(ValueMath, SumsAndProductsSaturateInsteadOfWrapping) {
     };
     for (const Case& c :
          {Case{10, 50, 15}, Case{10, -50, 6}, Case{10, -201, 3}, Case{10, 0, 10}, Case{-10, 50, -15},
-          Case{2000000000, 100, INT32_MAX}, Case{-2000000000, 100, INT32_MIN}}) {
+          Case{2000000000, 100, INT32_MAX}, Case{-2000000000, 100, INT32_MIN}, Case{40, -200, 13},
+          Case{100, 350, 301}, Case{100, -1000, 33}}) {  // held within +-201
         EXPECT_EQ(M::MultiplyByPercent(c.value, c.percent), c.expected) << c.value << " by " << c.percent;
     }
 }

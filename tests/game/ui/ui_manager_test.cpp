@@ -152,6 +152,8 @@ TEST_F(UIFlowTest, ClaimBarReadsTheNeedleAndShowsTheAmount) {
 TEST_F(UIFlowTest, PlainClaimPaysTheRewardOnceAndReloads) {
     store().SetInt(Keys::LastLevel, 1);  // not a first start, which would set money to 0
     store().SetInt(Keys::Money, 100);
+    // The level starts at once here: the start offer a player declines first stays away.
+    engine::RemoteConfig::Set("OfferDelay", "1000");
     Build();
     Step();
     ToClaimBar();
@@ -288,16 +290,24 @@ TEST_F(UIFlowTest, ClubBannerShowsForOneAndAHalfSeconds) {
     EXPECT_FALSE(Shown(ui->clubPanel));
 }
 
-TEST_F(UIFlowTest, FightOfferTakesThePlaceOfTheReloadOnlyWhenItsScreenExists) {
+TEST_F(UIFlowTest, FightOfferTakesThePlaceOfTheReloadEveryThirdLevel) {
     store().SetInt(Keys::LastLevel, 2);  // the win brings it to 3
+    engine::RemoteConfig::Set("OfferDelay", "1000");
     Build();
     Step();
     ToClaimBar();
     StepSeconds(2.4f);
     const int loads = scene().loadCount();
     Press("buttonLevelEarnGet");
-    StepSeconds(2.0f);
-    EXPECT_GT(scene().loadCount(), loads) << "no fight offer screen in this build: the game goes on";
+    StepSeconds(3.0f);
+    EXPECT_EQ(scene().loadCount(), loads) << "the fight offer waits for its answer";
+    EXPECT_TRUE(Shown(ui->fightPanel));
+    EXPECT_FALSE(Shown(ui->panelDynamicClaim));
+    StepSeconds(2.5f);  // the decline grows in after "NoThanksWaitTime"
+    Press("fightNoThanks");
+    Step(2);
+    EXPECT_GT(scene().loadCount(), loads);
+    EXPECT_EQ(store().GetInt(Keys::FightLevelEnable, 0), 0);
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The offers and the special levels played as a tester plays them, through `digitdash sim`: each
+// pack appears at the level its rate picks and its card boosts that level; the bonus and the fight
+// level are reached from their offers and end as their levels do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scenario_fixture.h"
+
+namespace {
+
+using json = nlohmann::json;
+using namespace scenario_fixture;
+
+// The asset the level index plays with the shipped "Level_Sort" (1-based numbers: 1 2 3 4 5 6 7 ...).
+std::string AssetOf(int levelIndex) {
+    return "Levels/Level " + std::to_string(levelIndex);
+}
+
+// A start screen at level index `lastLevel` (its asset a road to a far finish, so nothing on the
+// track changes the player's numbers), the given presses, stopped at `seconds`.
+json StartScreen(int lastLevel, std::vector<std::pair<double, std::string>> presses, double seconds) {
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", lastLevel}}},
+            {"resources", {{AssetOf(lastLevel), Level({Finish(400)}, 420)}}},
+            {"until", {{"seconds", seconds}}}};
+    for (auto& [at, name] : presses) Step(sc, {{"at", at}, {"press", name}});
+    return sc;
+}
+
+bool HasPanel(const json& result, const std::string& panel) {
+    for (const json& p : result["panels"])
+        if (p == panel) return true;
+    return false;
+}
+
+int CountCustom(const json& result, const std::string& name) {
+    const auto names = CustomNames(result);
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+TEST(OfferScenarios, EachPackAppearsAtItsLevelAndItsCardBoostsThatLevel) {
+    struct Case {
+        int lastLevel;  // the level index the rates are checked on
+        const char* panel;
+        const char* card;     // the card's claim button, pressed once the pack is up
+        const char* decline;  // pressed when the claim leaves the pack open
+        const char* event;
+        int myValue, myBulletValue;
+        float fireRate;
+    };
+    // Default rates: mega every 5th level, single every 3rd, multishot every 7th, bonus every 4th;
+    // any other level but the first offers the start offer.
+    const std::vector<Case> cases{
+        {4, "startPackPanel", "megaOfferStartCountItem", "megaPackNoThanksButton", "RW_StartAs_MegaPack", 250,
+         1, 0.3f},
+        {2, "startPackPanel", "singleOfferItem", nullptr, "RW_BulletCount_SinglePack", 0, 1 + 3, 0.3f},
+        {6, "multiShotOfferPanel", "multiShotOfferItem", nullptr, "RW_MultiShot_Offer", 0, 1, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel + std::string(" at level index ") + std::to_string(c.lastLevel));
+        std::vector<std::pair<double, std::string>> presses{{1.5, c.card}};
+        if (c.decline) presses.emplace_back(3.6, c.decline);
+        presses.emplace_back(4.0, "buttonPlay");
+        json sc = StartScreen(c.lastLevel, presses, 4.6);
+        sc["tuning"] = {{"SingleOffer_BulletCount_Rate", 100}};
+        const json r = RunSim(sc);
+        EXPECT_TRUE(HasPanel(r, c.panel));
+        EXPECT_EQ(r["warnings"].size(), 0u) << r["warnings"].dump();
+        EXPECT_EQ(CountCustom(r, c.event), 1);
+        EXPECT_EQ(r["state"], "OnGame");
+        EXPECT_EQ(r["player"]["myValue"], c.myValue);
+        EXPECT_EQ(r["player"]["myBulletValue"], c.myBulletValue);
+        EXPECT_NEAR(r["player"]["fireRate"].get<double>(), c.fireRate, 1e-4);
+    }
+}
+
+TEST(OfferScenarios, OtherLevelsOfferTheBonusLevelOrTheStartOfferAndTheFirstNothing) {
+    struct Case {
+        int lastLevel;
+        const char* shown;  // nullptr: no offer
+    };
+    const std::vector<Case> cases{{3, "panelBonusOffer"}, {1, "startOfferPanel"}, {0, nullptr}};
+    const std::vector<std::string> offers{"startPackPanel", "multiShotOfferPanel", "panelBonusOffer",
+                                          "startOfferPanel"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastLevel);
+        const json r = RunSim(StartScreen(c.lastLevel, {}, 2));
+        for (const std::string& o : offers) EXPECT_EQ(HasPanel(r, o), c.shown && o == c.shown) << o;
+    }
+}
+
+TEST(OfferScenarios, ACardLevelRisesOverReloadsAndStopsAtTheCap) {
+    // Five mega packs in a row (level index 4 replayed by starting there each time): the start
+    // value card offers 250, 400, 600, 750, 900 and then 900 again.
+    json store{{"LastLevel", 4}};
+    std::vector<int> values;
+    for (int i = 0; i < 6; ++i) {
+        json sc = StartScreen(
+            4, {{1.5, "megaOfferStartCountItem"}, {3.6, "megaPackNoThanksButton"}, {4.0, "buttonPlay"}}, 4.3);
+        sc["store"] = store;
+        const json r = RunSim(sc);
+        values.push_back(r["player"]["myValue"]);
+        store = r["store"];
+        store["LastLevel"] = 4;
+    }
+    EXPECT_EQ(values, (std::vector<int>{250, 400, 600, 750, 900, 900}));
+    EXPECT_EQ(store["MegaPack_Level_0"], 5);
+}
+
+TEST(OfferScenarios, BonusLevelFromItsOfferEndsInTheMoneyShower) {
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 3}, {"Money", 100}}},
+            {"autopilot", true},
+            {"until", {{"panel", "fightEndPanel"}}}};
+    // The autopilot taps every way on; the offer's claim comes first.
+    Step(sc, {{"at", 1.4}, {"press", "bonusOfferGetButton"}});
+    const json r = RunSim(sc);
+    EXPECT_EQ(r["stoppedBy"], "panel");
+    EXPECT_TRUE(r["level"]["isBonusLevel"].get<bool>());
+    EXPECT_EQ(r["level"]["asset"], "Extras/Bonus Level");
+    EXPECT_EQ(r["level"]["levelText"], "奖励关卡");
+    EXPECT_EQ(CountCustom(r, "RW_Bonus_Level"), 1);
+    EXPECT_EQ(r["store"]["BonusOfferAvailable"], 0);
+    // The shower pays what its coins bring, and saves it.
+    EXPECT_GT(r["money"].get<int>(), 100);
+    EXPECT_EQ(r["store"]["Money"], r["money"]);
+}
+
+TEST(OfferScenarios, FightLevelFromTheOfferAfterAPayoutPlaysOnceWithItsOpponent) {
+    // The third level won, claimed plainly: the fight offer replaces the reload.
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 2}}},
+            {"tuning", {{"SingleOffer_LevelRate", 0}}},
+            {"resources", {{AssetOf(2), Level({Finish(12)}, 80)}}},
+            {"until", {{"reloads", 1}}}};
+    Step(sc, {{"at", 3.5}, {"press", "startOfferNoThanksButton"}});
+    Step(sc, {{"at", 3.8}, {"press", "buttonPlay"}});
+    TapUntilTaken(sc, "levelEndPopupNoThanks", 9, 19, 0.25);
+    TapUntilTaken(sc, "buttonLevelEarnGet", 11, 21, 0.25);
+    TapUntilTaken(sc, "fightGetButton", 14, 24, 0.1);
+    json r = RunSim(sc);
+    ASSERT_EQ(r["stoppedBy"], "reloads");
+    EXPECT_TRUE(HasPanel(r, "fightPanel"));
+    EXPECT_EQ(CountCustom(r, "RW_FightBoss"), 1);
+    for (const json& e : Events(r, "analytics", "custom")) {
+        if (e["name"] == "RW_FightBoss") {
+            EXPECT_EQ(e["level"], 3);
+        }
+    }
+    EXPECT_EQ(r["store"]["FightLevelEnable"], 1);
+    const int flag = r["store"]["selectedFlag"], name = r["store"]["selectedName"];
+    EXPECT_TRUE(flag >= 0 && flag < 7 && name >= 0 && name < 15);
+
+    // The next scene plays the fight level and clears the flag a second in.
+    sc["until"] = {{"seconds", r["time"].get<double>() + 2.5}};
+    r = RunSim(sc);
+    EXPECT_TRUE(r["level"]["isFightLevel"].get<bool>());
+    EXPECT_EQ(r["level"]["asset"], "Extras/Fight Level");
+    EXPECT_EQ(r["level"]["levelText"], "Boss关卡");
+    EXPECT_EQ(r["store"]["FightLevelEnable"], 0);
+}
+
+}  // namespace

@@ -115,6 +115,7 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
         EnterFinish();
     } else if (tag == "FinishBonus") {
         // The shower is the bonus level's whole end: no finish area, no best value, no win.
+        _passedLevelEnd = true;
         StopFiringForTheEnd();
         engine::Ref<PlayerController> self(this);
         Invoke(
@@ -469,6 +470,7 @@ engine::Routine PlayerController::CoinRoutine(int target) {
 
 void PlayerController::FightFinish(engine::GameObject* trigger) {
     (void)trigger;
+    _passedLevelEnd = true;
     StopChar();
     if (_fakeCor) StopRoutine(_fakeCor);
     if (isFakePlayer) return;

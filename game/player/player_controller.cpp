@@ -194,7 +194,7 @@ void PlayerController::ForwardRun() {
 // again whenever the number passes the one known, since a bonus or fight level replaces the track
 // in the same scene; a track without road pieces has no end to run past.
 void PlayerController::FailPastRoadEnd() {
-    if (isInFinish || _ranPastRoad || isFakePlayer) return;
+    if (isInFinish || _passedLevelEnd || _ranPastRoad || isFakePlayer) return;
     const float z = transform()->position().z;
     if (z <= _roadEndZ) return;
     Core::LevelManager* lm = CORE::LevelManager.Get();

@@ -71,6 +71,9 @@ public:
     // The far end of the road as last looked up, and whether the number ran past it.
     float _roadEndZ = -std::numeric_limits<float>::infinity();
     bool _ranPastRoad = false;
+    // The number passed its level's end trigger (the bonus level's shower, the fight's finish),
+    // after which it may run on past the road while it slows down.
+    bool _passedLevelEnd = false;
     float fireRate = 0.3f;
     int32_t myBulletValue = 1;
     float range = 1.0f;

@@ -1,5 +1,7 @@
 #include "scene/game_scene.h"
 
+#include "scene/track_theme.h"
+
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/render/follow_camera.h"
@@ -11,14 +13,15 @@
 #include "game/core/device_quality_setter.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
+#include "game/core/level_editor.h"
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
 #include "game/player/player_controller.h"
-#include "game/core/level_editor.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
+#include "scene/templates/chest_templates.h"
 #include "scene/templates/finish_templates.h"
 #include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
@@ -80,6 +83,7 @@ void BuildCameraAndLight(engine::Scene& scene, engine::GameObject* player) {
     cam->transform()->SetEulerAngles({32, 0, 0});
     auto* cm = scene.CreateGameObject("CameraManager")->AddComponent<Core::CameraManager>();
     cm->gameCamera = cam;
+    scene.CreateGameObject("TrackTheme")->AddComponent<TrackTheme>();
 
     auto* sun = scene.CreateGameObject("Directional Light");
     sun->AddComponent<engine::Light>();
@@ -103,6 +107,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     art::RegisterArtAssets();
     RegisterRunTemplates();
     RegisterFinishTemplates();
+    RegisterChestTemplates();
     RegisterPropTemplates();
     scene.RegisterScene(kGameSceneIndex, BuildGameScene);
 }

@@ -15,6 +15,8 @@ public:
     Ref<Transform> target;
     glm::vec3 offset{0, 6, -8};     // world offset from the target
     glm::vec3 lookOffset{0, 0, 4};  // the point looked at, from the target
+    // On: every late update aims the camera at the target. Off: the rotation is the camera's own
+    // (a tween may turn it) and only the position follows.
     bool lookAtTarget = true;
     // Seconds to close most of the gap to the wanted position (0: locked on).
     float damping = 0.12f;

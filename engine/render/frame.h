@@ -40,6 +40,10 @@ struct CameraDef {
     TexturePtr targetTexture;        // null: the screen
     uint32_t cullingMask = 0xffffffffu;
     int depth = 0;  // cameras draw in ascending depth
+    // Distance fog on lit surfaces: none nearer than fogStart, full fogColor (its alpha the
+    // strength) from fogEnd on. Off while fogEnd <= fogStart.
+    glm::vec4 fogColor{0};
+    float fogStart = 0, fogEnd = 0;
 };
 
 // A camera ready to draw: its def plus the matrices for a given aspect ratio.

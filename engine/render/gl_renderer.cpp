@@ -69,7 +69,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, view = -1, proj = -1, texST = -1, fillRange = -1, color = -1, mainTex = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fill = -1, fillColor = -1;
-    GLint alphaCut = -1;
+    GLint alphaCut = -1, fogColor = -1, fogRange = -1;
     uint64_t passSerial = 0;  // the pass whose camera uniforms are set
 };
 
@@ -142,6 +142,8 @@ public:
             p.fill = glGetUniformLocation(id, "uFill");
             p.fillColor = glGetUniformLocation(id, "uFillColor");
             p.alphaCut = glGetUniformLocation(id, "uAlphaCut");
+            p.fogColor = glGetUniformLocation(id, "uFogColor");
+            p.fogRange = glGetUniformLocation(id, "uFogRange");
             glUseProgram(id);
             glUniform1i(p.mainTex, 0);
         }
@@ -537,6 +539,8 @@ private:
             glm::vec3 pos = cam.position();
             glUniform3fv(p.cameraPos, 1, glm::value_ptr(pos));
         }
+        if (p.fogColor >= 0) glUniform4fv(p.fogColor, 1, glm::value_ptr(cam.def.fogColor));
+        if (p.fogRange >= 0) glUniform2f(p.fogRange, cam.def.fogStart, cam.def.fogEnd);
     }
 
     void SetMaterial(const Program& p, const Material& mat) {

@@ -49,6 +49,8 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uFill;
 uniform vec4 uFillColor;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUV;
@@ -68,6 +70,10 @@ void main() {
     float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * uFill.w;
     lit += vec3(rim);
     lit = mix(lit, base.rgb, uFill.z);
+    if (uFogRange.y > uFogRange.x) {
+        float fog = clamp((distance(uCameraPos, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
+    }
     fragColor = vec4(lit, base.a);
 }
 )";

@@ -14,8 +14,9 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
-#include "game/core/sdk_settings.h"
 #include "game/core/screens.h"
+#include "game/core/sdk_settings.h"
+#include "game/core/sfx_manager.h"
 
 namespace Halvex::Core {
 
@@ -105,6 +106,7 @@ void GameData::SetGameState(GameStates state) {
         case GameStates::Fail:
             engine::Analytics::LevelFailed(level);
             Vibrate(engine::HapticPreset::Failure);
+            if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Sounds::Fail);
             break;
     }
 }

@@ -81,9 +81,14 @@ public:
     // Length of ShopController::instance's item list of a type (skinPanelItems, trailPanelItems,
     // moneyPanelItems, petPanelItems); empty slot: no shop, every list counts 0.
     static inline std::function<int(ShopItemType type)> itemCount;
+    // ShopController::instance's ChangeSelected…PanelItem(index) for the type; empty slot: no shop.
+    static inline std::function<void(ShopItemType type, int index)> select;
 
     static int ItemCount(ShopItemType type) { return itemCount ? itemCount(type) : 0; }
-    static void Reset() { itemCount = nullptr; }
+    static void Reset() {
+        itemCount = nullptr;
+        select = nullptr;
+    }
 };
 
 }  // namespace Halvex::Core

@@ -81,6 +81,9 @@ public:
     virtual void NoThanksButton(engine::Button* button, float scaleFactor, engine::Ease ease) = 0;
     // The chest room closed: the sequence that opened it runs again.
     virtual void SetPanelsAfterChestRoom() = 0;
+    // The finish chest's prizes: the panel, and its buttons a moment later.
+    virtual void ShowChestPrizes() = 0;
+    virtual engine::Routine TogglePrizeButtons() = 0;
     // The start screen's offers.
     virtual void ShowOfferItem() = 0;
     virtual void ShowSingleOfferItem() = 0;

@@ -20,6 +20,12 @@ const char* SoundName(Sounds sound) {
             return "Crash";
         case Sounds::Shooting:
             return "Shooting";
+        case Sounds::Coin:
+            return "Coin";
+        case Sounds::Gate:
+            return "Gate";
+        case Sounds::Fail:
+            return "Fail";
     }
     return "Unknown";
 }

@@ -14,7 +14,18 @@
 
 namespace Halvex::Core {
 
-enum class Sounds : int32_t { Win = 0, Pop = 1, Trampoline = 2, KeyCollect = 3, Crash = 4, Shooting = 5 };
+// Coin, Gate and Fail follow the first six: a money pick-up, a gate passed, a lost level.
+enum class Sounds : int32_t {
+    Win = 0,
+    Pop = 1,
+    Trampoline = 2,
+    KeyCollect = 3,
+    Crash = 4,
+    Shooting = 5,
+    Coin = 6,
+    Gate = 7,
+    Fail = 8
+};
 
 // "Win", "Pop", "Trampoline", "KeyCollect", "Crash", "Shooting": the clips' names.
 const char* SoundName(Sounds sound);

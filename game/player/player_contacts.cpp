@@ -21,22 +21,22 @@
 #include "game/core/keys.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sfx_manager.h"
+#include "game/player/feedback_player.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
+#include "game/player/run_layers.h"
+#include "game/player/run_links.h"
+#include "game/rules/value_math.h"
 #include "game/track/block_handler.h"
 #include "game/track/combo_block_handler.h"
 #include "game/track/enemy_number_controller.h"
-#include "game/player/feedback_player.h"
 #include "game/track/finish_system_controller.h"
 #include "game/track/gate_handler.h"
 #include "game/track/multiplier_gate_controller.h"
-#include "game/player/physics_glue.h"
-#include "game/player/player_controller.h"
-#include "game/player/run_layers.h"
-#include "game/player/run_links.h"
 #include "game/track/track_interfaces.h"
-#include "game/rules/value_math.h"
-#include "game/player/player_movement_controller.h"
-#include "game/core/screens.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -341,6 +341,7 @@ void PlayerController::MoneyPickUp(engine::GameObject* money) {
     const engine::Vec3 at = (body() ? body()->position() : transform()->position()) + transform()->forward();
     SpawnEffect(moneyCollectPrefab, at, 2.0f);
     Vibrate(engine::HapticPreset::RigidImpact);
+    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Coin);
 }
 
 void PlayerController::WallContact(engine::GameObject* wall) {

@@ -18,20 +18,20 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
+#include "game/core/level_editor.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sfx_manager.h"
 #include "game/core/tuning.h"
 #include "game/player/digit_row.h"
 #include "game/player/feedback_player.h"
 #include "game/player/physics_glue.h"
+#include "game/player/player_movement_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_links.h"
-#include "game/rules/value_math.h"
-#include "game/core/level_editor.h"
-#include "game/player/player_movement_controller.h"
 #include "game/player/touch_input.h"
-#include "game/core/screens.h"
+#include "game/rules/value_math.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -173,6 +173,7 @@ void PlayerController::Update() {
         FailPastRoadEnd();
     }
     vibrationTimer += dt;
+    shotSoundTimer_ += dt;
     shakingTimer += dt;
     meshTimer += dt;
 }
@@ -381,6 +382,11 @@ engine::Routine PlayerController::FireRoutine() {
 
 void PlayerController::FireOnce() {
     ++shotCount_;
+    // A fast fire rate would run the shots' sound together: at most one every kShotSoundGap.
+    if (!isFakePlayer && shotSoundTimer_ >= kShotSoundGap) {
+        shotSoundTimer_ = 0;
+        PlaySound(Core::Sounds::Shooting);
+    }
     const engine::Vec3 at = spawnPoint ? spawnPoint->position() : transform()->position();
     engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, at, engine::Quat(1, 0, 0, 0));
     if (bullet) {

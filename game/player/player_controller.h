@@ -105,6 +105,9 @@ public:
     bool isFakePlayer = false;
     bool isHittedToChest = false;
     float vibrationTimer = 0;
+    // Seconds since the last shot's sound, and the least gap between two.
+    float shotSoundTimer_ = 1;
+    static constexpr float kShotSoundGap = 0.12f;
     float vibrationRate = 0.25f;
     bool _isReviveShown = false;
     bool isJumpState = false;

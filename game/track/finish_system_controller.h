@@ -44,6 +44,8 @@ public:
     virtual void SetChestInfo(std::string_view chestType, int chestLevel) = 0;
     // The prize panel closed (UIManager::CloseChestPrizesPanel).
     virtual void ClosePrizes() {}
+    // How prize slot 0 to 2 reads on the prize panel.
+    virtual std::string PrizeLabel(int slot) const { return {}; }
 };
 
 class FinishSystemController : public engine::Component {

@@ -19,11 +19,12 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
-#include "game/track/finish_gate_handler.h"
+#include "game/core/sfx_manager.h"
 #include "game/player/inc_text_handler.h"
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
+#include "game/track/finish_gate_handler.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -300,6 +301,10 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
     if (!player) player = body->GetComponentInParent<PlayerController>();
     if (!player) return;
     if (player->isJumpState && !Data.isUpperGate) return;
+    // Every gate that lets the number through sounds; a finish gate's own handler decides.
+    if (Data.myPowerType != PowerType::FINISHGATE && Data.myPowerType != PowerType::JUMPERGATE) {
+        if (auto* sfx = Core::CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Gate);
+    }
 
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:

@@ -589,6 +589,18 @@ engine::Routine UIManager::SetClubPanel(int value) {
 void UIManager::ShowChestPrizes() {
     engine::GameObject* panel = chestPrizePanel.Get();
     if (!panel) return;
+    // Each prize button names its prize.
+    std::vector<IFinishChest*> chests;
+    if (engine::Scene* scene = engine::Scene::active()) scene->FindObjectsOfType(chests);
+    for (size_t i = 0; i < prizeButtons.size() && !chests.empty(); ++i) {
+        engine::Button* b = prizeButtons[i].Get();
+        auto* label = b ? b->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+        const std::string text = chests.front()->PrizeLabel(static_cast<int>(i));
+        if (label && !text.empty()) {
+            label->SetFontSize(60);
+            label->SetText(text);
+        }
+    }
     if (!panel->activeSelf()) panel->transform()->SetLocalScale(engine::Vec3(0));
     engine::DoScale(panel->transform(), 1.0f, 0.5f);
     panel->SetActive(true);

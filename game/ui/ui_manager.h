@@ -186,8 +186,8 @@ public:
     // The club banner: "<value>s Club".
     engine::Routine SetClubPanel(int value) override;
     // The finish chest's prizes.
-    void ShowChestPrizes();
-    engine::Routine TogglePrizeButtons();
+    void ShowChestPrizes() override;
+    engine::Routine TogglePrizeButtons() override;
     // World point where flying money ends: in front of the main camera at the money counter.
     glm::vec3 GetMoneyPos() const override;
     // Shows `button` at scale 0 and grows it to `scaleFactor` after "NoThanksWaitTime" seconds.

@@ -168,6 +168,47 @@ AudioClipPtr BuildShooting() {
     });
 }
 
+AudioClipPtr BuildCoin() {
+    // Two short square-ish pings a fifth apart, the second one brighter and longer.
+    return Make("Coin", 0.28, 0.6f, [](double t) {
+        auto ping = [](double t0, double f, double decay) {
+            if (t0 < 0) return 0.0;
+            return Envelope(t0, 0.001, decay) *
+                   (std::tanh(2.5 * std::sin(kTau * f * t0)) + 0.3 * std::sin(2 * kTau * f * t0));
+        };
+        return 0.8 * ping(t, 1318.51, 0.03) + ping(t - 0.055, 1975.53, 0.07);
+    });
+}
+
+AudioClipPtr BuildGate() {
+    // Filtered noise that swells and rises, then a soft chime as the gate is through.
+    auto noise = std::make_shared<Noise>();
+    auto lp = std::make_shared<LowPass>(1800);
+    auto phase = std::make_shared<Phase>();
+    return Make("Gate", 0.42, 0.6f, [noise, lp, phase](double t) {
+        const double swish = std::sin(3.14159265 * std::min(1.0, t / 0.22)) * (*lp)(noise->Next()) * 1.6;
+        const double hz = 660 + 330 * std::min(1.0, t / 0.18);
+        const double tone = Envelope(t - 0.12, 0.005, 0.09) * Triangle(phase->Advance(hz));
+        return (t < 0.22 ? swish : 0.0) + 0.8 * tone;
+    });
+}
+
+AudioClipPtr BuildFail() {
+    // G4 F#4 F4, each a little longer, the last bending down and fading: a lost level.
+    static const double kNotes[] = {392.00, 369.99, 349.23};
+    auto phase = std::make_shared<Phase>();
+    return Make("Fail", 1.2, 0.7f, [phase](double t) {
+        const double starts[] = {0.0, 0.22, 0.46};
+        int i = t < starts[1] ? 0 : (t < starts[2] ? 1 : 2);
+        const double t0 = t - starts[i];
+        double hz = kNotes[i];
+        if (i == 2) hz *= 1 - 0.06 * std::min(1.0, t0 / 0.6) + 0.01 * std::sin(kTau * 5 * t0);
+        const double e = i < 2 ? Envelope(t0, 0.01, 0.12) : Envelope(t0, 0.01, 0.3);
+        const double p = phase->Advance(hz);
+        return e * (Triangle(p) + 0.35 * std::sin(2 * p) + 0.15 * std::sin(3 * p));
+    });
+}
+
 AudioClipPtr BuildTick() {
     // A few milliseconds of bright tone and noise.
     auto noise = std::make_shared<Noise>();
@@ -202,6 +243,18 @@ AudioClipPtr ShootingSound() {
     static const AudioClipPtr clip = BuildShooting();
     return clip;
 }
+AudioClipPtr CoinSound() {
+    static const AudioClipPtr clip = BuildCoin();
+    return clip;
+}
+AudioClipPtr GateSound() {
+    static const AudioClipPtr clip = BuildGate();
+    return clip;
+}
+AudioClipPtr FailSound() {
+    static const AudioClipPtr clip = BuildFail();
+    return clip;
+}
 AudioClipPtr TickSound() {
     static const AudioClipPtr clip = BuildTick();
     return clip;
@@ -209,7 +262,8 @@ AudioClipPtr TickSound() {
 
 const std::vector<AudioClipPtr>& GameSounds() {
     static const std::vector<AudioClipPtr> sounds = {WinSound(),        PopSound(),   TrampolineSound(),
-                                                     KeyCollectSound(), CrashSound(), ShootingSound()};
+                                                     KeyCollectSound(), CrashSound(), ShootingSound(),
+                                                     CoinSound(),       GateSound(),  FailSound()};
     return sounds;
 }
 

@@ -7,7 +7,10 @@
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/level_object_attributes.h"
+#include "game/player/feedback_player.h"
 #include "game/player/run_layers.h"
+#include "game/track/mortar_controller.h"
+#include "game/track/positive_bomb_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
 #include "scene/art/prop_art.h"
@@ -73,43 +76,54 @@ GameObject* BuildMortar(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Mortar", parent);
     root->SetTag("Mortar");
     Box(root, Vec3(1.5f, 1.8f, 1.5f), Vec3(0, 0.9f, 0));
+    auto* mortar = root->AddComponent<M::MortarController>();
     Part(scene, "Base", root->transform(), Vec3(0), P().mortarBase, P().props);
     GameObject* barrel = Obj(scene, "Barrel", root->transform(), Vec3(0, 0.45f, 0.05f));
     GameObject* tube = Obj(scene, "BarrelMesh", barrel->transform());
     Mesh(tube, P().mortarBarrel, P().props);
     auto* anim = barrel->AddComponent<engine::Animator>(art::MortarController());
     anim->BindBone(0, tube->transform());
+    mortar->mortarAnim = anim;
     // The muzzle, where the loaded numbers wait (shrunk to a tenth) until they are fired.
     const glm::vec3 muzzle =
         glm::vec3(0, std::cos(glm::radians(40.0f)), std::sin(glm::radians(40.0f))) * 1.05f;
-    Obj(scene, "Numbers", barrel->transform(), muzzle);
-    Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
-           SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
-    return NotYetPlaced(root);
+    mortar->numbersTransform = Obj(scene, "Numbers", barrel->transform(), muzzle)->transform();
+    mortar->smokeBurst = Effect(scene, "SmokeBurst", barrel->transform(), muzzle * 1.15f,
+                                SmokePuff({0.9f, 0.9f, 0.85f, 0.8f}, 14));
+    return root;
 }
 
 GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "PositiveBomb", parent);
     root->SetTag("PositiveBomb");
     Box(root, Vec3(1.3f, 1.2f, 1.7f), Vec3(0, 0.6f, 0));
+    auto* bomb = root->AddComponent<M::PositiveBombController>();
     GameObject* launcher = Obj(scene, "Launcher", root->transform());
     Mesh(launcher, P().launcher, P().props);
-    GameObject* rocketParent = Obj(scene, "RocketParent", root->transform(), Vec3(0, 0.95f, 0.05f));
+    // The rocket flies along its parent's -z: the flight frame is turned to face the road ahead.
+    GameObject* flight = Obj(scene, "Flight", root->transform(), Vec3(0, 0.95f, 0.05f));
+    flight->transform()->SetLocalEulerAngles({0, 180, 0});
+    GameObject* rocketParent = Obj(scene, "RocketParent", flight->transform());
     GameObject* rocket = Obj(scene, "Rocket", rocketParent->transform());
     Mesh(rocket, P().rocket, P().props);
-    rocket->transform()->SetLocalEulerAngles({-30, 0, 0});
+    rocket->transform()->SetLocalEulerAngles({-30, 180, 0});
+    bomb->rocket = rocket->transform();
+    bomb->rocketParent = rocketParent->transform();
     auto* anim = root->AddComponent<engine::Animator>(art::PositiveBombController());
     anim->BindBone(0, launcher->transform());
     anim->BindBone(1, rocket->transform());
-    Effect(scene, "Smoke", root->transform(), Vec3(0, 1, 0), SmokePuff({0.75f, 1.0f, 0.8f, 0.8f}, 30));
+    bomb->anim = anim;
+    bomb->smokeParticle =
+        Effect(scene, "Smoke", root->transform(), Vec3(0, 1, 0), SmokePuff({0.75f, 1.0f, 0.8f, 0.8f}, 30));
     engine::ParticleSystemDef crack = engine::ParticlePresets::Burst();
     crack.texture = art::Art().textures.softCircle;
     crack.emissionRate = 0;
     crack.bursts = {{0, 24}};
     crack.duration = 0.4f;
     crack.colors = {{1.0f, 0.75f, 0.3f, 1}};
-    Effect(scene, "Crack", root->transform(), Vec3(0, 0.7f, -0.7f), crack);
-    return NotYetPlaced(root);
+    bomb->crackParticle = Effect(scene, "Crack", root->transform(), Vec3(0, 0.7f, -0.7f), crack);
+    bomb->explodeFeedback = bomb->smokeParticle->gameObject()->AddComponent<M::FeedbackPlayer>();
+    return root;
 }
 
 GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {

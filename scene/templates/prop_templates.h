@@ -1,10 +1,11 @@
 // prop_templates: the track's launchers and props as templates a level file names, with their
 // look (scene/art/prop_art.h), trigger volumes, tags and the anchors their behaviour works with.
 //
-//   "Mortar"          root (tag "Mortar", box trigger) -> Base, Barrel (animator: "Shoot"),
+//   "Mortar"          root (tag "Mortar", box trigger, MortarController) -> Base, Barrel (animator: "Shoot"),
 //                     Numbers (where the loaded numbers sit, in the muzzle), SmokeBurst
-//   "PositiveBomb"    root (tag "PositiveBomb", box trigger) -> Launcher (animator: "isShooting",
-//                     "Launch"), RocketParent -> Rocket, Smoke, Crack
+//   "PositiveBomb"    root (tag "PositiveBomb", box trigger, PositiveBombController) -> Launcher
+//                     (animator: "isShooting", "Launch"), Flight (faces down the road) ->
+//                     RocketParent -> Rocket, Smoke (with the blast's feedback), Crack
 //   "Pipe"            root -> Pipe (tag "Pipe", box trigger at the mouth; animator: "PipeMovement"),
 //                     PipePath (one child per path point)
 //   "UTube"           root (tag "UTube") -> Tube, Hole (tag "UTube", the trigger at the mouth; Shutter,

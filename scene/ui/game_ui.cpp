@@ -19,6 +19,7 @@
 #include "game/ui/needle_swing.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
+#include "scene/ui/chest_room_screen.h"
 #include "scene/ui/offer_screens.h"
 #include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
@@ -335,7 +336,8 @@ void BuildClaimDigits(UIManager* ui, engine::Scene& scene, Transform* card) {
 }
 
 void BuildSuccess(UIManager* ui, engine::Scene& scene, Transform* canvas) {
-    Panel* success = Container("panelSuccess", canvas);
+    // Over a light veil, so the claim card stands off the pale level-end floor.
+    Panel* success = Shade("panelSuccess", canvas, vec4(0.08f, 0.10f, 0.20f, 0.45f));
     ui->panelSuccess = success->gameObject();
     Img("Sunburst", success->transform(), {0, 600}, {1000, 1000}, kWhite, S().sunburst);
     Label("Title", success->transform(), {0, 600}, {1000, 200}, "胜利！", 150, kGold);
@@ -592,6 +594,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildLevelEndPopup(ui, c);
     BuildRevive(ui, c);
     BuildChestPrizes(ui, c);
+    BuildChestRoom(ui, c);
     BuildFightEnd(ui, c);
     BuildOfferScreens(ui, scene, c);
     Button* settings = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/player/player_controller.h"
 #include "scenario_fixture.h"
+#include "scene/art/track_art.h"
+#include "scene/track_theme.h"
 
 namespace {
 
@@ -251,6 +254,72 @@ TEST(FatalHit, TheFallenValueTheFallAndTheFlashShowBeforeTheFail) {
     EXPECT_EQ(shownText, fatalValue);
     ASSERT_FALSE(statesAfter.empty());
     for (const std::string& state : statesAfter) EXPECT_EQ(state, "fall");
+}
+
+TEST(RunFeedback, ShotsCoinsGatesAndTheFailSoundSwitchedByTheSetting) {
+    // Money and a fire-rate gate on the way, then a number too strong to shoot down.
+    json level =
+        Level({Money(0, 6), Gate(0, 10, GateDef{GateKind::FireRate, 10}), Enemy(0, 22, -60), Finish(60)});
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        json s = PlayLevel(level, 8);
+        s["store"] = {{"Sound", soundOn ? 1 : 0}};
+        json r = RunSim(s);
+        ASSERT_EQ(r["state"], "Fail");
+        const std::vector<std::string> sounds = Sounds(r);
+        auto count = [&sounds](const char* name) { return std::count(sounds.begin(), sounds.end(), name); };
+        if (soundOn) {
+            EXPECT_GE(count("Shooting"), 3);
+            EXPECT_EQ(count("Coin"), 1);
+            EXPECT_EQ(count("Gate"), 1);
+            EXPECT_EQ(count("Fail"), 1);
+        } else {
+            EXPECT_TRUE(sounds.empty());
+        }
+        // The haptics that go with them: the pick-up's and the gate's rigid impacts, the fail's.
+        const std::vector<std::string> haptics = Haptics(r);
+        EXPECT_EQ(std::count(haptics.begin(), haptics.end(), "failure"), 1);
+        EXPECT_GE(std::count(haptics.begin(), haptics.end(), "rigid"), 3);
+    }
+}
+
+TEST(TrackThemes, SkyRoadRailsAndFogChangeByLevelBand) {
+    // The level shown is the stored last level + 1; ten levels a band.
+    struct Case {
+        int lastLevel;
+        int band;
+    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {25, 2}, {39, 3}, {40, 4}, {55, 5}, {60, 6}, {70, 0}};
+    std::vector<std::string> names;
+    std::map<int, std::pair<glm::vec4, glm::vec4>> roadByBand;  // band: surface and rail colours
+    for (const Case& c : cases) {
+        SCOPED_TRACE("last level " + std::to_string(c.lastLevel));
+        const dd::TrackThemeDef& want =
+            dd::TrackThemes()[static_cast<size_t>(c.band) % dd::TrackThemes().size()];
+        json s = PlayLevel(Level({Finish(60)}), 0.5);
+        s["store"] = {{"LastLevel", c.lastLevel}};
+        s["script"] = json::array();
+        RunSimFrames(s, [&](double) {
+            engine::GameObject* main = engine::GameObject::FindWithTag("MainCamera");
+            auto* cam = main ? main->GetComponent<engine::Camera>() : nullptr;
+            ASSERT_TRUE(cam);
+            EXPECT_EQ(cam->settings.backgroundColor, want.sky);
+            EXPECT_EQ(cam->settings.fogColor, want.fog);
+            EXPECT_LT(cam->settings.fogStart, cam->settings.fogEnd);
+            const dd::art::RoadArt& road = dd::art::Track().road;
+            const glm::vec4 colours[2] = {road.surfaceMaterial->color, road.curbMaterial->color};
+            auto [seen, first] = roadByBand.try_emplace(c.band % 7, colours[0], colours[1]);
+            EXPECT_EQ(seen->second.first, colours[0]) << "one band, one road";
+            EXPECT_EQ(seen->second.second, colours[1]);
+            for (const auto& [band, other] : roadByBand) {
+                if (band != c.band % 7) {
+                    EXPECT_NE(other.second, colours[1]) << "rails of band " << band;
+                }
+            }
+        });
+        names.emplace_back(want.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_GE(std::unique(names.begin(), names.end()) - names.begin(), 5);
 }
 
 }  // namespace

@@ -355,16 +355,16 @@ TEST(GameCoreScenario, SettingsSwitchHapticsAndSoundsOff) {
         s["store"] = c.store;
         json r = RunSim(s);
         ASSERT_EQ(r["state"], "Win");
-        const std::vector<std::string> haptics = Haptics(r), sounds = Sounds(r);
+        const std::vector<std::string> haptics = Haptics(r), sounds = ContactSounds(r);
         if (c.haptics) {
             EXPECT_NE(std::find(haptics.begin(), haptics.end(), "success"), haptics.end()) << r["events"];
         } else {
             EXPECT_TRUE(haptics.empty()) << r["events"];
         }
         if (c.sounds) {
-            EXPECT_EQ(sounds, (std::vector<std::string>{"Pop", "Win"}));
+            EXPECT_EQ(sounds, (std::vector<std::string>{"Pop", "Coin", "Win"}));
         } else {
-            EXPECT_TRUE(sounds.empty()) << r["events"];
+            EXPECT_TRUE(Sounds(r).empty()) << r["events"];
         }
     }
 

@@ -68,7 +68,9 @@ TEST(RunScenario, APassableEnemyIsCollectedEvenWhenItTakesTheValueBelowZero) {
         EXPECT_EQ(Events(r, "analytics", "level_failed").size(), static_cast<size_t>(c.failures));
         const std::vector<std::string> haptics = Haptics(r);
         EXPECT_EQ(std::count(haptics.begin(), haptics.end(), "failure"), c.failures);
-        EXPECT_EQ(Sounds(r), std::vector<std::string>{"Pop"}) << "collected, not bumped into";
+        const std::vector<std::string> sounds =
+            c.failures ? std::vector<std::string>{"Fail", "Pop"} : std::vector<std::string>{"Pop"};
+        EXPECT_EQ(ContactSounds(r), sounds) << "collected, not bumped into";
         EXPECT_TRUE(r["track"]["enemies"].empty()) << "the collected enemy is gone";
     }
 }
@@ -93,7 +95,7 @@ TEST(RunScenario, AnArmouredEnemyLosesTwoPiecesABulletAndDropsItsShieldAtTheThir
     EXPECT_EQ(states[3], json::array({14, true, 6}));
     EXPECT_EQ(states[4], json::array({12, true, 7}));
     // The player runs through where the shield stood and collects the enemy: no bump.
-    EXPECT_EQ(Sounds(r), std::vector<std::string>{"Pop"});
+    EXPECT_EQ(ContactSounds(r), std::vector<std::string>{"Pop"});
     EXPECT_GT(r["player"]["myValue"].get<int>(), 7);
 }
 

@@ -272,6 +272,12 @@ inline std::vector<std::string> Sounds(const json& result) {
     for (const json& e : Events(result, "sound")) out.push_back(e["sound"]);
     return out;
 }
+// The sounds of what the number met: without the firing loop's shots.
+inline std::vector<std::string> ContactSounds(const json& result) {
+    std::vector<std::string> out = Sounds(result);
+    std::erase(out, "Shooting");
+    return out;
+}
 
 // The player's body position along one axis (0 x, 1 y, 2 z).
 inline float PlayerAt(const json& result, int axis) {

@@ -12,7 +12,7 @@
 namespace dd {
 namespace {
 
-std::vector<engine::AudioClipPtr> AllSeven() {
+std::vector<engine::AudioClipPtr> AllOfThem() {
     std::vector<engine::AudioClipPtr> all = GameSounds();
     all.push_back(TickSound());
     return all;
@@ -37,7 +37,7 @@ double Similarity(const engine::AudioClip& a, const engine::AudioClip& b) {
 }
 
 TEST(SoundArtTest, EveryEffectIsAClean44kHzClip) {
-    for (const auto& clip : AllSeven()) {
+    for (const auto& clip : AllOfThem()) {
         ASSERT_TRUE(clip);
         SCOPED_TRACE(clip->name);
         EXPECT_EQ(clip->sampleRate, 44100);
@@ -59,9 +59,10 @@ TEST(SoundArtTest, EveryEffectIsAClean44kHzClip) {
 }
 
 TEST(SoundArtTest, EffectsAreDistinctAndInTheGamesOrder) {
-    const char* names[] = {"Win", "Pop", "Trampoline", "KeyCollect", "Crash", "Shooting"};
-    ASSERT_EQ(GameSounds().size(), 6u);
-    for (size_t i = 0; i < 6; ++i) {
+    const char* names[] = {"Win",      "Pop",  "Trampoline", "KeyCollect", "Crash",
+                           "Shooting", "Coin", "Gate",       "Fail"};
+    ASSERT_EQ(GameSounds().size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(GameSounds()[i]->name, names[i]);
         EXPECT_EQ(SoundByName(names[i]), GameSounds()[i]);
     }
@@ -69,7 +70,7 @@ TEST(SoundArtTest, EffectsAreDistinctAndInTheGamesOrder) {
     EXPECT_EQ(SoundByName("Boom"), nullptr);
     EXPECT_EQ(PopSound(), PopSound());  // made once, shared
 
-    const auto all = AllSeven();
+    const auto all = AllOfThem();
     for (size_t i = 0; i < all.size(); ++i) {
         for (size_t j = i + 1; j < all.size(); ++j) {
             SCOPED_TRACE(all[i]->name + " vs " + all[j]->name);
@@ -84,6 +85,8 @@ TEST(SoundArtTest, EffectsAreDistinctAndInTheGamesOrder) {
     EXPECT_LT(ZeroCrossingsPerSecond(*CrashSound()), 400);
     EXPECT_GT(ZeroCrossingsPerSecond(*KeyCollectSound()), 2500);
     EXPECT_GT(ZeroCrossingsPerSecond(*TickSound()), 2500);
+    EXPECT_GT(ZeroCrossingsPerSecond(*CoinSound()), 2500);
+    EXPECT_LT(ZeroCrossingsPerSecond(*FailSound()), 1200);  // low and sad
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+#include "game/track/chest_controller.h"
+
+#include <algorithm>
+
+#include "engine/animation/animator.h"
+#include "engine/object/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/random/random.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/text.h"
+#include "engine/services/analytics.h"
+#include "engine/store/store.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tween.h"
+#include "game/core/core.h"
+#include "game/core/game_data.h"
+#include "game/core/keys.h"
+#include "game/core/screens.h"
+#include "game/player/player_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+using Core::CORE;
+using Core::GameData;
+using Core::ShopItemType;
+namespace Keys = Core::Keys;
+
+namespace {
+
+constexpr float kOpenDistance = 5.0f;
+constexpr int kPrizeSlots = 3;
+
+void Show(engine::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+template <class T>
+T* At(const std::vector<engine::Ref<T>>& list, int i) {
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;
+}
+
+// The shop's selection when the scene has a shop; otherwise the same through the item keys: the
+// kind's selected item goes back to "Obtained" and the prize is "Selected".
+void SelectItem(ShopItemType type, int index) {
+    if (Core::ShopLink::select) {
+        Core::ShopLink::select(type, index);
+        return;
+    }
+    auto key = [type](int i) {
+        switch (type) {
+            case ShopItemType::Skin:
+                return Keys::SkinPanelItem(i);
+            case ShopItemType::Trail:
+                return Keys::TrailPanelItem(i);
+            case ShopItemType::Pet:
+                return Keys::PetPanelItem(i);
+            default:
+                return Keys::MoneyPanelItem(i);
+        }
+    };
+    engine::Store& store = engine::Store::Current();
+    for (int i = 0; i < 64; ++i) {
+        if (i != index && store.GetString(key(i), std::string(Keys::Locked)) == Keys::Selected)
+            store.SetString(key(i), std::string(Keys::Obtained));
+    }
+    store.SetString(key(index), std::string(Keys::Selected));
+}
+
+engine::Tween FadeSprite(engine::SpriteRenderer* sprite, float to, float duration) {
+    engine::Ref<engine::SpriteRenderer> ref(sprite);
+    return engine::Tweens::To([ref] { return ref ? ref->color().a : 0.0f; },
+                              [ref](float a) {
+                                  if (auto* r = ref.Get()) r->SetColor(glm::vec4(glm::vec3(r->color()), a));
+                              },
+                              to, duration);
+}
+
+}  // namespace
+
+// ---- ChestPrizeSystem ---------------------------------------------------------------------------
+
+void ChestPrizeSystem::Awake() {
+    instance = this;
+}
+
+void ChestPrizeSystem::FadeIn(engine::TextMesh* text) {
+    if (!text) return;
+    glm::vec4 c = text->color();
+    c.a = 0;
+    text->SetColor(c);
+    engine::Ref<engine::TextMesh> ref(text);
+    engine::Tweens::To([ref] { return ref ? ref->color().a : 0.0f; },
+                       [ref](float a) {
+                           if (auto* t = ref.Get()) t->SetColor(glm::vec4(glm::vec3(t->color()), a));
+                       },
+                       1.0f, 0.25f)
+        .SetDelay(2.0f);
+}
+
+void ChestPrizeSystem::SetScene(int prizeNo, int itemID, int itemType) {
+    const auto* data = CORE::Data.Get();
+    switch (static_cast<ShopItemType>(itemType)) {
+        case ShopItemType::Money: {
+            Show(At(moneyObject, prizeNo), true);
+            if (auto* t = At(moneyTexts, prizeNo)) {
+                t->SetText(std::to_string(itemID) + "$");
+                FadeIn(t);
+            }
+            break;
+        }
+        case ShopItemType::Trail: {
+            engine::GameObject* o = At(trailObject, prizeNo);
+            Show(o, true);
+            if (o && data && itemID >= 1 && static_cast<size_t>(itemID - 1) < data->trailTextures.size()) {
+                if (auto* r = o->GetComponentInChildren<engine::MeshRenderer>(true)) {
+                    auto m = std::make_shared<engine::Material>(*r->sharedMaterial());
+                    m->mainTexture = std::const_pointer_cast<engine::Texture>(
+                        data->trailTextures[static_cast<size_t>(itemID - 1)]);
+                    r->SetSharedMaterial(m);
+                }
+            }
+            if (auto* t = At(trailTexts, prizeNo)) {
+                t->SetText("足迹 " + std::to_string(itemID));
+                FadeIn(t);
+            }
+            break;
+        }
+        case ShopItemType::Skin: {
+            engine::GameObject* o = At(skinObject, prizeNo);
+            Show(o, true);
+            if (o && data && itemID >= 1 &&
+                static_cast<size_t>(itemID - 1) < data->spraySkinMaterials.size()) {
+                if (auto* r = o->GetComponentInChildren<engine::MeshRenderer>(true))
+                    r->SetSharedMaterial(std::make_shared<engine::Material>(
+                        *data->spraySkinMaterials[static_cast<size_t>(itemID - 1)]));
+            }
+            if (auto* t = At(skinTexts, prizeNo)) {
+                t->SetText("皮肤 " + std::to_string(itemID));
+                FadeIn(t);
+            }
+            break;
+        }
+        case ShopItemType::Pet: {
+            if (prizeNo >= 0 && static_cast<size_t>(prizeNo) < allPets.size()) {
+                const auto& pets = allPets[static_cast<size_t>(prizeNo)];
+                const int i = itemID - 1;
+                if (i >= 0 && static_cast<size_t>(i) < pets.size())
+                    Show(pets[static_cast<size_t>(i)].Get(), true);
+            }
+            if (auto* t = At(petTexts, prizeNo)) {
+                t->SetText("宠物 " + std::to_string(itemID));
+                FadeIn(t);
+            }
+            break;
+        }
+    }
+}
+
+// ---- ChestController ----------------------------------------------------------------------------
+
+void ChestController::Awake() {
+    instance = this;
+}
+
+void ChestController::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void ChestController::Start() {
+    if (!GameData::Finish_Chest_Text_Open()) {
+        if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+        return;
+    }
+    ShowHealth(GameData::CurrentChestHealth());
+}
+
+void ChestController::ShowHealth(int health) {
+    if (auto* t = healthText.Get()) t->SetText(health > 0 ? std::to_string(health) : "0");
+}
+
+void ChestController::Update() {
+    if (!chestAnimStarted) return;
+    chestAnimStopTimer -= engine::Time::deltaTime();
+    if (chestAnimStopTimer <= 0) StopHitAnim();
+}
+
+void ChestController::AddPrizes(std::string_view prizeType, int prizeValue) {
+    MyPrizes.push_back({std::string(prizeType), prizeValue});
+}
+
+void ChestController::SetChestInfo(std::string_view type, int level) {
+    chestType = type;
+    chestLevel = level;
+}
+
+void ChestController::StopHitAnim() {
+    if (auto* a = chestAnim.Get()) a->SetBool("isTakingDamage", false);
+    chestAnimStarted = false;
+}
+
+void ChestController::Damage(int amount) {
+    chestAnimStopTimer = 0.5f;
+    if (!chestAnimStarted) {
+        if (auto* a = chestAnim.Get()) a->SetBool("isTakingDamage", true);
+        chestAnimStarted = true;
+    }
+    const int health = GameData::CurrentChestHealth() - amount;
+    GameData::SetCurrentChestHealth(health);
+    if (GameData::Finish_Chest_Text_Open()) ShowHealth(health);
+    if (health <= 0) {
+        ShowHealth(0);
+        if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+    }
+}
+
+void ChestController::StartChestHitAnim(int amount) {
+    if (chestOpened) return;
+    Damage(amount);
+}
+
+void ChestController::TakeHit(int amount) {
+    if (chestOpened) return;
+    Damage(amount);
+    if (GameData::CurrentChestHealth() > 0) return;
+    if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+    PlayerController* player = PlayerController::Instance.Get();
+    if (!player) return;
+    if (glm::distance(transform()->position(), player->transform()->position()) >= kOpenDistance) return;
+    chestOpened = true;
+    std::vector<engine::Collider*> colliders;
+    gameObject()->GetComponents(colliders);
+    for (engine::Collider* c : colliders) {
+        if (c->isTrigger()) c->SetEnabled(false);
+    }
+    GameData::SetCurrentChestHealth(0);
+    OpenPrizes();
+}
+
+void ChestController::OpenPrizes() {
+    if (PlayerController* player = PlayerController::Instance.Get())
+        engine::DoScale(player->transform(), 0.0f, 0.1f);
+    Invoke([this] { ShowPrizeUi(); }, 2.0f);
+    if (auto* prizes = chestPrizes.Get()) {
+        for (int k = 0; k < kPrizeSlots && static_cast<size_t>(k) < MyPrizes.size(); ++k) {
+            const Prize& p = MyPrizes[static_cast<size_t>(k)];
+            prizes->SetScene(k, p.prizeValue, static_cast<int>(InitializePrizeType(p.prizeType)));
+        }
+    }
+    PlayPrizeObjectAnims();
+    if (auto* bg = backGround.Get()) {
+        FadeSprite(bg, 0.5f, 0.5f).SetDelay(1.0f);
+    }
+    Show(vaultOffers.Get(), true);
+    Show(vaultCam.Get(), true);
+    if (auto* c = confetti.Get()) {
+        c->gameObject()->SetActive(true);
+        c->Play();
+    }
+    BlastMoneys();
+    if (auto* a = chestAnim.Get()) a->SetBool("isOpening", true);
+    if (PlayerController* player = PlayerController::Instance.Get()) {
+        player->StopChar();
+        player->StopFire();
+        player->StartVictoryDance();
+    }
+    engine::EventParams params;
+    params.Add("Chest_Type", std::string_view(chestType));
+    params.Add("Chest_Value", chestLevel);
+    engine::Analytics::Custom("Chest_Opened", GameData::LastLevel(), params);
+    GameData::SetCurrentChestIndex(GameData::CurrentChestIndex() + 1);
+}
+
+void ChestController::PlayPrizeObjectAnims() {
+    for (size_t i = 0; i < prizeObjects.size(); ++i) {
+        engine::GameObject* o = prizeObjects[i].Get();
+        if (!o) continue;
+        o->SetActive(true);
+        engine::Transform* t = o->transform();
+        const glm::vec3 p = t->localPosition();
+        const glm::vec3 spread(p.x - 0.75f * (static_cast<float>(i) - 1), p.y - 0.5f, p.z - 3);
+        engine::Ref<engine::Transform> ref(t);
+        engine::DoLocalMove(t, spread, 0.5f).OnComplete([ref] {
+            if (auto* tr = ref.Get()) engine::DoLocalMoveY(tr, 3.5f, 1.0f);
+        });
+    }
+}
+
+void ChestController::BlastMoneys() {
+    for (auto& m : moneys) {
+        engine::Rigidbody* body = m.Get();
+        if (!body) continue;
+        body->transform()->SetParent(nullptr, true);
+        body->SetIsKinematic(false);
+        const glm::vec3 at =
+            body->transform()->position() + glm::vec3(0, 0, 1) + engine::Random::insideUnitSphere();
+        body->AddExplosionForce(static_cast<float>(engine::Random::Range(300, 500)), at, 3);
+    }
+}
+
+void ChestController::ShowPrizeUi() {
+    if (auto* ui = CORE::UI.Get()) {
+        ui->ShowChestPrizes();
+        ui->StartRoutine(ui->TogglePrizeButtons());
+    }
+    for (int i = 0; i < kPrizeSlots; ++i) GiveRewardsToPlayer(i);
+}
+
+void ChestController::GiveRewardsToPlayer(int rewardIndex) {
+    if (rewardIndex < 0 || static_cast<size_t>(rewardIndex) >= MyPrizes.size()) return;
+    if (rewardIndex < kPrizeSlots) {
+        if (rewardsGiven_[static_cast<size_t>(rewardIndex)]) return;
+        rewardsGiven_[static_cast<size_t>(rewardIndex)] = true;
+    }
+    const Prize& p = MyPrizes[static_cast<size_t>(rewardIndex)];
+    switch (InitializePrizeType(p.prizeType)) {
+        case ShopItemType::Skin:
+            SelectItem(ShopItemType::Skin, p.prizeValue);
+            break;
+        case ShopItemType::Trail:
+            SelectItem(ShopItemType::Trail, p.prizeValue);
+            break;
+        case ShopItemType::Pet:
+            SelectItem(ShopItemType::Pet, p.prizeValue - 1);
+            break;
+        default:
+            if (auto* data = CORE::Data.Get()) {
+                data->SetMoney(data->Money() + p.prizeValue);
+                data->SaveMoney();
+            }
+            break;
+    }
+}
+
+ShopItemType ChestController::InitializePrizeType(std::string_view type) {
+    if (type == "skin") return ShopItemType::Skin;
+    if (type == "trail") return ShopItemType::Trail;
+    if (type == "pet") return ShopItemType::Pet;
+    return ShopItemType::Money;
+}
+
+std::string ChestController::PrizeLabel(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= MyPrizes.size()) return {};
+    const Prize& p = MyPrizes[static_cast<size_t>(slot)];
+    switch (InitializePrizeType(p.prizeType)) {
+        case ShopItemType::Skin:
+            return "皮肤\n" + std::to_string(p.prizeValue);
+        case ShopItemType::Trail:
+            return "足迹\n" + std::to_string(p.prizeValue);
+        case ShopItemType::Pet:
+            return "宠物\n" + std::to_string(p.prizeValue);
+        default:
+            return "+" + std::to_string(p.prizeValue);
+    }
+}
+
+void ChestController::ClosePrizes() {
+    for (auto& o : prizeObjects) Show(o.Get(), false);
+    if (auto* bg = backGround.Get()) {
+        FadeSprite(bg, 0.0f, 0.1f);
+    }
+}
+
+}  // namespace Halvex::Scripts::Main

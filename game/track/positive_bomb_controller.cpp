@@ -1,0 +1,117 @@
+#include "game/track/positive_bomb_controller.h"
+
+#include <vector>
+
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/time/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/player/physics_glue.h"
+#include "game/player/player_controller.h"
+#include "game/player/run_layers.h"
+#include "game/track/enemy_number_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+namespace {
+
+// Sinks into the road and goes `after` seconds later.
+void SinkAndGo(engine::GameObject* o, float seconds, float after) {
+    engine::Ref<engine::GameObject> ref(o);
+    engine::DoMoveY(o->transform(), -2.0f, seconds).OnComplete([ref, after] {
+        if (engine::GameObject* g = ref.Get()) engine::Destroy(g, after);
+    });
+}
+
+}  // namespace
+
+void PositiveBombController::Update() {
+    CheckAnim();
+    CheckDistance();
+    if (isLaunched) {
+        engine::ParticleSystem* smoke = smokeParticle.Get();
+        engine::Transform* r = rocket.Get();
+        if (smoke && r) {
+            const engine::Vec3 p = smoke->transform()->position();
+            smoke->transform()->SetPosition({p.x, 1.0f, r->position().z});
+        }
+    }
+}
+
+void PositiveBombController::CheckAnim() {
+    if (!isShootAnimStarted) return;
+    shotAnimStopTimer -= engine::Time::deltaTime();
+    if (shotAnimStopTimer <= 0) {
+        if (engine::Animator* a = anim.Get()) a->SetBool("isShooting", false);
+        isShootAnimStarted = false;
+    }
+}
+
+void PositiveBombController::CheckDistance() {
+    if (isTooClose || isLaunched) return;
+    PlayerController* p = PlayerController::Instance.Get();
+    if (!p || transform()->position().z - p->transform()->position().z >= 2.0f) return;
+    isTooClose = true;
+    SinkAndGo(gameObject(), 0.5f, 0.5f);
+}
+
+void PositiveBombController::TakeHit() {
+    if (Data.hitRequiredToBlast < 0) return;
+    Data.hitRequiredToBlast -= 1;
+    if (!isShootAnimStarted) {
+        if (engine::Animator* a = anim.Get()) a->SetBool("isShooting", true);
+        isShootAnimStarted = true;
+    }
+    if (Data.hitRequiredToBlast == 0) {
+        if (engine::Animator* a = anim.Get()) a->SetTrigger("Launch");
+        physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
+        StartRoutine(ExplodeRoutine());
+        isLaunched = true;
+        if (engine::Transform* flight = rocketParent.Get()) {
+            engine::Ref<engine::GameObject> self(gameObject());
+            engine::DoLocalMoveZ(flight, -100.0f, 1.25f).OnComplete([self] {
+                if (engine::GameObject* o = self.Get()) engine::Destroy(o, 0.5f);
+            });
+        }
+        if (engine::Transform* r = rocket.Get()) engine::DoScale(r, engine::Vec3(2), 0.5f);
+        if (engine::ParticleSystem* crack = crackParticle.Get()) crack->Play();
+    }
+    shotAnimStopTimer = 0.25f;
+}
+
+engine::Routine PositiveBombController::ExplodeRoutine() {
+    co_await engine::WaitForSeconds{1.25f};
+    ExplodeTheBomb();
+    if (FeedbackPlayer* f = explodeFeedback.Get()) f->PlayFeedbacks();
+}
+
+void PositiveBombController::ExplodeTheBomb() {
+    if (engine::ParticleSystem* smoke = smokeParticle.Get()) smoke->Play();
+    engine::Transform* r = rocket.Get();
+    const engine::Vec3 at = r ? r->position() : transform()->position();
+    static std::vector<engine::Collider*> found;  // keeps its room between blasts
+    engine::Physics::OverlapSphere(at, kBlastRadius, found, 1u << RunLayers::Enemy);
+    for (engine::Collider* c : found) {
+        if (auto* enemy = c->gameObject()->GetComponent<EnemyNumberController>())
+            enemy->TurnNegativesToPositive();
+    }
+}
+
+std::string PositiveBombController::SaveParameters() const {
+    return Tools::LevelEditor::ParameterWriter()
+        .Write("hitRequiredToBlast", Data.hitRequiredToBlast)
+        .ToJson();
+}
+
+bool PositiveBombController::LoadParameters(std::string_view json) {
+    PrefabData d = Data;
+    Tools::LevelEditor::ParameterReader r(json);
+    r.Read("hitRequiredToBlast", d.hitRequiredToBlast);
+    if (!r.ok()) return false;
+    Data = d;
+    return true;
+}
+
+}  // namespace Halvex::Scripts::Main

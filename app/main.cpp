@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/levels/levels_tool.h"
 #include "app/game/play.h"
+#include "app/levels/levels_tool.h"
+#include "app/sim/headless.h"
 #include "app/sim/runner.h"
 #include "app/sim/screenshot.h"
+#include "engine/store/store_lock.h"
 
 namespace {
 
@@ -17,9 +20,12 @@ const char* kHelp = R"(digitdash — the Digit Dash game
 
 usage:
   digitdash [options]                 play in a window
+  digitdash --headless [--json]       play the next level with the autopilot, no window, on the
+                                      data folder; print a summary (or the result JSON)
   digitdash sim SCENARIO.json         run a scenario headless, print its result as JSON
       [--screenshot-at SECONDS --out FILE.png [--size WxH]]
                                       ... and save what the game shows at that game time
+      [--data-dir DIR]                ... on the real store in DIR instead of a fresh one
   digitdash levels COMMAND ...        the level tool: generate, validate, convert (levels --help)
   digitdash --help                    this text
 
@@ -49,17 +55,37 @@ int main(int argc, char** argv) {
             std::cerr << "digitdash sim: needs a scenario file (digitdash --help)\n";
             return 2;
         }
+        std::string dataDir;
+        for (size_t i = 2; i + 1 < args.size(); ++i) {
+            if (args[i] == "--data-dir") dataDir = args[i + 1];
+        }
+        std::unique_ptr<engine::StoreLock> lock;
+        if (!dataDir.empty()) {
+            std::string busy;
+            lock = engine::StoreLock::Acquire(dataDir, busy);
+            if (!lock) {
+                std::cerr << "digitdash sim: " << busy << "\n";
+                return 2;
+            }
+        }
         bool shot = false;
         double at = 0;
         std::string png;
         if (!dd::ParseScreenshotArgs(argc - 1, argv + 1, shot, at, png, std::cerr)) return 2;
-        if (!shot) return dd::RunSimCommand(args[1], std::cout, std::cerr);
         dd::Scenario scenario;
         if (!dd::LoadScenarioFile(args[1], scenario, std::cerr)) return 2;
+        scenario.dataDir = dataDir;
+        if (!shot) {
+            std::cout << dd::RunScenario(scenario) << "\n";
+            return 0;
+        }
         engine::WindowDef window;
         engine::ParseWindowArgs(argc - 1, argv + 1, window);
         return dd::RunSimWithScreenshot(scenario, at, png, window, std::cout, std::cerr);
     }
     if (!args.empty() && args[0] == "levels") return dd::RunLevelsCommand(argc - 1, argv + 1);
+    for (const std::string& a : args) {
+        if (a == "--headless") return dd::RunHeadless(argc, argv, std::cout, std::cerr);
+    }
     return dd::RunPlay(argc, argv);
 }

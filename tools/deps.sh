@@ -10,7 +10,7 @@ DD_PACKAGES=(
   nlohmann-json3-dev libfmt-dev libspdlog-dev libimgui-dev libstb-dev
   libfreetype-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool python3
 )
 
 # Usage: dd_install_deps [PACKAGES...] (the project's packages when none are named)

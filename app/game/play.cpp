@@ -17,6 +17,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/components.h"
 #include "engine/render/frame.h"
+#include "engine/store/store_lock.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
@@ -31,9 +32,9 @@ public:
     explicit PlayListener(GameApp& app) : app_(app) {}
     void OnPointer(const engine::WindowPointerEvent& e) override {
         glm::vec2 p = engine::Input::WindowToScreen(e.x, e.y);
-        engine::FingerPhase phase = e.phase == engine::WindowPointerPhase::Down ? engine::FingerPhase::Down
+        engine::FingerPhase phase = e.phase == engine::WindowPointerPhase::Down   ? engine::FingerPhase::Down
                                     : e.phase == engine::WindowPointerPhase::Move ? engine::FingerPhase::Move
-                                                                            : engine::FingerPhase::Up;
+                                                                                  : engine::FingerPhase::Up;
         engine::Input::InjectPointer(e.id, phase, p.x, p.y);
     }
     void OnKey(const engine::WindowKeyEvent& e) override {
@@ -83,13 +84,22 @@ int RunPlay(int argc, const char* const* argv) {
     if (!remote.empty()) engine::RemoteConfig::LoadFile(remote);
     engine::RemoteConfig::ApplyCommandLine(argc, argv);
 
+    // One game per data folder: a second one would overwrite the first one's progress.
+    std::string dataDir = OptionValue(argc, argv, "--data-dir");
+    std::string busy;
+    auto lock =
+        engine::StoreLock::Acquire(dataDir.empty() ? engine::Platform::dataDirectory() : dataDir, busy);
+    if (!lock) {
+        std::fprintf(stderr, "digitdash: %s\n", busy.c_str());
+        return 2;
+    }
     auto window = engine::Window::Open(wdef);
     if (!window) {
         std::fprintf(stderr, "digitdash: cannot open a window (no display?); try `digitdash sim`\n");
         return 2;
     }
     GameAppDef def;
-    def.dataDir = OptionValue(argc, argv, "--data-dir");
+    def.dataDir = dataDir;
     GameApp app(def);
     engine::Input::SetScreenSize(window->width(), window->height());
     PlayListener listener(app);

@@ -188,11 +188,13 @@ void SessionRecorder::OnFinger(const engine::Finger& f) {
 }
 
 void SessionRecorder::OnFingerLifted(const engine::Finger& f) {
+    // Whatever a lift pressed is recorded, whether or not the finger went down on the screens: a
+    // button still growing in when the finger went down takes the press at the lift.
+    RecordTaps();
     auto ui = std::find(uiFingers_.begin(), uiFingers_.end(), f.index);
     // A tap within one frame never had an update: the screens saw it go down now.
     if (ui != uiFingers_.end() || f.began) {
         if (ui != uiFingers_.end()) uiFingers_.erase(ui);
-        RecordTaps();
         return;
     }
     if (f.index != steeringFinger_) return;

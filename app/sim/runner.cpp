@@ -1,8 +1,8 @@
 #include "app/sim/runner.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,9 +58,15 @@ void SeedStore(const Scenario& sc) {
     engine::Store& store = engine::Store::Current();
     for (const StoreSeed& s : sc.store) {
         switch (s.type) {
-            case StoreSeed::Type::Int: store.SetInt(s.key, s.intValue); break;
-            case StoreSeed::Type::Float: store.SetFloat(s.key, s.floatValue); break;
-            case StoreSeed::Type::String: store.SetString(s.key, s.stringValue); break;
+            case StoreSeed::Type::Int:
+                store.SetInt(s.key, s.intValue);
+                break;
+            case StoreSeed::Type::Float:
+                store.SetFloat(s.key, s.floatValue);
+                break;
+            case StoreSeed::Type::String:
+                store.SetString(s.key, s.stringValue);
+                break;
         }
     }
     store.EndFrame();
@@ -68,11 +74,20 @@ void SeedStore(const Scenario& sc) {
 
 json StoreJson() {
     json out = json::object();
+    // The entries come sorted and unique: appended as they are, not looked up key by key (an
+    // ordered object's lookup is linear, which made a big store quadratic).
+    auto& entries = out.get_ref<json::object_t&>();
     for (const engine::StoreEntry& e : engine::Store::Current().Entries()) {
         switch (e.type) {
-            case engine::StoreType::Int: out[e.key] = e.intValue; break;
-            case engine::StoreType::Float: out[e.key] = e.floatValue; break;
-            case engine::StoreType::String: out[e.key] = e.stringValue; break;
+            case engine::StoreType::Int:
+                entries.emplace_back(e.key, e.intValue);
+                break;
+            case engine::StoreType::Float:
+                entries.emplace_back(e.key, e.floatValue);
+                break;
+            case engine::StoreType::String:
+                entries.emplace_back(e.key, e.stringValue);
+                break;
         }
     }
     return out;
@@ -90,25 +105,28 @@ private:
     engine::ScriptedInput input_;
 };
 
-void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning) {
-    engine::RemoteConfig::Clear();
+void ApplyTuning(const std::vector<std::pair<std::string, std::string>>& tuning, bool keep) {
+    if (!keep) engine::RemoteConfig::Clear();
     for (const auto& [key, text] : tuning) engine::RemoteConfig::Set(key, text);
 }
 
 // Rounds game time for the result so that float noise does not make replays differ in print.
-double Round3(double t) { return std::round(t * 1000.0) / 1000.0; }
+double Round3(double t) {
+    return std::round(t * 1000.0) / 1000.0;
+}
 
 }  // namespace
 
 std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame) {
     Prepare(sc);
     GameAppDef def;
-    def.inMemoryStore = true;
-    def.writeEventFile = false;
+    def.dataDir = sc.dataDir;
+    def.inMemoryStore = sc.dataDir.empty();
+    def.writeEventFile = !sc.dataDir.empty();
     def.firstLoad = sc.firstLoad;
     GameApp app(def);
     // The tuning values are what the remote service delivers for this run.
-    ApplyTuning(sc.tuning);
+    ApplyTuning(sc.tuning, sc.keepRemoteConfig);
     SeedStore(sc);
     SetFirstLoad(sc.firstLoad);
     SetAutopilot(sc.autopilot);
@@ -151,13 +169,21 @@ std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame)
                     }
                     break;
                 }
-                case ScenarioStep::Kind::Drag: input.Drag(step.dx, step.frames); break;
-                case ScenarioStep::Kind::Release: input.Release(); break;
+                case ScenarioStep::Kind::Drag:
+                    input.Drag(step.dx, step.frames);
+                    break;
+                case ScenarioStep::Kind::Release:
+                    input.Release();
+                    break;
                 case ScenarioStep::Kind::Key:
                     if (!input.Key(step.name)) warnings.push_back("key \"" + step.name + "\": no such key");
                     break;
-                case ScenarioStep::Kind::Tap: taps.push_back(step.name); break;
-                case ScenarioStep::Kind::Quit: quit = true; break;
+                case ScenarioStep::Kind::Tap:
+                    taps.push_back(step.name);
+                    break;
+                case ScenarioStep::Kind::Quit:
+                    quit = true;
+                    break;
             }
         }
         if (quit) {
@@ -169,7 +195,8 @@ std::string RunScenario(const Scenario& sc, const ScenarioFrameHook& afterFrame)
         app.Frame(dt);
         if (afterFrame) afterFrame(app, ScenarioFrame{(frame + 1) * sc.dt, frame + 1, false});
         const std::string state = GameStateName();
-        if (sc.untilState && ((*sc.untilState == "End" && (state == "Win" || state == "Fail")) || state == *sc.untilState)) {
+        if (sc.untilState &&
+            ((*sc.untilState == "End" && (state == "Win" || state == "Fail")) || state == *sc.untilState)) {
             stoppedBy = "state";
             ++frame;
             break;

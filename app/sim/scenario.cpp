@@ -13,7 +13,9 @@ namespace dd {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Keyed objects by lookup, not in file order: a scenario's store may hold 100k keys, and an
+// ordered object finds each key by a linear search (100k keys took half a minute to parse).
+using json = nlohmann::json;
 
 struct ParseError {
     std::string message;

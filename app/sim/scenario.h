@@ -51,6 +51,14 @@ struct Scenario {
     std::optional<int> untilReloads;
     std::optional<std::string> untilPanel;
     double untilSeconds = 300;
+
+    // From the command line, never from the scenario file.
+    // `sim --data-dir DIR`: the run plays on the real store (and writes events.jsonl) in DIR, as
+    // the window does; `store` seeds are written over what is kept there. Empty: a fresh store in
+    // memory.
+    std::string dataDir;
+    // The remote tuning already loaded (`--remote-config`, `--tune`) stays; `tuning` adds to it.
+    bool keepRemoteConfig = false;
 };
 
 // Parses a scenario; on failure returns one line naming the field ("script[2].at: expected a number").

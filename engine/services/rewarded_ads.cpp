@@ -110,6 +110,10 @@ void RewardedAds::ShowRewarded() {
     g_backend->ShowRewarded();
 }
 
+std::string_view RewardedAds::PlatformName() {
+    return backend().PlatformName();
+}
+
 bool RewardedAds::IsTestMode() {
     return g_backend->IsTestMode();
 }

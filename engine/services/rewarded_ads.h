@@ -46,6 +46,8 @@ public:
     virtual void ShowRewarded() = 0;
     // Whether this build shows test ads (the game may grant rewards without an ad then).
     virtual bool IsTestMode() const { return false; }
+    // The mediation platform behind this backend, as impression reports name it.
+    virtual std::string_view PlatformName() const { return "unknown"; }
     // Advanced by Services::Update with real (unscaled) seconds.
     virtual void Update(float unscaledDt) {}
 };
@@ -81,6 +83,7 @@ public:
     bool IsRewardedReady() const override;
     void ShowRewarded() override;
     bool IsTestMode() const override { return def_.testMode; }
+    std::string_view PlatformName() const override { return "Simulated"; }
     void Update(float unscaledDt) override;
 
 private:
@@ -100,6 +103,8 @@ public:
     // Shows a rewarded ad if one is ready; logs "requested" either way.
     static void ShowRewarded();
     static bool IsTestMode();
+    // The installed backend's platform name ("Simulated" for the built-in simulation).
+    static std::string_view PlatformName();
 
     static inline Signal<RewardedOutcome> onRewardedResult;
     static inline Signal<> onAdOpened;

@@ -1,7 +1,9 @@
 #include "engine/store/store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,9 @@ constexpr int kSchemaVersion = 1;
 constexpr int kRetryFrames = 30;
 // How long a commit waits for another process (a second game instance, a tool) holding the file.
 constexpr int kBusyTimeoutMs = 250;
+// A store that could not be opened for writing tries again after this many frames of new
+// progress (about five seconds): a disk that was full or read-only may have room again.
+constexpr int kReopenFrames = 300;
 
 struct Value {
     StoreType type = StoreType::Int;
@@ -48,6 +53,12 @@ struct Op {
 };
 
 enum class OpenStatus { Ok, Damaged, Unavailable };
+
+// What opening does with the rows already in the file.
+enum class LoadMode {
+    Replace,       // memory becomes the file (a start)
+    MergeMissing,  // the file's rows fill in keys memory lacks (memory's writes win)
+};
 
 struct OpenResult {
     OpenStatus status = OpenStatus::Ok;
@@ -89,9 +100,30 @@ bool SetAside(const std::string& path, std::string& aside, std::string& error) {
 
 }  // namespace
 
+// "file:" URI of a path, for the SQLite options only a URI can carry.
+std::string FileUri(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 struct Store::Impl {
     std::string path;
+    StoreDef def;
     bool fileBacked = false;  // a file store, as opposed to one in memory
+    // A file store that could not be opened for writing: writes stay in memory (dirty) and the
+    // file is tried again every kReopenFrames frames. readAtStart: the file's progress was read.
+    bool dirty = false;
+    bool readAtStart = false;
+    int reopenCountdown = 0;
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -125,9 +157,11 @@ struct Store::Impl {
         return {IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, what + ": " + Error()};
     }
 
-    OpenResult TryOpen(const char* filename, bool syncEveryCommit) {
-        values.clear();
-        int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const char* Vfs() const { return def.vfs.empty() ? nullptr : def.vfs.c_str(); }
+
+    OpenResult TryOpen(const char* filename, bool syncEveryCommit, LoadMode mode = LoadMode::Replace) {
+        if (mode == LoadMode::Replace) values.clear();
+        int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Vfs());
         if (rc != SQLITE_OK) return Fail(rc, "open");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -144,7 +178,7 @@ struct Store::Impl {
                     "not a store of this game (schema version " + std::to_string(version) + ")"};
         }
         if (!fresh) {
-            OpenResult loaded = Load();
+            OpenResult loaded = Load(mode);
             if (loaded.status != OpenStatus::Ok) return loaded;
         }
         if (fileBacked) {
@@ -198,7 +232,7 @@ struct Store::Impl {
         return rc;
     }
 
-    OpenResult Load() {
+    OpenResult Load(LoadMode mode = LoadMode::Replace) {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr);
         if (rc != SQLITE_OK) {
@@ -209,7 +243,7 @@ struct Store::Impl {
         }
         int skipped = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (!LoadRow(stmt)) ++skipped;
+            if (!LoadRow(stmt, mode)) ++skipped;
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) return Fail(rc, "read");
@@ -218,7 +252,7 @@ struct Store::Impl {
         return {};
     }
 
-    bool LoadRow(sqlite3_stmt* stmt) {
+    bool LoadRow(sqlite3_stmt* stmt, LoadMode mode) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (!keyText) return false;
         std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
@@ -258,8 +292,58 @@ struct Store::Impl {
             default:
                 return false;
         }
-        values.insert_or_assign(std::move(key), std::move(v));
+        if (mode == LoadMode::Replace) {
+            values.insert_or_assign(std::move(key), std::move(v));
+        } else {
+            values.try_emplace(std::move(key), std::move(v));
+        }
         return true;
+    }
+
+    // Whether the file on disk is ours, read as it stands (the log files unread and untouched):
+    // Damaged for a file that is not a store of this game, Ok otherwise (a missing or empty file,
+    // or one this cannot read, is left to the writer's open to judge).
+    OpenResult Judge() {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0)
+            return {};
+        const std::string uri = FileUri(path) + "?immutable=1";
+        OpenResult out;
+        int version = 0, objects = 0;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Vfs());
+        if (rc == SQLITE_OK) rc = QueryInt("PRAGMA user_version", version);
+        if (rc == SQLITE_OK) rc = QueryInt("SELECT count(*) FROM sqlite_master", objects);
+        if (rc != SQLITE_OK && IsDamage(rc)) {
+            out = {OpenStatus::Damaged, "schema: " + Error()};
+        } else if (rc == SQLITE_OK && !(version == 0 && objects == 0) && version != kSchemaVersion) {
+            out = {OpenStatus::Damaged,
+                   "not a store of this game (schema version " + std::to_string(version) + ")"};
+        }
+        CloseDb();
+        return out;
+    }
+
+    // The file's progress, read without writing to it: a read-only or full disk still shows the
+    // player where they were. A log that cannot be read from a read-only folder is skipped (the
+    // file as last checkpointed). False when nothing could be read.
+    bool LoadReadOnly() {
+        const std::string plain = path;
+        const std::string immutable = FileUri(path) + "?immutable=1";
+        const std::pair<const char*, int> attempts[] = {
+            {plain.c_str(), SQLITE_OPEN_READONLY},
+            {immutable.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+        };
+        for (const auto& [name, flags] : attempts) {
+            values.clear();
+            int version = 0;
+            bool ok = sqlite3_open_v2(name, &db, flags, Vfs()) == SQLITE_OK &&
+                      QueryInt("PRAGMA user_version", version) == SQLITE_OK && version == kSchemaVersion &&
+                      Load().status == OpenStatus::Ok;
+            CloseDb();
+            if (ok) return true;
+        }
+        values.clear();
+        return false;
     }
 
     Op& NextOp(OpKind kind, std::string_view key) {
@@ -280,7 +364,10 @@ struct Store::Impl {
             it->second.f = v.f;
             it->second.s.assign(v.s);
         }
-        if (!db) return;
+        if (!db) {
+            dirty = true;
+            return;
+        }
         Op& op = NextOp(OpKind::Put, key);
         op.value.type = v.type;
         op.value.i = v.i;
@@ -340,10 +427,33 @@ struct Store::Impl {
         return rc;
     }
 
+    // Opens the file for writing again after it could not be; memory then rewrites the file.
+    bool TryReopen() {
+        if (TryOpen(path.c_str(), def.syncEveryCommit,
+                    readAtStart ? LoadMode::Replace : LoadMode::MergeMissing)
+                .status != OpenStatus::Ok) {
+            CloseDb();
+            return false;
+        }
+        return true;
+    }
+
     void EndFrame() {
         if (!db) {
             opCount = 0;
-            return;
+            if (!fileBacked || !dirty || --reopenCountdown > 0) return;
+            reopenCountdown = kReopenFrames;
+            // Memory holds the truth of this run: keep it while the file is opened again. A file
+            // read at the start is replaced by memory; one that could not be read adds the keys
+            // this run never wrote.
+            ValueMap kept = values;
+            const bool reopened = TryReopen();
+            if (!reopened || readAtStart) values = std::move(kept);
+            if (!reopened) return;
+            Log::Info("store {}: it can be written again; progress is saved", path);
+            dirty = false;
+            rewriteAll = true;
+            retryCountdown = 0;
         }
         if (opCount == 0 && !rewriteAll) return;
         if (rewriteAll && retryCountdown > 0) {
@@ -378,8 +488,12 @@ Store::~Store() {
 std::unique_ptr<Store> Store::Open(const std::string& path, const StoreDef& def) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    impl->def = def;
     impl->fileBacked = true;
-    OpenResult result = impl->TryOpen(path.c_str(), def.syncEveryCommit);
+    // A damaged file is judged before a writer opens it: closing a writer tidies the log files
+    // away, and they must go aside with the file, as they were.
+    OpenResult result = impl->Judge();
+    if (result.status != OpenStatus::Damaged) result = impl->TryOpen(path.c_str(), def.syncEveryCommit);
     if (result.status == OpenStatus::Damaged) {
         impl->CloseDb();
         std::string aside, error;
@@ -403,8 +517,17 @@ std::unique_ptr<Store> Store::Open(const std::string& path, const StoreDef& def)
     if (result.status == OpenStatus::Unavailable) {
         impl->CloseDb();
         impl->values.clear();
-        Log::Error("store {} cannot be opened ({}); progress is kept in memory only this run", path,
-                   result.reason);
+        std::error_code ec;
+        const bool exists = std::filesystem::is_regular_file(path, ec);
+        impl->readAtStart = !exists || impl->LoadReadOnly();
+        impl->reopenCountdown = kReopenFrames;
+        Log::Error(
+            "store {} cannot be written ({}); {}. Progress will not be saved until it can be; "
+            "saving is retried",
+            path, result.reason,
+            !exists             ? "the game starts from nothing"
+            : impl->readAtStart ? "the progress in it was read"
+                                : "it cannot be read either, and is left as it is");
     }
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
@@ -466,7 +589,10 @@ void Store::SetString(std::string_view key, std::string_view value) {
     }
     it->second.type = StoreType::String;
     it->second.s.assign(value);
-    if (!impl_->db) return;
+    if (!impl_->db) {
+        impl_->dirty = true;
+        return;
+    }
     Op& op = impl_->NextOp(OpKind::Put, key);
     op.value.type = StoreType::String;
     op.value.s.assign(value);
@@ -476,11 +602,13 @@ void Store::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) return;
     impl_->values.erase(it);
+    impl_->dirty = true;
     if (impl_->db) impl_->NextOp(OpKind::Delete, key);
 }
 
 void Store::DeleteAll() {
     impl_->values.clear();
+    impl_->dirty = true;
     if (!impl_->db) return;
     // Earlier writes of this frame are moot.
     impl_->opCount = 0;
@@ -506,6 +634,10 @@ void Store::EndFrame() {
 }
 
 void Store::Close() {
+    if (impl_ && !impl_->db && impl_->dirty) {
+        impl_->reopenCountdown = 1;  // a last try to save what the run made
+        impl_->EndFrame();
+    }
     if (!impl_ || !impl_->db) return;
     impl_->retryCountdown = 0;  // a pending retry gets its last chance now
     impl_->EndFrame();

@@ -8,8 +8,11 @@
 //
 // A store file that cannot be read (not a database, damaged, a schema of something else) is renamed
 // aside as "<file>.damaged-<time>" - never deleted - and a fresh store starts, with one log line.
-// A file that is merely busy or not permitted is left alone and the run keeps its progress in
-// memory only, also with one log line.
+// A file that cannot be written at the start (a read-only or full disk, a folder not permitted)
+// is left alone: what can be read of it is read, one log line says progress will not be saved,
+// and the run keeps its writes in memory and tries the file again every few seconds; once it can
+// be written, memory is saved in full (over the file's own rows where the file was read, beside
+// them where it could not be).
 //
 // Main thread only.
 #pragma once
@@ -37,6 +40,8 @@ struct StoreDef {
     // Sync the log to the device on every commit, so a power cut cannot lose a committed frame.
     // Off, a commit still survives the process being killed, only not the machine stopping.
     bool syncEveryCommit = true;
+    // The SQLite VFS to open the file with; empty for the default (tests stand in a faulty disk).
+    std::string vfs;
 };
 
 class Store {
@@ -79,7 +84,8 @@ public:
 
     // The file behind the store; empty for a store in memory.
     const std::string& path() const;
-    // False when writes only reach memory (a store in memory, or a file that could not be opened).
+    // False when writes only reach memory (a store in memory, or a file that could not be opened
+    // for writing, until it can be).
     bool persistent() const;
     // Writes waiting for EndFrame.
     size_t pendingWrites() const;

@@ -2,6 +2,7 @@
 
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
+#include "engine/services/rewarded_ads.h"
 #include "game/core/sdk_settings.h"
 
 namespace Halvex::Core {
@@ -37,7 +38,9 @@ void AdImpressionReporter::OnDependencyCheck(engine::DependencyStatus status) {
 
 void AdImpressionReporter::OnImpression(const engine::AdImpression& impression) {
     engine::EventParams params;
-    params.Add("ad_platform", SdkSettings::Get(SdkSetting::AdPlatform));
+    std::string platform = SdkSettings::Get(SdkSetting::AdPlatform);
+    if (platform.empty()) platform = std::string(engine::RewardedAds::PlatformName());
+    params.Add("ad_platform", platform);
     params.Add("ad_source", impression.network);
     params.Add("ad_unit_name", impression.instanceName);
     params.Add("ad_format", impression.adUnit);

@@ -16,7 +16,7 @@ std::string Debugger::StateLine() {
     GameData* data = CORE::Data.Get();
     if (!data) return "no game";
     return std::string(GameStateName(data->GameState())) + ", level " +
-           std::to_string(GameData::LastLevel() + 1) + ", money " + std::to_string(data->Money());
+           std::to_string(GameData::LevelNumber()) + ", money " + std::to_string(data->Money());
 }
 
 }  // namespace Halvex::Core

@@ -28,7 +28,7 @@ void DeviceQualitySetter::Apply(int quality, int memoryMB, int cpuMHz) {
     engine::QualitySettings::SetQualityLevel(quality);
     engine::QualitySettings::SetVSyncCount(0);
     engine::Platform::SetPhysicsStepLength(kReducedPhysicsStep);
-    const int level = CORE::Data ? GameData::LastLevel() + 1 : -1;
+    const int level = CORE::Data ? GameData::LevelNumber() : -1;
     engine::Analytics::Custom(
         "device_quality_setting", level,
         engine::EventParams{}.Add("quality_index", quality).Add("memory", memoryMB).Add("processor", cpuMHz));

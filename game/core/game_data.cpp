@@ -1,6 +1,8 @@
 #include "game/core/game_data.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "engine/object/game_object.h"
@@ -62,20 +64,47 @@ void GameData::Awake() {
 void GameData::Start() {
     money = S().GetInt(Keys::Money, 0);
     LifetimePlayTimer = S().GetFloat(Keys::LifetimePT, 0);
+    PayUnclaimedLevelReward();
+}
+
+void GameData::PayUnclaimedLevelReward() {
+    engine::Store& store = S();
+    if (!store.HasKey(Keys::UnclaimedLevelReward)) return;
+    const int32_t owed = store.GetInt(Keys::UnclaimedLevelReward, 0);
+    if (owed > 0) {
+        AddMoney(owed);
+        SaveMoney();
+    }
+    // Paid and forgotten in one commit: it can never pay twice.
+    store.DeleteKey(Keys::UnclaimedLevelReward);
 }
 
 void GameData::Update() {
     LifetimePlayTimer += engine::Time::deltaTime();
 }
 
-void GameData::OnApplicationQuit() {
+void GameData::StoreLifetime() {
     S().SetFloat(Keys::LifetimePT, LifetimePlayTimer);
     SendEvent();
 }
 
+void GameData::OnApplicationQuit() {
+    quitting_ = true;
+    StoreLifetime();
+}
+
+void GameData::OnDestroy() {
+    // A scene reload ends this GameData: the next scene's reads the total back on its first frame.
+    if (quitting_) {
+        S().SetFloat(Keys::LifetimePT, LifetimePlayTimer);
+        return;
+    }
+    StoreLifetime();
+}
+
 void GameData::SetGameState(GameStates state) {
     gameState = state;
-    const int level = LastLevel() + 1;
+    const int level = LevelNumber();
     switch (state) {
         case GameStates::PreGame:
             break;
@@ -94,7 +123,7 @@ void GameData::SetGameState(GameStates state) {
             if (PlayerLink::levelEnd) {
                 if (auto player = PlayerLink::levelEnd()) {
                     params.Add("EndValue", player->myValue);
-                    params.Add("GainedMoney", player->gainMoneyContainer + 75);
+                    params.Add("GainedMoney", LevelReward(player->gainMoneyContainer));
                     if (player->score) params.Add("Score", *player->score);
                     params.Add("Bullet_Count", player->myBulletValue);
                 }
@@ -116,6 +145,20 @@ void GameData::SetMoney(int32_t value) {
     if (CORE::UI) CORE::UI->moneyText.SetText(std::to_string(value));
 }
 
+void GameData::AddMoney(int32_t amount) {
+    SetMoney(SaturatingSum(money, amount));
+}
+
+int32_t GameData::LevelReward(int32_t gainMoneyContainer) {
+    return SaturatingSum(gainMoneyContainer, 75);
+}
+
+int32_t GameData::SaturatingSum(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 void GameData::SaveMoney() {
     S().SetInt(Keys::Money, money);
 }
@@ -125,7 +168,7 @@ void GameData::SendEvent() {
     for (const Milestone& m : kMilestones) {
         if (total < m.threshold || S().GetInt(m.flag, 0) == 1) continue;
         S().SetInt(m.flag, 1);
-        engine::Analytics::Custom(m.event, LastLevel() + 1);
+        engine::Analytics::Custom(m.event, LevelNumber());
         engine::Attribution::TrackEvent(SdkSettings::Get(m.token));
         return;
     }
@@ -133,6 +176,9 @@ void GameData::SendEvent() {
 
 int32_t GameData::LastLevel() {
     return S().GetInt(Keys::LastLevel, 0);
+}
+int32_t GameData::LevelNumber() {
+    return SaturatingSum(LastLevel(), 1);
 }
 void GameData::SetLastLevel(int32_t value) {
     S().SetInt(Keys::LastLevel, value);

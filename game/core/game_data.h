@@ -16,8 +16,10 @@
 //
 // Start-up: Awake registers CORE::Data and GameData::Instance and makes sure the scene has a UI
 // input dispatcher ("EventSystem"); the first frame (ExecutionOrder CORE::kOrderGameData) loads
-// "Money" and "LifetimePT"; every frame adds the frame time to LifetimePlayTimer; at quit the
-// timer is stored and at most one play-time milestone is sent.
+// "Money" and "LifetimePT" and pays a won level's reward that was never claimed (see
+// Keys::UnclaimedLevelReward); every frame adds the frame time to LifetimePlayTimer. The game
+// scene is built anew for every level, so the timer is stored whenever a scene ends (its GameData
+// is destroyed) as well as at quit, and each of those checks the play-time milestones once.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,8 @@ class GameData : public engine::Component {
 public:
     // The last GameData created (the current scene's).
     static inline engine::Ref<GameData> Instance;
-    // Seconds played over the application's life: the stored total of the last quit plus the time
-    // since this scene's GameData first ran.
+    // Seconds played over the application's life: the stored total of the last scene or quit plus
+    // the time since this scene's GameData first ran.
     static inline float LifetimePlayTimer = 0;
 
     // Set on the scene object.
@@ -61,11 +63,18 @@ public:
     int32_t money = 0;
     GameStates gameState = GameStates::PreGame;
 
+private:
+    void StoreLifetime();
+    void PayUnclaimedLevelReward();
+    bool quitting_ = false;
+
+public:
     int ExecutionOrder() const override;
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     // The state. Writing stores the value, then runs the new state's entry actions (analytics and
     // haptics), even when the value is the same as before.
@@ -75,9 +84,11 @@ public:
     // Money. Writing updates the UI's money text but not the store: SaveMoney() does that.
     int32_t Money() const { return money; }
     void SetMoney(int32_t value);
+    // Money + amount, held at the int's limits (a payout never wraps the balance negative).
+    void AddMoney(int32_t amount);
     void SaveMoney();
 
-    // Play-time milestones, run at quit after the timer is stored: the first of 480 s "timespend8",
+    // Play-time milestones, run after the timer is stored (scene end, quit): the first of 480 s "timespend8",
     // 720 s "timespend12", 1200 s "timespend20", 2400 s "timespend40" whose threshold the stored
     // total reaches and whose flag ("pt8" ...) is not yet set.
     void SendEvent();
@@ -85,6 +96,12 @@ public:
     // ---- Progress (the store) ----
     static int32_t LastLevel();
     static void SetLastLevel(int32_t value);
+    // The level number shown and sent with events: LastLevel + 1 (held at the int's limit).
+    static int32_t LevelNumber();
+    // The level reward R: the money gathered on the track + 75 (held at the int's limit).
+    static int32_t LevelReward(int32_t gainMoneyContainer);
+    // a + b held at the int's limits: money and level counters saturate instead of wrapping.
+    static int32_t SaturatingSum(int32_t a, int32_t b);
     static bool TutorialFinished();
     static void SetTutorialFinished(bool value);
     static int32_t CurrentChestIndex();

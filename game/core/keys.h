@@ -23,6 +23,10 @@ inline constexpr std::string_view FightLevelEnable = "FightLevelEnable";  // fla
 inline constexpr std::string_view selectedFlag = "selectedFlag";          // int, 0
 inline constexpr std::string_view selectedName = "selectedName";          // int, 0
 inline constexpr std::string_view RW_Counter = "RW_Counter";              // int, 0
+// The plain reward R of a won level whose claim has not paid yet: written in the frame of the win
+// (with "LastLevel"), removed in the frame the claim pays. Found at a start, it is paid then: a
+// game closed or killed between the win and the claim still pays the level once.
+inline constexpr std::string_view UnclaimedLevelReward = "UnclaimedLevelReward";  // int, absent
 
 // Meta economy and level end.
 inline constexpr std::string_view first_bullet_offer = "first_bullet_offer";    // flag, 0

@@ -14,9 +14,9 @@
 #include "game/core/keys.h"
 #include "game/core/level_objects.h"
 #include "game/core/links.h"
+#include "game/core/screens.h"
 #include "game/core/sdk_settings.h"
 #include "game/core/tuning.h"
-#include "game/core/screens.h"
 
 namespace Halvex::Core {
 
@@ -54,13 +54,16 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
     if (!S().HasKey(Keys::LastLevel) && CORE::Data) {
+        // A first start. "LastLevel" 0 is written with it, so the rule runs once: money paid
+        // before the first win (a failed level's reward) is kept by the scene loads after it.
         CORE::Data->SetMoney(0);
         CORE::Data->SaveMoney();
+        GameData::SetLastLevel(0);
     }
     currentLevel = GameData::LastLevel();
     if (customLevel && engine::Platform::platform() == engine::RuntimePlatform::Desktop)
         currentLevel = customLevelNo;
-    SetLevelText("关卡 " + std::to_string(currentLevel + 1));
+    SetLevelText("关卡 " + std::to_string(GameData::SaturatingSum(currentLevel, 1)));
     startIndexAfterLoop = GameData::Level_Loop_StartLevel();
     SetCurrentLevelObject();
     switch (LevelListType) {
@@ -169,7 +172,7 @@ void LevelManager::Initialize_Prefab() {
     if (MatchesEveryNth(currentLevel, GameData::Collectable_Item_Rate()) && !special)
         extras->SetCollectable(currentLevel);
     if (MatchesEveryNth(currentLevel, GameData::ChestKey_Shown_Rate()) &&
-        S().GetInt(Keys::KeyStatus(currentLevel + 1), 0) == 0 && !special) {
+        S().GetInt(Keys::KeyStatus(GameData::SaturatingSum(currentLevel, 1)), 0) == 0 && !special) {
         extras->SetKeyObject();
     }
 }
@@ -192,7 +195,8 @@ void LevelManager::Initialize_SO() {
         LevelEditor->SetCollectable(currentLevel, LevelEditor->collectableItem.Get());
     }
     if (MatchesEveryNth(currentLevel, GameData::ChestKey_Shown_Rate()) &&
-        S().GetInt(Keys::KeyStatus(currentLevel + 1), 0) == 0 && !isBonusLevel && !fightDue) {
+        S().GetInt(Keys::KeyStatus(GameData::SaturatingSum(currentLevel, 1)), 0) == 0 && !isBonusLevel &&
+        !fightDue) {
         if (LevelEditor->key) LevelEditor->key->SetActive(true);
     }
 }
@@ -272,7 +276,15 @@ void LevelManager::FinishGame() {
     data->SaveMoney();
     if (auto* ui = CORE::UI.Get()) ui->StartRoutine(ui->Win());
     LevelUp();
-    S().SetInt(Keys::BonusOfferAvailable, S().GetInt(Keys::BonusOfferAvailable, 0) + 1);
+    // Owed until the claim pays (in this frame's commit with "LastLevel"): a game killed before the
+    // claim pays the plain reward at its next start. Bonus and fight levels pay their own way.
+    if (!isBonusLevel && !isFightLevel) {
+        std::optional<PlayerLevelEnd> player = PlayerLink::levelEnd ? PlayerLink::levelEnd() : std::nullopt;
+        S().SetInt(Keys::UnclaimedLevelReward,
+                   GameData::LevelReward(player ? player->gainMoneyContainer : 0));
+    }
+    S().SetInt(Keys::BonusOfferAvailable,
+               GameData::SaturatingSum(S().GetInt(Keys::BonusOfferAvailable, 0), 1));
     UnloadUnusedAssets();
 }
 
@@ -285,7 +297,7 @@ void LevelManager::GameOver() {
 }
 
 void LevelManager::LevelUp() {
-    GameData::SetLastLevel(GameData::LastLevel() + 1);
+    GameData::SetLastLevel(GameData::SaturatingSum(GameData::LastLevel(), 1));
 }
 
 void LevelManager::LoadBonusLevel() {

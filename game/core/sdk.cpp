@@ -82,7 +82,7 @@ void SDK::SendEvent() {
         default:
             return;
     }
-    engine::Analytics::Custom("rewarded" + std::to_string(count), GameData::LastLevel() + 1);
+    engine::Analytics::Custom("rewarded" + std::to_string(count), GameData::LevelNumber());
     engine::Attribution::TrackEvent(SdkSettings::Get(token));
 }
 

@@ -16,7 +16,9 @@ struct Row {
 
 constexpr std::array<Row, 17> kTable = {{
     {SdkSetting::AdAppKey, "AdAppKey", "nzw67tnlq"},
-    {SdkSetting::AdPlatform, "AdPlatform", "ironSource"},
+    // Empty: impressions name the ad backend in use (the built-in simulation says "Simulated"); a
+    // build on a real mediation platform sets "sdk.AdPlatform" to its name ("ironSource").
+    {SdkSetting::AdPlatform, "AdPlatform", ""},
     {SdkSetting::PlayTime8, "PlayTime8", "ih9aey"},
     {SdkSetting::PlayTime12, "PlayTime12", "dc5zse"},
     {SdkSetting::PlayTime20, "PlayTime20", "2tpbaw"},

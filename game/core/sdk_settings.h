@@ -12,7 +12,7 @@ namespace Halvex::Core {
 
 enum class SdkSetting {
     AdAppKey,    // advertising application key, 9 lowercase letters and digits
-    AdPlatform,  // the mediation platform's name, sent with every ad impression
+    AdPlatform,  // the mediation platform's name, sent with every ad impression (empty: the backend's)
     // Attribution tokens, 6 lowercase letters and digits each.
     PlayTime8,
     PlayTime12,

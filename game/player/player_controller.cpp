@@ -359,6 +359,9 @@ void PlayerController::SetProjectileHaptic() {
 
 void PlayerController::StartFire() {
     if (isPetActive) RunLinks::Call(RunLinks::petStartFire);
+    // One firing loop at a time: a second start replaces the first (a lost handle would fire on
+    // behind every screen, since StopFire stops only the loop it holds).
+    if (_fireCor) StopRoutine(_fireCor);
     _fireCor = StartRoutine(FireRoutine());
     PlayAllAnimators("sprint");
     if (CORE::Data && CORE::Data->isMultiShotEnabled) fireRate = 0.1f;
@@ -417,7 +420,7 @@ void PlayerController::StopChar() {
 
 bool PlayerController::ReviveDue() {
     const int r = GameData::Revive_Shown_Rate();
-    const int n = GameData::LastLevel() + 1;
+    const int n = GameData::LevelNumber();
     // The every-Nth rule on the level index n - 1: n is a multiple of r.
     return Core::MatchesEveryNth(n - 1, r);
 }
@@ -497,6 +500,7 @@ void PlayerController::RevivePlayer() {
     isUsedRevive = true;
     myBulletValue = SaturatingAdd(myBulletValue, 3);
     SetTouchInput(true);
+    if (_fireCor) StopRoutine(_fireCor);
     _fireCor = StartRoutine(FireRoutine());
     SetAllAnimatorsInt("randomN", 0);
     PlayAllAnimators("sprint");

@@ -51,12 +51,8 @@ std::vector<std::string>& ShownLog() {
     return log;
 }
 
-void SetInteractable(engine::Button* b, bool on) {
-    if (b) b->interactable = on;
-}
-
 int LevelNumberForEvents() {
-    return GameData::LastLevel() + 1;
+    return GameData::LevelNumber();
 }
 
 }  // namespace
@@ -351,44 +347,51 @@ engine::Routine UIManager::ClaimBarRoutine() {
 }
 
 void UIManager::DynamicClaimButton() {
+    // One ad at a time, and none once the level end has paid.
+    if (_levelEndPaid || _claimAdPending) return;
     engine::Button* claim = buttonDynamicClaim.Get();
     if (auto* pack = moneyPack.Get(); pack && claim)
         pack->transform()->SetPosition(claim->transform()->position());
     if (auto* needle = dynamicBarIndicators.Get()) {
         if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(false);
     }
+    if (claim) {
+        claim->interactable = false;
+        PunchUIElement(claim->transform(), 0.25f, 0.15f, 1, 1);
+    }
+    // The multiplier stays what it was at the press.
+    if (_levelEndCor) StopRoutine(_levelEndCor);
+    engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier), LevelNumberForEvents());
+    _claimAdPending = true;
     if (auto* sdk = CORE::SDK.Get()) {
         sdk->ShowAds([self = engine::Ref<UIManager>(this)](int result) {
             if (auto* ui = self.Get()) ui->DynamicClaimCallback(result);
         });
     }
-    if (claim) {
-        claim->interactable = false;
-        PunchUIElement(claim->transform(), 0.25f, 0.15f, 1, 1);
-    }
-    engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier), LevelNumberForEvents());
-    // The multiplier stays what it was at the press.
-    if (_levelEndCor) StopRoutine(_levelEndCor);
 }
 
 void UIManager::DynamicClaimCallback(int result) {
+    // An answer nobody is waiting for (a second answer to one ad) changes nothing.
+    if (!_claimAdPending) return;
+    _claimAdPending = false;
+    // The plain claim paid while the ad was out: the level end is over.
+    if (_levelEndPaid) return;
     engine::Button* claim = buttonDynamicClaim.Get();
     engine::Button* plain = buttonLevelEarnGet.Get();
     if (result == 1) {
         if (auto* pack = moneyPack.Get(); pack && claim)
             pack->transform()->SetPosition(claim->transform()->position());
-        const int before = CORE::Data ? CORE::Data->Money() : 0;
         const int amount = ClaimAmount(_collectedGetMultiplier, LevelReward());
+        const std::optional<int> paid = PayLevelEnd(amount);
+        if (!paid) return;
         StartRoutine(MoneyPackAnimationSystem(true));
-        SetInteractable(claim, false);
-        SetInteractable(plain, false);
-        if (plain) engine::Tweens::Kill(plain->transform());
         engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed",
                                   LevelNumberForEvents());
-        engine::Analytics::Transaction("money", LevelNumberForEvents(), amount, before, "claim_x3_reward");
+        engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x3_reward");
         return;
     }
     // Refused: both claims come back; the needle stays frozen, so a second press claims the same.
+    // A claim made while they grow back ends it: they come back only to an unpaid level end.
     for (engine::Button* b : {claim, plain}) {
         if (!b) continue;
         engine::Tweens::Kill(b->transform());
@@ -396,28 +399,50 @@ void UIManager::DynamicClaimCallback(int result) {
         engine::DoScale(b->transform(), 1.0f, 0.5f)
             .SetEase(engine::Ease::OutBack)
             .SetDelay(0.1f)
-            .OnComplete([ref] {
-                if (auto* btn = ref.Get()) btn->interactable = true;
+            .OnComplete([ref, self = engine::Ref<UIManager>(this)] {
+                auto* btn = ref.Get();
+                auto* ui = self.Get();
+                if (btn && ui && !ui->_levelEndPaid) btn->interactable = true;
             });
     }
 }
 
 void UIManager::GetLevelEndEarn() {
-    engine::Button* claim = buttonDynamicClaim.Get();
     engine::Button* plain = buttonLevelEarnGet.Get();
-    SetInteractable(claim, false);
-    SetInteractable(plain, false);
     if (auto* pack = moneyPack.Get(); pack && plain)
         pack->transform()->SetPosition(plain->transform()->position());
-    const int before = CORE::Data ? CORE::Data->Money() : 0;
+    const std::optional<int> paid = PayLevelEnd(LevelReward());
+    if (!paid) return;
     StartRoutine(MoneyPackAnimationSystem(false));
     if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::RigidImpact);
-    engine::Analytics::Transaction("money", LevelNumberForEvents(), LevelReward(), before, "claim_x1");
+    engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x1");
+}
+
+std::optional<int> UIManager::PayLevelEnd(int amount) {
+    if (_levelEndPaid) return std::nullopt;
+    _levelEndPaid = true;
+    for (engine::Button* b : {buttonDynamicClaim.Get(), buttonLevelEarnGet.Get()}) {
+        if (!b) continue;
+        // A claim button still growing back from a refused ad stays put and unpressable.
+        engine::Tweens::Kill(b->transform());
+        b->interactable = false;
+    }
+    GameData* data = CORE::Data.Get();
+    _paidFrom = data ? data->Money() : 0;
+    if (!data) return 0;
+    data->AddMoney(amount);
+    data->SaveMoney();
+    engine::Store::Current().DeleteKey(Keys::UnclaimedLevelReward);
+    // The counter shows the old balance until the payout animation counts it up.
+    moneyText.SetText(std::to_string(_paidFrom));
+    return data->Money() - _paidFrom;
 }
 
 engine::Routine UIManager::MoneyPackAnimationSystem(bool isDynamic) {
-    const int reward = LevelReward();
-    const int amount = isDynamic ? ClaimAmount(_collectedGetMultiplier, reward) : reward;
+    // The money is already paid and stored (PayLevelEnd); this only shows it arriving.
+    const int from = _paidFrom;
+    const int to = CORE::Data ? CORE::Data->Money() : from;
+    (void)isDynamic;
     const bool icons = GameData::MoneyPack_Animation();
     if (icons) {
         Show(moneyPack.Get());
@@ -430,20 +455,11 @@ engine::Routine UIManager::MoneyPackAnimationSystem(bool isDynamic) {
         engine::Tweens::Kill(counter->transform());
         counter->transform()->SetLocalScale(engine::Vec3(1));
         engine::DoPunchScale(counter->transform(), engine::Vec3(0.75f), 1, 1, 1);
-    }
-    {
-        const int from = CORE::Data ? CORE::Data->Money() : 0;
-        auto done = [amount] {
-            if (auto* data = CORE::Data.Get()) {
-                data->SetMoney(data->Money() + amount);
-                data->SaveMoney();
-            }
-        };
-        if (engine::Text* counter = moneyText.target.Get()) {
-            engine::DoCounter(counter, from, from + amount, 1.25f).OnComplete(done);
-        } else {
-            engine::Tweens::DelayedCall(1.25f, done).SetTarget(this);
-        }
+        engine::DoCounter(counter, from, to, 1.25f).OnComplete([self = engine::Ref<UIManager>(this), to] {
+            if (auto* ui = self.Get()) ui->moneyText.SetText(std::to_string(to));
+        });
+    } else {
+        moneyText.SetText(std::to_string(to));
     }
     if (icons) {
         for (const auto& icon : moneyPackMoneys) {
@@ -471,10 +487,8 @@ void UIManager::ReloadGameScene() {
 }
 
 void UIManager::ResetGame() {
-    if (auto* data = CORE::Data.Get()) {
-        data->SetMoney(data->Money() + LevelReward());
-        data->SaveMoney();
-    }
+    // The fail panel's way on pays R once, however many taps reach it before the reload.
+    if (!PayLevelEnd(LevelReward())) return;
     ReloadGameScene();
 }
 
@@ -500,11 +514,17 @@ void UIManager::PunchUIElement(engine::Transform* target, float power, float dur
 // ---- Revive ---------------------------------------------------------------------------------------
 
 void UIManager::OpenRevivePanel() {
+    _reviveDecided = false;
+    _reviveAdPending = false;
+    if (auto* b = reviveNoThanksButton.Get()) b->interactable = true;
     ScaleIn(panelRevive.Get(), 0.2f, engine::Ease::Linear, 1.0f);
     NoThanksButton(reviveNoThanksButton.Get(), 1.5f, engine::Ease::Linear);
 }
 
 void UIManager::GetReviveButton() {
+    // One ad per offer: presses while it is out, or after the offer was decided, do nothing.
+    if (_reviveDecided || _reviveAdPending) return;
+    _reviveAdPending = true;
     if (auto* sdk = CORE::SDK.Get()) {
         sdk->ShowAds([self = engine::Ref<UIManager>(this)](int result) {
             if (auto* ui = self.Get()) ui->SetReviveState(result);
@@ -513,10 +533,15 @@ void UIManager::GetReviveButton() {
 }
 
 void UIManager::SetReviveState(int result) {
+    if (!_reviveAdPending) return;
+    _reviveAdPending = false;
     if (result != 1) {
         CloseRevivePanel();
         return;
     }
+    if (_reviveDecided) return;  // declined while the ad was out: the level is already won
+    _reviveDecided = true;
+    if (auto* b = reviveNoThanksButton.Get()) b->interactable = false;
     ScaleOut(panelRevive.Get(), 0.2f, 0.2f).OnComplete([self = engine::Ref<UIManager>(this)] {
         if (auto* ui = self.Get()) Hide(ui->panelRevive.Get());
         if (auto* player = PlayerController::Instance.Get()) player->RevivePlayer();
@@ -525,6 +550,8 @@ void UIManager::SetReviveState(int result) {
 }
 
 void UIManager::CloseRevivePanel() {
+    if (_reviveDecided) return;
+    _reviveDecided = true;
     Hide(panelRevive.Get());
     if (auto* lm = CORE::LevelManager.Get()) lm->FinishGame();
 }

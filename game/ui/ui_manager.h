@@ -25,6 +25,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,17 @@ public:
     int collectedItemType = 0;  // a shop item type: 0 skin, 1 trail, 2 money, 3 pet
     std::shared_ptr<const engine::Texture> selectedFlag;
     std::string selectedName;
+    // One payout per level end: set by the first claim that pays (plain, ad, or the fail panel's
+    // way on); every later press and ad answer of this level end pays nothing.
+    bool _levelEndPaid = false;
+    // The claim's rewarded ad was asked for and has not answered.
+    bool _claimAdPending = false;
+    // One decision per revive offer: revived (a granted ad) or declined (the decline button, a
+    // refused ad). Reset when an offer opens.
+    bool _reviveDecided = false;
+    bool _reviveAdPending = false;
+    // The balance before the payout: the counter counts up from it to the money paid.
+    int _paidFrom = 0;
     // What each offer screen has paid in this showing (a grant is paid once per showing).
     bool _startOfferTaken = false;
     bool _bonusLevelTaken = false;
@@ -253,6 +265,10 @@ public:
                         float elasticity);
     // The level reward R.
     int LevelReward() const;
+    // The level end's payout of `amount` (held at the money's limit): stored at once, before any
+    // animation, with the won level's owed reward cleared in the same commit. Returns the money
+    // actually added, or nothing when this level end has paid already.
+    std::optional<int> PayLevelEnd(int amount);
     // The panels of the screens by name, in the order the shown-panel record checks them.
     std::vector<std::pair<std::string_view, engine::GameObject*>> Panels() const;
 

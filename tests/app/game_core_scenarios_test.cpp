@@ -44,7 +44,8 @@ TEST(GameCoreScenario, TheFirstStartStoresNoMoneyAndShowsLevelOne) {
         const char* levelText;
         bool fight;
     } cases[] = {
-        {"fresh install", json::object(), {{"Money", 0}}, 1, "关卡 1", false},
+        // The first start marks itself with "LastLevel" 0, so it is the first start only.
+        {"fresh install", json::object(), {{"LastLevel", 0}, {"Money", 0}}, 1, "关卡 1", false},
         {"returning player",
          {{"LastLevel", 4}, {"Money", 250}},
          {{"LastLevel", 4}, {"Money", 250}},

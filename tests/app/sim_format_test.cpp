@@ -47,9 +47,16 @@ TEST(ScenarioParse, ReadsEveryField) {
     EXPECT_EQ(s.store[1].type, StoreSeed::Type::Float);
     EXPECT_EQ(s.store[2].stringValue, "Selected");
     // Numbers and booleans reach the game as the text a remote service would deliver.
-    EXPECT_EQ(s.tuning[1], (std::pair<std::string, std::string>{"OfferDelay", "1.5"}));
-    EXPECT_EQ(s.tuning[2].second, "true");
-    EXPECT_EQ(s.tuning[3].second, "4");
+    // (Keyed values are taken by key, in no particular order.)
+    auto tuned = [&s](const std::string& key) {
+        for (const auto& [k, text] : s.tuning)
+            if (k == key) return text;
+        return std::string("(absent)");
+    };
+    EXPECT_EQ(s.tuning.size(), 4u);
+    EXPECT_EQ(tuned("OfferDelay"), "1.5");
+    EXPECT_EQ(tuned("Debugger"), "true");
+    EXPECT_EQ(tuned("Revive_Shown_Rate"), "4");
     EXPECT_EQ(s.adOutcomes, (std::vector<std::string>{"skipped", "finished"}));
     ASSERT_EQ(s.script.size(), 5u);
     EXPECT_EQ(s.script[1].kind, ScenarioStep::Kind::Drag);

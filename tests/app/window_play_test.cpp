@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/store/store.h"
@@ -122,6 +123,23 @@ protected:
            " mousedown 1 sleep 0.1 mouseup 1");
     }
     std::vector<json> Events() const { return ReadEvents(root_ / "data" / "events.jsonl"); }
+    // A number the running game has stored (0 while absent), read beside the game through a
+    // read-only connection: nothing here can hold up or change the game's store.
+    double Stored(const std::string& key) const {
+        const std::string uri = "file:" + (root_ / "data" / "store.db").string() + "?mode=ro";
+        sqlite3* db = nullptr;
+        double value = 0;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* q = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(q) == SQLITE_ROW) value = sqlite3_column_double(q, 0);
+            }
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+        return value;
+    }
     // Does `act` every 0.4 s until `done` holds; false after `seconds`.
     bool Until(const std::function<bool()>& done, const std::function<void()>& act, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -173,7 +191,10 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
                           Click(kPlayX, kPlainClaimY);
                       },
                       90));
-    std::this_thread::sleep_for(6s);  // the payout counts up and the next level loads
+    // The payout is stored at the claim; the next level's scene is up once the scene that paid has
+    // ended (it stores the lifetime play time as it goes). Waits on the game, not on the clock.
+    ASSERT_TRUE(Until([&] { return Stored("Money") > 0 && Stored("LifetimePT") > 0; }, [] {}, 90))
+        << "the payout was not stored or the next level did not load";
     ASSERT_EQ(Quit(), 0);
 
     const std::vector<json> live = Events();

@@ -243,7 +243,7 @@ TEST(StoreDamage, AFileThatCannotBeOpenedIsLeftAloneAndTheRunKeepsMemory) {
         Log::Capture capture;
         auto store = Store::Open(file);
         EXPECT_EQ(capture.lines().size(), 1u);
-        EXPECT_TRUE(capture.Contains("in memory only"));
+        EXPECT_TRUE(capture.Contains("will not be saved"));
         EXPECT_FALSE(store->persistent());
         store->SetInt("Money", 3);
         store->EndFrame();

@@ -76,18 +76,24 @@ TEST_F(CoreSceneTest, TwoLevelsAndAReload) {
     std::vector<AdsController*> controllers;
     scene().FindObjectsOfType(controllers, true);
     EXPECT_EQ(controllers.size(), 1u);
-    EXPECT_EQ(CORE::Data->Money(), 95);
-    EXPECT_EQ(CORE::UI->moneyText.text, "95");
+    // The win was never claimed (this scene has no claim screens, as if the game had been killed
+    // before the claim): the next start pays the level's plain reward, 75, once.
+    EXPECT_EQ(CORE::Data->Money(), 95 + 75);
+    EXPECT_EQ(CORE::UI->moneyText.text, "170");
+    EXPECT_EQ(store().GetInt("Money"), 170);
+    EXPECT_FALSE(store().HasKey("UnclaimedLevelReward"));
     EXPECT_FLOAT_EQ(BuiltMarker(), 101);
     EXPECT_EQ(CORE::UI->levelText.text, "关卡 2");
 
     EXPECT_EQ(store().GetInt("BonusOfferAvailable"), 1);
 
-    // The play timer restarts from the total stored at the last quit (none yet) on every load.
-    EXPECT_LT(GameData::LifetimePlayTimer, 0.1f);
+    // The play timer carries the first scene's time over the reload (stored when that scene ended).
+    const float stored = store().GetFloat("LifetimePT");
+    EXPECT_NEAR(stored, 2 + 2.0f / 60, 1e-3);
+    EXPECT_NEAR(GameData::LifetimePlayTimer, stored + 1.0f / 60, 1e-3) << "and counts on from it";
     StepSeconds(3);
     rt->Quit();
-    EXPECT_NEAR(store().GetFloat("LifetimePT"), 3 + 1.0f / 60, 1e-3);
+    EXPECT_NEAR(store().GetFloat("LifetimePT"), stored + 3 + 1.0f / 60, 1e-3);
 }
 
 TEST_F(CoreSceneTest, LevelEventsOfOneLevel) {

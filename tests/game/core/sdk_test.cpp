@@ -2,6 +2,7 @@
 // the game stopping under an ad, impressions.
 #include "game/core/sdk.h"
 #include "engine/audio/audio.h"
+#include "engine/config/remote_config.h"
 #include "engine/services/services.h"
 #include "game/core/ad_impression_reporter.h"
 #include "game/core/ads_controller.h"
@@ -218,11 +219,21 @@ TEST_F(SdkTest, ImpressionsGoTwiceToTheCrashService) {
         if (Has(e, "ad_impression")) impressions.push_back(e);
     }
     ASSERT_EQ(impressions.size(), 2u);
+    // The simulated ads name themselves; the real platform's name is a setting.
     const std::string params =
-        R"("params":{"ad_platform":"ironSource","ad_source":"Simulated","ad_unit_name":"Simulated Rewarded",)"
+        R"("params":{"ad_platform":"Simulated","ad_source":"Simulated","ad_unit_name":"Simulated Rewarded",)"
         R"("ad_format":"rewarded_video","value":0.01,"currency":"USD"})";
     EXPECT_TRUE(Has(impressions[0], R"("name":"ad_impression",)" + params)) << impressions[0];
     EXPECT_TRUE(Has(impressions[1], R"("name":"custom_ad_impression",)" + params)) << impressions[1];
+
+    engine::RemoteConfig::Set("sdk.AdPlatform", "ironSource");
+    engine::ServiceLog::Clear();
+    sdk->ShowAds(Record());
+    Step(2);
+    bool named = false;
+    for (const auto& e : Events("crash")) named |= Has(e, R"("ad_platform":"ironSource")");
+    EXPECT_TRUE(named);
+    engine::RemoteConfig::Clear();
     engine::DestroyImmediate(reporter->gameObject());
 }
 

@@ -23,6 +23,7 @@
 #include "scene/audio/sound_art.h"
 #include "scene/templates/chest_templates.h"
 #include "scene/templates/finish_templates.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/templates/prop_templates.h"
 #include "scene/templates/run_templates.h"
 #include "scene/ui/game_ui.h"
@@ -106,6 +107,7 @@ void RegisterGame(engine::Scene& scene, bool firstLoad) {
     Scripts::Main::UIManager::_isLoadingShown = !firstLoad;
     art::RegisterArtAssets();
     RegisterRunTemplates();
+    RegisterMetaTemplates();
     RegisterFinishTemplates();
     RegisterChestTemplates();
     RegisterPropTemplates();

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/levels/level_career.h"
 #include "app/levels/level_convert.h"
 #include "app/levels/level_generator.h"
 #include "app/levels/level_play.h"
@@ -28,11 +29,15 @@ const char* kUsage = R"(usage:
       writes content/Levels/Level 0.json … Level 214.json and the bonus and fight levels under
       content/Extras from the seed (default 1), with every track-object template the game has;
       the same seed gives the same files. --report prints the player model's view of each level.
-  digitdash levels validate [--content DIR] [--play [--first N]]
+  digitdash levels validate [--content DIR] [--play | --career] [--first N]
       loads every level file through the game's loader; names each entry that does not parse,
       names no template or has parameters its object refuses. Exit status 1 if there is any.
       --play then plays every level (the first N of the play order) with the built-in player from
       the strength it was made for and reports which are won; exit status 1 unless all are.
+      --career plays a career from a fresh install through the game's own levels (the first N):
+      the built-in player spends on upgrades before each level, retries what it fails, and the
+      table per band of 20 levels shows money, upgrade levels and tries; exit status 1 if a
+      level is failed more than three times in a row.
   digitdash levels convert IN_DIR OUT_DIR
       runs the game's converter over the old-format level files in IN_DIR and writes each in the
       current format under the same name in OUT_DIR.
@@ -63,7 +68,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (args[i] == "--seed" && i + 1 < args.size()) {
             const std::string& v = args[++i];
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (ec != std::errc() || p != v.data() + v.size()) return Usage(err, "--seed needs a whole number");
+            if (ec != std::errc() || p != v.data() + v.size())
+                return Usage(err, "--seed needs a whole number");
         } else if (args[i] == "--out" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--report") {
@@ -79,7 +85,8 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     int notWon = 0, objects = 0;
     for (const GeneratedLevel& level : set.levels) {
-        if (!WriteText(fs::path(dir) / (level.report.path + ".json"), WriteLevelJson(level.file), err)) return 1;
+        if (!WriteText(fs::path(dir) / (level.report.path + ".json"), WriteLevelJson(level.file), err))
+            return 1;
         objects += level.report.objects;
         if (!level.report.won) {
             ++notWon;
@@ -87,34 +94,38 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     if (report) {
-        out << "position asset difficulty length start bullet margin lowest final money negatives objects softened\n";
+        out << "position asset difficulty length start bullet margin lowest final money negatives objects "
+               "softened\n";
         for (int p = 0; p < kShippedLevelCount; ++p) {
             for (const GeneratedLevel& level : set.levels) {
                 const LevelReport& r = level.report;
                 if (r.position != p) continue;
-                out << fmt::format("{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8}\n", r.position,
-                                   r.asset, r.difficulty, r.length, r.start.value, r.start.bulletValue, r.margin,
-                                   r.minAfterLoss, r.finalValue, r.moneyPickups, r.negativeTotal, r.objects,
-                                   r.softenings);
+                out << fmt::format(
+                    "{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8}\n", r.position,
+                    r.asset, r.difficulty, r.length, r.start.value, r.start.bulletValue, r.margin,
+                    r.minAfterLoss, r.finalValue, r.moneyPickups, r.negativeTotal, r.objects, r.softenings);
             }
         }
     }
     std::string used;
     for (const std::string& name : catalog.names()) used += (used.empty() ? "" : ", ") + name;
-    out << fmt::format("levels: wrote {} levels ({} objects) to {} with seed {}; templates: {}\n", set.levels.size(),
-                       objects, dir, seed, used.empty() ? "none" : used);
+    out << fmt::format("levels: wrote {} levels ({} objects) to {} with seed {}; templates: {}\n",
+                       set.levels.size(), objects, dir, seed, used.empty() ? "none" : used);
     return notWon == 0 ? 0 : 1;
 }
 
 int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string dir = "content";
     bool play = false;
+    bool career = false;
     int playCount = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--play") {
             play = true;
+        } else if (args[i] == "--career") {
+            career = true;
         } else if (args[i] == "--first" && i + 1 < args.size()) {
             const std::string& v = args[++i];
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), playCount);
@@ -129,6 +140,7 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << fmt::format("levels: {} files, {} entries checked, {} problem{}\n", report.files, report.entries,
                        report.problems.size(), report.problems.size() == 1 ? "" : "s");
     if (!report.problems.empty()) return 1;
+    if (career) return RunCareerValidation(playCount, out);
     return play ? RunPlayValidation(dir, playCount, out) : 0;
 }
 
@@ -138,8 +150,8 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!fs::is_directory(args[0], ec)) return Usage(err, "\"" + args[0] + "\" is not a folder");
     const ConvertReport report = ConvertLevels(args[0], args[1]);
     for (const std::string& p : report.problems) out << p << "\n";
-    out << fmt::format("levels: converted {} of {} files ({} objects) into {}; {} problem{}\n", report.written,
-                       report.files, report.objects, args[1], report.problems.size(),
+    out << fmt::format("levels: converted {} of {} files ({} objects) into {}; {} problem{}\n",
+                       report.written, report.files, report.objects, args[1], report.problems.size(),
                        report.problems.size() == 1 ? "" : "s");
     return report.problems.empty() ? 0 : 1;
 }
@@ -161,6 +173,8 @@ int RunLevelsCommand(int argc, const char* const* argv, std::ostream& out, std::
     return Usage(err, "unknown command \"" + command + "\"");
 }
 
-int RunLevelsCommand(int argc, const char* const* argv) { return RunLevelsCommand(argc, argv, std::cout, std::cerr); }
+int RunLevelsCommand(int argc, const char* const* argv) {
+    return RunLevelsCommand(argc, argv, std::cout, std::cerr);
+}
 
 }  // namespace dd

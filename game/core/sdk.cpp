@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/config/remote_config.h"
 #include "engine/services/analytics.h"
 #include "engine/store/store.h"
 #include "game/core/core.h"
@@ -14,6 +15,10 @@ namespace Halvex::Core {
 void SDK::Awake() {
     CORE::SDK = this;
     _appKey = SdkSettings::Get(SdkSetting::AdAppKey);
+    // Test mode: set on the scene object, by the configuration ("sdk.TestMode"), or by an ad
+    // service that shows test ads.
+    _testMode =
+        _testMode || engine::RemoteConfig::GetBool(kTestModeKey, false) || engine::RewardedAds::IsTestMode();
     engine::RewardedAds::Init(_appKey, false);
     resultToken_ = engine::RewardedAds::onRewardedResult.Subscribe(
         [this](engine::RewardedOutcome outcome) { OnRewardedResult(outcome); });

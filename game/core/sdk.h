@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/object/component.h"
 #include "engine/services/rewarded_ads.h"
@@ -26,8 +27,11 @@ public:
     std::string _appKey;
     // The callback of the latest request.
     AdsCallDelegate _setAdsReward;
-    // Set on the scene object: requests succeed at once without an ad.
+    // Requests succeed at once without an ad, and nothing is counted or sent for them. Set on the
+    // scene object, or when the SDK is created from the configuration key kTestModeKey (true) or
+    // an ad service in test mode (a scenario's "ads": {"testMode": true}).
     bool _testMode = false;
+    static constexpr std::string_view kTestModeKey = "sdk.TestMode";
 
     void Awake() override;
     void OnDestroy() override;

@@ -14,6 +14,7 @@ void SetupRunLayers() {
     Physics::SetLayerName(RunLayers::Road, "Road");
     Physics::SetLayerName(RunLayers::Multiplier, "Multiplier");
     Physics::SetLayerName(RunLayers::Coin, "Coin");
+    Physics::SetLayerName(RunLayers::ShopOffer, "ShopOffer");
 
     Physics::IgnoreLayerCollision(RunLayers::Projectile, RunLayers::Player);
     Physics::IgnoreLayerCollision(RunLayers::Projectile, RunLayers::Projectile);
@@ -26,6 +27,7 @@ void SetupRunLayers() {
     for (int layer = 0; layer < Physics::kLayerCount; ++layer) {
         if (layer != RunLayers::Road && layer != RunLayers::Coin)
             Physics::IgnoreLayerCollision(RunLayers::Coin, layer);
+        Physics::IgnoreLayerCollision(RunLayers::ShopOffer, layer);
     }
 }
 

@@ -19,6 +19,8 @@ struct RunLayers {
     static constexpr int Road = 13;
     static constexpr int Multiplier = 14;
     static constexpr int Coin = 18;
+    // The shop-offer show room's bullets: they touch nothing.
+    static constexpr int ShopOffer = 19;
 };
 
 // Names the layers and sets the collision matrix. Safe to call again.

@@ -30,6 +30,7 @@
 #include "game/track/multiplier_gate_controller.h"
 #include "game/track/small_enemy_controller.h"
 #include "scene/art/art.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/art/number_character_rig.h"
 #include "scene/art/prop_art.h"
 #include "scene/art/skins.h"
@@ -444,6 +445,13 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
 
 // The fight level's opponent: a second number with the player's body and rules, steered by its
 // wander routine instead of a finger. The level manager finds it by this name.
+// The player of the level: the runner with its pet.
+GameObject* BuildRealPlayer(engine::Scene& scene, Transform* parent) {
+    GameObject* root = BuildPlayer(scene, parent);
+    AddPlayerPet(scene, root);
+    return root;
+}
+
 GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = BuildPlayer(scene, parent);
     root->SetName("FakePlayer");
@@ -797,7 +805,7 @@ std::shared_ptr<const M::CharacterData> EnemyCharacterSet() {
 void RegisterRunTemplates() {
     M::SetupRunLayers();
     art::RegisterGateMaterials();
-    engine::Resources::RegisterTemplate("Player", BuildPlayer);
+    engine::Resources::RegisterTemplate("Player", BuildRealPlayer);
     engine::Resources::RegisterTemplate("EnemyNumber", BuildEnemyNumber);
     engine::Resources::RegisterTemplate("EnemyMux", BuildEnemyMux);
     engine::Resources::RegisterTemplate("SmallEnemy", BuildSmallEnemy);

@@ -20,6 +20,7 @@
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/ui/chest_room_screen.h"
+#include "scene/ui/meta_screens.h"
 #include "scene/ui/offer_screens.h"
 #include "scene/ui/screen_dim.h"
 #include "scene/ui/ui_art.h"
@@ -127,12 +128,12 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
     Label("Subtitle", line->transform(), {0, 2}, {640, 84}, "射击数字，冲向终点！", 46, kWhite, false);
 
     Panel* upgrades = Container("panelUpgradeContainer", main->transform());
-    upgrades->rectTransform()->Place({0.5f, 0.5f}, {0, -360}, {1000, 260});
+    upgrades->rectTransform()->Place({0.5f, 0}, {0, 160}, {1040, 260});
     ui->panelUpgradeContainer = upgrades->gameObject();
 
-    Button* play = Btn("buttonPlay", main->transform(), {0, -620}, {600, 180}, kGreen, "开始", 86);
+    Button* play = Btn("buttonPlay", main->transform(), {0, -540}, {540, 160}, kGreen, "开始", 80);
     ui->buttonPlay = play;
-    Label("Hint", main->transform(), {0, -760}, {900, 70}, "拖动手指，左右移动数字", 40, vec4(1, 1, 1, 0.9f),
+    Label("Hint", main->transform(), {0, -652}, {900, 56}, "拖动手指，左右移动数字", 36, vec4(1, 1, 1, 0.9f),
           false);
     play->onClick.Subscribe([] {
         if (auto* lm = Halvex::Core::CORE::LevelManager.Get()) lm->StartGame();
@@ -585,6 +586,7 @@ UIManager* BuildGameUI(engine::Scene& scene) {
 
     BuildStartScreen(ui, c);
     BuildGameScreen(ui, c);
+    BuildMetaScreens(ui, scene, c);
     BuildTopBar(ui, c);
     BuildKeyCounter(ui, c);
     BuildClubBanner(ui, c);

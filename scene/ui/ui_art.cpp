@@ -134,6 +134,17 @@ UISprites Build() {
         const bool body = std::abs(p.x) < half * (1 - 0.5f * std::max(0.0f, p.y)) && p.y < 0.95f;
         return glm::vec4(1, 1, 1, body ? 1.0f : 0.0f);
     }));
+    s.lock = engine::Sprite::Of(Paint(96, "UILock", [](glm::vec2 p) {
+        const glm::vec2 c = p - glm::vec2(0, 0.1f);
+        const float r = glm::length(c);
+        const bool shackle = c.y > 0 && r < 0.5f && r > 0.3f;
+        const bool legs = std::abs(std::abs(p.x) - 0.4f) < 0.1f && p.y > -0.1f && p.y <= 0.1f;
+        const bool body = std::abs(p.x) < 0.62f && p.y < -0.05f && p.y > -0.85f;
+        const bool hole = glm::length(p - glm::vec2(0, -0.38f)) < 0.12f ||
+                          (std::abs(p.x) < 0.05f && p.y < -0.38f && p.y > -0.62f);
+        if (body && hole) return glm::vec4(0.55f, 0.58f, 0.66f, 1);
+        return glm::vec4(1, 1, 1, (shackle || legs || body) ? 1.0f : 0.0f);
+    }));
     return s;
 }
 

@@ -25,6 +25,7 @@ struct UISprites {
     engine::SpritePtr sunburst;
     engine::SpritePtr gradient;  // white at the top to clear at the bottom
     engine::SpritePtr needle;
+    engine::SpritePtr lock;  // a padlock: shackle over a body with a keyhole
 };
 
 const UISprites& Sprites();

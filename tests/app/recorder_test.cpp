@@ -83,10 +83,10 @@ TEST(SessionRecorder, TapsAndTheSteeringFingerReplayToTheSameGame) {
             }
         };
         frame(330);  // the loading screen and the start-offer step
-        // A tap on the play button (bottom-left origin: the button's centre at 270, 170).
-        engine::Input::InjectPointer(0, engine::FingerPhase::Down, 270, 170);
+        // A tap on the play button (bottom-left origin: the button's centre at 270, 210).
+        engine::Input::InjectPointer(0, engine::FingerPhase::Down, 270, 210);
         frame();
-        engine::Input::InjectPointer(0, engine::FingerPhase::Up, 270, 170);
+        engine::Input::InjectPointer(0, engine::FingerPhase::Up, 270, 210);
         frame();
         ASSERT_EQ(dd::GameStateName(), "OnGame");
         // Steer: down on the track, a sweep left and back, up.

@@ -1,8 +1,10 @@
-// The multiplier enemy and the small numbers as a player meets them, through the scenario runner
-// on hand-made levels: a factor applied on contact, bullets turning a divider into a multiplier,
-// and small numbers that follow in the stack and merge into the value at a merge gate.
+// The variant enemies and the launchers as a player meets them, through the scenario runner on
+// hand-made levels: a factor applied on contact, bullets turning a divider into a multiplier, small
+// numbers that follow in the stack and merge into the value at a merge gate, a mortar firing its
+// numbers onto the road, and a positive bomb's blast.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,4 +88,43 @@ TEST(VariantScenario, SmallNumbersFollowInTheStackAndMergeAtTheMergeGateLastFirs
     EXPECT_TRUE(allStackedBeforeTheGate) << "all three ride in the stack, not yet added";
     EXPECT_EQ(values, (std::vector<int>{10, 9, 14, 16}));
     EXPECT_EQ(r["player"]["myValue"], 16);
+}
+
+TEST(VariantScenario, AMortarFiresItsFirstNumberAtOnceThenEveryFifthBulletOnceCharged) {
+    // Charged by 1 bullet, three regular numbers: fired at bullets 1, 5 and 10 onto the road 5, 7
+    // and 9 units past it. Bullets of 0 leave the fired numbers' values as they are.
+    json s = PlayLevel(
+        Level({Entry("Mortar", 0, 30,
+                     json{{"hitRequiredToBlast", 1}, {"smallNumberCount", 0}, {"regularNumberCount", 3}}),
+               Finish(100)}),
+        5.0);
+    s["store"] = Upgrades(10, 0);
+    std::vector<json> frames;
+    RunSimTraced(s, frames);
+    std::vector<size_t> onRoad;
+    for (const json& f : frames) {
+        size_t n = 0;
+        for (const json& e : f["track"]["enemies"]) {
+            const double z = e["position"][2];
+            const int v = e["myValue"];
+            n += z > 34 && z < 40 && v >= 100 && v <= 499;
+        }
+        if (onRoad.empty() || onRoad.back() != n) onRoad.push_back(n);
+    }
+    EXPECT_EQ(onRoad, (std::vector<size_t>{0, 1, 2, 3})) << "one number at a time";
+}
+
+TEST(VariantScenario, APositiveBombsBlastTurnsTheNegativeNumbersInItsRadiusPositive) {
+    // Two bullets launch it; the rocket bursts 100 units down the road among a -30 and a -8, while
+    // a -30 six units further on stays as it is.
+    json s = PlayLevel(Level({Entry("PositiveBomb", 0, 12, json{{"hitRequiredToBlast", 2}}),
+                              Enemy(0, 112, -30), Enemy(2, 112, -8), Enemy(0, 118.5f, -30), Finish(140)},
+                             160),
+                       4.0);
+    s["store"] = Upgrades(10, 0);
+    json r = RunSim(s);
+    std::vector<int> values;
+    for (const json& e : r["track"]["enemies"]) values.push_back(e["myValue"]);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int>{-30, 8, 30}));
 }

@@ -4,7 +4,9 @@
 // Skipped without a display or without xdotool.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,10 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         if (Sh("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        // One real-window test at a time: they share the display's one mouse, and the test runner
+        // starts tests side by side.
+        lock_ = open((fs::temp_directory_path() / "dd_window_test.lock").c_str(), O_CREAT | O_RDWR, 0666);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
         root_ = fs::temp_directory_path() / ("dd_window_play_" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "content" / "Levels");
@@ -101,6 +107,10 @@ protected:
             waitpid(pid_, nullptr, 0);
         }
         if (!root_.empty()) fs::remove_all(root_);
+        if (lock_ >= 0) {
+            flock(lock_, LOCK_UN);
+            close(lock_);
+        }
     }
 
     // Starts the game in a window from the test's folder (its content is the easy level).
@@ -159,13 +169,14 @@ protected:
     }
 
     fs::path root_;
+    int lock_ = -1;
     pid_t pid_ = -1;
     std::string window_;
 };
 
 // Screen points of the 540 x 960 window (the canvas at half scale): the play button, the popup's
 // way on, the plain claim.
-constexpr int kPlayX = 270, kPlayY = 790;
+constexpr int kPlayX = 270, kPlayY = 750;
 constexpr int kPopupY = 540, kPlainClaimY = 890;
 
 TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
@@ -247,3 +258,68 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen points of the start screen's upgrade row and the shop (canvas at half scale, origin top
+// left): the start-count button, the shop's door, skin tile 2, the shop's get-with-ad button.
+constexpr int kStartCountX = 270, kUpgradeRowY = 880;
+constexpr int kShopDoorX = 485, kShopDoorY = 315;
+constexpr int kSkinTile2X = 327, kSkinTileRowY = 610;
+constexpr int kFreeButtonY = 835;
+
+}  // namespace
+
+TEST_F(WindowPlayTest, MouseBuysAnUpgradeAndTakesASkinThroughTheAd) {
+    // A returning player with money for one step and a skin made available by a collectable.
+    {
+        fs::create_directories(root_ / "data");
+        auto store = engine::Store::Open((root_ / "data" / "store.db").string());
+        store->SetInt("LastLevel", 1);
+        store->SetInt("Money", 500);
+        store->SetString("SkinPanelItem_2", "Unlocked");
+        store->Close();
+        fs::copy_file(root_ / "content" / "Levels" / "Level 0.json",
+                      root_ / "content" / "Levels" / "Level 1.json");
+    }
+    Launch();
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    auto has = [&](const std::string& type, const std::string& key, const std::string& value) {
+        for (const json& e : Events()) {
+            if (e.value("type", "") == type && e.value(key, json()).dump() == value) return true;
+        }
+        return false;
+    };
+    // The start-count button, tapped until the purchase is recorded (the loading screen goes first).
+    ASSERT_TRUE(Until([&] { return has("transaction", "source", "\"upgrade2_price\""); },
+                      [&] { Click(kStartCountX, kUpgradeRowY); }, 90));
+    // The shop, skin 2 (a preview), then the ad; tapped until its grant is recorded.
+    ASSERT_TRUE(Until([&] { return has("custom", "name", "\"RW_Shop_Item\""); },
+                      [&] {
+                          Click(kShopDoorX, kShopDoorY);
+                          Click(kSkinTile2X, kSkinTileRowY);
+                          Click(kPlayX, kFreeButtonY);
+                      },
+                      60));
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(Quit(), 0);
+
+    // Taps that came after the purchase found the money short and asked for an ad: each granted ad
+    // is one more level, and only the purchase was paid.
+    int paid = 0, granted = 0, adLevels = 0;
+    for (const json& e : Events()) {
+        if (e.value("type", "") == "transaction") {
+            ++paid;
+            EXPECT_EQ(e["amount"], -400);
+        }
+        if (e.value("name", "") == "RW_Skin") ++granted;
+        if (e.value("name", "") == "RW_StartCount_Upgrade") ++adLevels;
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(granted, 1);
+    auto store = engine::Store::Open((root_ / "data" / "store.db").string());
+    EXPECT_EQ(store->GetInt("upgrade2_levelbutton", 1), 2 + adLevels);
+    EXPECT_EQ(store->GetInt("Money", 0), 100);
+    EXPECT_EQ(store->GetString("SkinPanelItem_2", "Locked"), "Selected");
+    EXPECT_EQ(store->GetString("SkinPanelItem_0", "Locked"), "Obtained");
+}

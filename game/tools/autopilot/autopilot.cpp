@@ -1,6 +1,7 @@
 #include "game/tools/autopilot/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -10,12 +11,13 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/meta/upgrade_controller.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
-#include "game/player/player_controller.h"
 #include "game/track/track_interfaces.h"
-#include "game/player/player_movement_controller.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -42,6 +44,17 @@ float HalfWidthOf(engine::GameObject* o, float fallback) {
 
 }  // namespace
 
+std::string_view Autopilot::NextPurchase() {
+    static constexpr std::array<std::string_view, UpgradeController::kUpgradeCount> kNames{
+        "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]",
+        "upgradeButtons[4]"};
+    const UpgradeController* u = UpgradeController::Instance.Get();
+    const Core::GameData* data = Core::CORE::Data.Get();
+    if (!u || !data || data->GameState() != Core::GameStates::PreGame) return {};
+    const int i = u->CheapestAffordable();
+    return i < 0 ? std::string_view{} : kNames[static_cast<size_t>(i)];
+}
+
 void Autopilot::SetEnabled(bool on) {
     gEnabled = on;
 }
@@ -67,7 +80,12 @@ void Autopilot::Update() {
 
 void Autopilot::PressFlowButtons() {
     std::string_view now;
+    if (const std::string_view buy = NextPurchase(); !buy.empty()) {
+        engine::Button* b = engine::UI::FindButton(buy);
+        if (b && b->CanPress()) now = buy;
+    }
     for (std::string_view name : kFlowButtons) {
+        if (!now.empty()) break;
         engine::Button* b = engine::UI::FindButton(name);
         if (b && b->CanPress()) {
             now = name;

@@ -7,9 +7,10 @@
 // Steering: every frame it looks 30 units down the track, turns what it sees into sightings
 // (enemy numbers with their values, gates with theirs, money, shields and walls) and heads for the
 // lane the planner (autopilot_planner.h) scores best, at most 12 units a second sideways.
-// Buttons: it starts the level, declines the revive, closes the level-end popup, claims plainly,
-// and leads on from a fail or a fight level's result; each button only after it has been
-// pressable for a moment, as a player's eyes would need.
+// Buttons: on the start screen it first buys the cheapest upgrade it can pay, again and again
+// while the money lasts, as a simple player would; then it starts the level, declines the revive, closes the
+// level-end popup, claims plainly, and leads on from a fail or a fight level's result; each button only after
+// it has been pressable for a moment, as a player's eyes would need.
 //
 // The component sits in every game scene and does nothing unless the run switched it on.
 #pragma once
@@ -48,7 +49,11 @@ public:
         "fightEndContinueWin",
         "fightEndContinueLose",
         "buttonCloseChestPrizes",
+        "rewardSpinNoThanks",
     };
+    // On the start screen it spends before it plays: the button of the purchase it would make now
+    // (the cheapest upgrade the money pays), or nothing.
+    static std::string_view NextPurchase();
     // Seconds a button must have been pressable before it is pressed; the play button waits
     // longer, so a script that starts the level itself gets there first.
     static constexpr float kReactionSeconds = 0.35f;

@@ -226,7 +226,9 @@ TEST(PayoutScenario, MoneyAndLevelCountersSaturateAtTheLimit) {
     EXPECT_EQ(transactions[0]["amount"], 30) << "the money really paid";
     EXPECT_EQ(Events(r, "analytics", "level_completed").at(0)["level"], INT_MAX);
     for (const json& e : r["events"]) {
-        if (e.contains("level")) EXPECT_GE(e["level"].get<long long>(), 0) << e.dump();
+        if (e.contains("level")) {
+            EXPECT_GE(e["level"].get<long long>(), 0) << e.dump();
+        }
     }
 }
 

@@ -3,9 +3,14 @@
 // LevelEditor::LoadData clearing the container and building every track object with its
 // parameters. Goal: under 5 ms for parse and build together.
 //
+// A level of N entries (the largest shipped level repeated along the track until it holds N):
+// building grows in proportion to the entries, 1k, 10k and 100k alike (the time per entry stays
+// flat).
+//
 // The content folder is found from the working folder upwards (or DD_CONTENT_DIR names it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +109,52 @@ void BM_ParseAndBuildLargestLevel(benchmark::State& state) {
     state.SetLabel(f.level.path + ", " + std::to_string(f.level.entries) + " entries");
 }
 BENCHMARK(BM_ParseAndBuildLargestLevel)->Unit(benchmark::kMillisecond);
+
+// The largest level's entries laid again and again further along the track, until there are `n`.
+std::shared_ptr<LE::LevelData> Repeated(const Largest& level, size_t n) {
+    auto source = LE::LevelData::FromJson(level.text, level.path);
+    float length = 0;
+    for (const LE::LevelObject& o : source->levelObjects)
+        length = std::max(length, o.RootTransfrom.LocalPosition.z);
+    length += 10;
+    auto out = std::make_shared<LE::LevelData>();
+    out->origin = level.path + " repeated";
+    out->levelObjects.reserve(n);
+    for (size_t i = 0; out->levelObjects.size() < n; ++i) {
+        LE::LevelObject o = source->levelObjects[i % source->levelObjects.size()];
+        o.RootTransfrom.LocalPosition.z += length * static_cast<float>(i / source->levelObjects.size());
+        out->levelObjects.push_back(std::move(o));
+    }
+    return out;
+}
+
+void BM_BuildLevelOfEntries(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (f.level.entries == 0) {
+        state.SkipWithError("no level files found (run from the repository, or set DD_CONTENT_DIR)");
+        return;
+    }
+    const auto level = Repeated(f.level, static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.loader->Clear();
+        f.tool.Flush();
+        state.ResumeTiming();
+        f.loader->levelData = level;
+        f.loader->LoadData();
+        benchmark::DoNotOptimize(f.container->transform()->childCount());
+    }
+    f.loader->Clear();
+    f.tool.Flush();
+    state.counters["entries_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BuildLevelOfEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

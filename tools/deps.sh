@@ -13,9 +13,12 @@ DD_PACKAGES=(
   xvfb xauth xdotool python3
 )
 
+# Usage: dd_install_deps [PACKAGES...] (the project's packages when none are named)
 dd_install_deps() {
+  local wanted=("$@")
+  if [ ${#wanted[@]} -eq 0 ]; then wanted=("${DD_PACKAGES[@]}"); fi
   local missing=()
-  for p in "${DD_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -37,4 +40,12 @@ dd_build() {
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   cmake --preset "$preset" -S "$root" >/dev/null
   cmake --build --preset "$preset" "$@"
+}
+
+# What only the fuzz preset needs (tools/fuzz.sh): clang with its sanitizer and libFuzzer runtimes,
+# and jq for making the seed corpora. ./play never needs these.
+DD_FUZZ_PACKAGES=(clang libclang-rt-dev llvm jq)
+
+dd_install_fuzz_deps() {
+  dd_install_deps "${DD_FUZZ_PACKAGES[@]}"
 }

@@ -1,15 +1,19 @@
 #include "app/levels/level_validate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/levels/level_generator.h"
 #include "app/levels/tool_scene.h"
+#include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "game/core/ilevel_object.h"
@@ -44,6 +48,39 @@ std::vector<std::string> RecordKeys(std::string_view text, bool& isObject) {
         for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     }
     return keys;
+}
+
+bool IsFinish(const std::string& templateName) {
+    return templateName == "Finish" || templateName == "FinishBonus" || templateName == "FightFinish";
+}
+
+// Whole numbers in a record beyond what a level's values can be: the number's value saturates at
+// the 32-bit limit, and a number that strong beats every level-end stage.
+constexpr int64_t kLargestValue = 999999999;
+
+std::vector<std::string> OutsizedValues(std::string_view text) {
+    std::vector<std::string> out;
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!j.is_object()) return out;
+    const auto outsized = [](const Json& v) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() > static_cast<uint64_t>(kLargestValue);
+        if (v.is_number_integer())
+            return v.get<int64_t>() > kLargestValue || v.get<int64_t>() < -kLargestValue;
+        if (v.is_number_float()) return std::abs(v.get<double>()) > static_cast<double>(kLargestValue);
+        return false;
+    };
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool bad = outsized(it.value());
+        if (it.value().is_array()) {
+            for (const Json& v : it.value()) bad = bad || outsized(v);
+        }
+        if (bad) {
+            out.push_back("\"" + it.key() + "\" holds " + it.value().dump() + ", beyond ±" +
+                          std::to_string(kLargestValue) +
+                          ": the number's value would sit at the 32-bit limit, stronger than any level end");
+        }
+    }
+    return out;
 }
 
 bool BlankRecord(std::string_view text) {
@@ -98,10 +135,15 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
     const auto problem = [&](int entry, std::string what) {
         report.problems.push_back({path, entry, std::move(what)});
     };
+    if (engine::JsonTooDeep(text)) {
+        problem(-1, "is not JSON (nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels)");
+        return;
+    }
     Json raw;
     try {
         raw = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond the range of a double (1e400).
         problem(-1, std::string("is not JSON (") + e.what() + ")");
         return;
     }
@@ -124,8 +166,16 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
         }
     }
     report.entries += static_cast<int>(rawCount);
+    if (rawCount == 0) {
+        problem(-1, "has no track objects: nothing to play and no finish to reach");
+        return;
+    }
 
     engine::GameObject* container = tool.NewContainer("Validate " + path);
+    // Where the road ends and where the finishes stand: a level needs a finish the number can
+    // reach before it runs out of road.
+    std::optional<float> roadEnd;
+    std::vector<std::pair<int, float>> finishes;  // entry, z
     for (const LE::LevelObject& entry : data->levelObjects) {
         engine::GameObject* copy = nullptr;
         {
@@ -136,6 +186,14 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
         if (!copy) {
             problem(entry.entryIndex, "no template named \"" + entry.Object + "\"");
             continue;
+        }
+        LE::ApplyTransform(copy->transform(), entry.RootTransfrom);
+        if (entry.ActiveSelf) {
+            if (IsFinish(entry.Object))
+                finishes.emplace_back(entry.entryIndex, copy->transform()->position().z);
+            if (const std::optional<float> end = LE::RoadEndZ(container);
+                end && (!roadEnd || *end > *roadEnd))
+                roadEnd = end;
         }
         auto* level = copy->GetComponentInChildren<LE::ILevelObject>(true);
         // Outside play an object previews its new parameters (drawing its digits with the scene's
@@ -161,11 +219,26 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
                     problem(entry.entryIndex, "\"" + k + "\" is not a field of \"" + entry.Object + "\"");
                 }
             }
+            for (const std::string& why : OutsizedValues(entry.ParametersJSON))
+                problem(entry.entryIndex, why);
         }
         tool.scene().DestroyImmediate(copy);
     }
     tool.scene().DestroyImmediate(container);
     tool.Flush();
+    if (finishes.empty()) {
+        problem(-1,
+                "has no finish (\"Finish\", \"FinishBonus\" or \"FightFinish\"): the level never ends "
+                "but by running out of road");
+    } else if (roadEnd) {
+        for (const auto& [index, z] : finishes) {
+            if (z > *roadEnd) {
+                problem(index, fmt::format("the finish stands at z {} past the end of the road (z {}): the "
+                                           "number runs out of road before it",
+                                           z, *roadEnd));
+            }
+        }
+    }
 }
 
 ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {
@@ -184,7 +257,12 @@ ValidateReport ValidateContent(const std::string& contentDir, int levelCount) {
             std::ostringstream text;
             text << in.rdbuf();
             seen.insert(path);
-            ValidateLevelText(tool, path, text.str(), report);
+            // One file that cannot be checked is a problem of that file; the others are still checked.
+            try {
+                ValidateLevelText(tool, path, text.str(), report);
+            } catch (const std::exception& e) {
+                report.problems.push_back({path, -1, std::string("could not be checked (") + e.what() + ")"});
+            }
         }
     }
     for (int k = 0; k < levelCount; ++k) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/sim/game_report.h"
+#include "engine/config/json_text.h"
 #include "engine/config/remote_config.h"
 #include "engine/object/scene.h"
 #include "engine/platform/platform.h"
@@ -35,7 +36,11 @@ json TuningFromCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--remote-config") != 0) continue;
         std::ifstream in(argv[i + 1], std::ios::binary);
-        const json file = json::parse(in, nullptr, false);
+        std::ostringstream text;
+        text << in.rdbuf();
+        // The game refused such a file (RemoteConfig::LoadJson); so does the recording.
+        if (engine::JsonTooDeep(text.str())) continue;
+        const json file = json::parse(text.str(), nullptr, false);
         if (!file.is_object()) continue;
         for (const auto& [key, value] : file.items()) {
             tuning[key] = value.is_string() ? value.get<std::string>() : value.dump();

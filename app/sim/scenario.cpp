@@ -1,9 +1,13 @@
 #include "app/sim/scenario.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/config/json_text.h"
 
 namespace dd {
 
@@ -37,9 +41,18 @@ double Number(const json& v, const std::string& field) {
 
 int Integer(const json& v, const std::string& field) {
     if (!v.is_number_integer()) Fail(field, "expected an integer");
-    auto i = v.get<long long>();
-    if (i < INT32_MIN || i > INT32_MAX) Fail(field, "out of the 32-bit range");
-    return static_cast<int>(i);
+    // Read unsigned first: one above the signed 64-bit range must not wrap into a negative number.
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                               : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+        Fail(field, "out of the 32-bit range");
+    return static_cast<int>(v.get<int64_t>());
+}
+
+// A number within [lo, hi]; the bounds keep a run finite and its arithmetic exact.
+double Bounded(const json& v, const std::string& field, double lo, double hi, const char* range) {
+    const double d = Number(v, field);
+    if (d < lo || d > hi) Fail(field, std::string("must be ") + range);
+    return d;
 }
 
 bool Bool(const json& v, const std::string& field) {
@@ -61,10 +74,16 @@ const json& Object(const json& v, const std::string& field) {
 std::string TuningText(const json& v, const std::string& field) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    if (v.is_number_float()) return v.dump();
+    if (v.is_number()) return v.dump();
     Fail(field, "expected text, a number or a boolean");
 }
+
+// A run is at most a million frames (at 1/60 s, more than four hours of game time); frames are at
+// least a millisecond and runs at most an hour of game time.
+constexpr int kMaxFrames = 1000000;
+constexpr double kMinDt = 0.001;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxDragPixels = 100000;
 
 ScenarioStep ParseStep(const json& s, const std::string& where) {
     Object(s, where);
@@ -88,9 +107,11 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
         const json& d = Object(s["drag"], where + ".drag");
         OnlyFields(d, where + ".drag", {"dx", "frames"});
         if (!d.contains("dx")) Fail(where + ".drag.dx", "missing");
-        step.dx = static_cast<float>(Number(d["dx"], where + ".drag.dx"));
+        step.dx = static_cast<float>(
+            Bounded(d["dx"], where + ".drag.dx", -kMaxDragPixels, kMaxDragPixels, "within ±100000 pixels"));
         step.frames = d.contains("frames") ? Integer(d["frames"], where + ".drag.frames") : 1;
-        if (step.frames < 1) Fail(where + ".drag.frames", "must be at least 1");
+        if (step.frames < 1 || step.frames > kMaxFrames)
+            Fail(where + ".drag.frames", "must be from 1 to 1000000");
     } else if (s.contains("release")) {
         step.kind = ScenarioStep::Kind::Release;
         if (!Bool(s["release"], where + ".release")) Fail(where + ".release", "must be true");
@@ -107,10 +128,15 @@ ScenarioStep ParseStep(const json& s, const std::string& where) {
 }  // namespace
 
 std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
+    if (engine::JsonTooDeep(text)) {
+        return "scenario: not valid JSON (nested deeper than " + std::to_string(engine::kMaxJsonDepth) +
+               " levels)";
+    }
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number beyond the range of a double (1e400).
         return std::string("scenario: not valid JSON (") + e.what() + ")";
     }
     try {
@@ -121,8 +147,7 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
                     "script", "autopilot", "until"});
         if (root.contains("seed")) sc.seed = Integer(root["seed"], "seed");
         if (root.contains("dt")) {
-            sc.dt = Number(root["dt"], "dt");
-            if (sc.dt <= 0 || sc.dt > 1) Fail("dt", "must be above 0 and at most 1 second");
+            sc.dt = Bounded(root["dt"], "dt", kMinDt, 1, "from 0.001 to 1 second");
         }
         if (root.contains("platform")) {
             sc.platform = String(root["platform"], "platform");
@@ -148,7 +173,10 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
                     seed.intValue = Integer(v, field);
                 } else if (v.is_number_float()) {
                     seed.type = StoreSeed::Type::Float;
-                    seed.floatValue = static_cast<float>(Number(v, field));
+                    const double d = Number(v, field);
+                    if (std::abs(d) > std::numeric_limits<float>::max())
+                        Fail(field, "out of the 32-bit float range");
+                    seed.floatValue = static_cast<float>(d);
                 } else if (v.is_string()) {
                     seed.type = StoreSeed::Type::String;
                     seed.stringValue = v.get<std::string>();
@@ -215,8 +243,12 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text) {
             if (u.contains("panel")) sc.untilPanel = String(u["panel"], "until.panel");
             if (u.contains("seconds")) {
                 sc.untilSeconds = Number(u["seconds"], "until.seconds");
-                if (sc.untilSeconds <= 0) Fail("until.seconds", "must be above 0");
+                if (sc.untilSeconds <= 0 || sc.untilSeconds > kMaxSeconds)
+                    Fail("until.seconds", "must be above 0 and at most 3600");
             }
+        }
+        if (sc.untilSeconds / sc.dt > kMaxFrames) {
+            Fail("until.seconds", "with this dt the run would take more than 1000000 frames");
         }
         return sc;
     } catch (const ParseError& e) {

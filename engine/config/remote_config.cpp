@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 
 namespace engine {
@@ -148,6 +149,13 @@ bool RemoteConfig::LoadFile(const std::string& path) {
 }
 
 bool RemoteConfig::LoadJson(std::string_view json, std::string_view origin) {
+    if (JsonTooDeep(json)) {
+        Log::Error(
+            "remote config: {} is not valid JSON (nested deeper than {} levels); no values taken "
+            "from it",
+            origin, kMaxJsonDepth);
+        return false;
+    }
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(json.begin(), json.end());

@@ -252,6 +252,17 @@ struct PhysicsWorld::Impl {
     TriggerListener listener;
     bool locked = false;
     std::vector<uint32_t> deferredAdds, deferredDestroys;
+    // Bodies made since the world last stepped or was asked: they join Bullet's world together,
+    // where their objects have been placed by then. A level is built at the origin object by
+    // object and only then moved into place, so bodies joining one by one as they are made would
+    // all meet at the origin first: every one paired with every other, the build quadratic.
+    std::vector<uint32_t> pendingAdds;
+
+    void AddPending() {
+        for (uint32_t index : pendingAdds)
+            if (bodies[index].alive && !bodies[index].inWorld) AddToWorld(index);
+        pendingAdds.clear();
+    }
 
     Impl() {
         bodies.resize(1);
@@ -770,6 +781,7 @@ struct PhysicsWorld::Impl {
             Log::Warn("physics: step length {} is not a positive number; the world did not step", dt);
             return;
         }
+        AddPending();
         if (matrixVersion != Physics::matrixVersion()) RefreshLayerMatrix();
         events.clear();
         events.insert(events.end(), pendingExits.begin(), pendingExits.end());
@@ -818,7 +830,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     if (impl_->locked)
         impl_->deferredAdds.push_back(index);
     else
-        impl_->AddToWorld(index);
+        impl_->pendingAdds.push_back(index);
     return impl_->HandleOf(index);
 }
 
@@ -1236,6 +1248,8 @@ glm::vec3 FiniteOr0(glm::vec3 v, bool& fixed) {
 
 JointHandle PhysicsWorld::CreateJoint(const JointDef& in) {
     Impl& m = *impl_;
+    // A joint ties bodies that are in Bullet's world.
+    if (!m.locked) m.AddPending();
     Impl::Body* a = m.Get(in.bodyA);
     Impl::Body* b = in.bodyB ? m.Get(in.bodyB) : nullptr;
     if (!a || (in.bodyB && !b) || in.bodyA == in.bodyB) {
@@ -1350,6 +1364,7 @@ bool PhysicsWorld::locked() const {
 size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool includeTriggers,
                                    std::vector<BodyHandle>& out) const {
     out.clear();
+    if (!impl_->locked) impl_->AddPending();
     if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {
         Log::Warn("physics: OverlapSphere with a centre or radius that is not a number; no result");
         return 0;
@@ -1385,6 +1400,7 @@ size_t PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t laye
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
                            bool includeTriggers, RayHit* hit) const {
+    if (!impl_->locked) impl_->AddPending();
     const float len = glm::length(direction);
     if (!Finite(origin) || !Finite(direction) || !(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
     const float distance =

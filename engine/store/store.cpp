@@ -271,7 +271,11 @@ struct Store::Impl {
             case 1:
                 v.type = StoreType::Float;
                 if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                    v.f = static_cast<float>(sqlite3_column_double(stmt, 2));
+                    // A finite double beyond the float range was never written by a float (and
+                    // would not convert to one).
+                    const double d = sqlite3_column_double(stmt, 2);
+                    if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max()) return false;
+                    v.f = static_cast<float>(d);
                 } else if (storage == SQLITE_NULL) {
                     v.f = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
                 } else {

@@ -5,9 +5,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/config/json_text.h"
+
 namespace Halvex::Tools::LevelEditor {
 
 using json = nlohmann::ordered_json;
+
+bool FloatInRange(double value, float& out) {
+    if (!(std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+bool Normalisable(const glm::quat& q) {
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    return x * x + y * y + z * z + w * w <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 struct ParameterReader::Impl {
     json doc = json::object();
@@ -17,6 +30,11 @@ ParameterReader::ParameterReader(std::string_view text) : impl_(std::make_unique
     bool blank = true;
     for (char c : text) blank = blank && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
     if (blank) return;
+    if (engine::JsonTooDeep(text)) {
+        ok_ = false;
+        error_ = "the parameters nest deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        return;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         ok_ = false;
@@ -78,11 +96,12 @@ ParameterReader& ParameterReader::Read(std::string_view key, int32_t& out) {
 ParameterReader& ParameterReader::Read(std::string_view key, float& out) {
     auto it = impl_->doc.find(key);
     if (it == impl_->doc.end()) return *this;
-    if (!it->is_number()) {
-        Fail(key, "a number");
+    float v = 0;
+    if (!it->is_number() || !FloatInRange(it->get<double>(), v)) {
+        Fail(key, "a number within the float range");
         return *this;
     }
-    out = it->get<float>();
+    out = v;
     return *this;
 }
 
@@ -117,10 +136,7 @@ ParameterReader& ParameterReader::Read(std::string_view key, glm::vec3& out) {
     for (int i = 0; good && i < 3; ++i) {
         auto c = it->find(names[i]);
         if (c == it->end()) continue;
-        if (!c->is_number())
-            good = false;
-        else
-            v[i] = c->get<float>();
+        good = c->is_number() && FloatInRange(c->get<double>(), v[i]);
     }
     if (!good) {
         Fail(key, "{x, y, z}");

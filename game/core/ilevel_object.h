@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace Halvex::Tools::LevelEditor {
 
@@ -35,6 +36,13 @@ public:
     // Sets the parameters from such a text; false when it does not parse or has wrong types.
     virtual bool LoadParameters(std::string_view json) = 0;
 };
+
+// A JSON number as a float: false when it lies beyond the float range (it would read as an
+// infinity, which no placement or parameter means, and be written back as null).
+bool FloatInRange(double value, float& out);
+// A quaternion the engine can normalise: its squared length stays within the float range (a
+// rotation of 1e38 normalises to all zeros, which is no rotation at all).
+bool Normalisable(const glm::quat& q);
 
 // Reads a parameter record. Every Read of a present key with the wrong type, and a text that is
 // not a JSON object, make ok() false; the field is then left as it was. An empty text is an
@@ -51,7 +59,8 @@ public:
     const std::string& error() const { return error_; }
     bool Has(std::string_view key) const;
 
-    // Integers must be whole numbers within range; floats take any number; enums read as their int.
+    // Integers must be whole numbers within range; floats any number within the float range; enums
+    // read as their int.
     ParameterReader& Read(std::string_view key, int32_t& out);
     ParameterReader& Read(std::string_view key, float& out);
     ParameterReader& Read(std::string_view key, bool& out);

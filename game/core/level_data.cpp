@@ -1,7 +1,11 @@
 #include "game/core/level_data.h"
 
+#include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/core/ilevel_object.h"
+
+#include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 #include "engine/resources/resources.h"
 
@@ -12,28 +16,25 @@ namespace {
 // Ordered, so files keep the field order of the format.
 using json = nlohmann::ordered_json;
 
-// Reads a number field of an object into `out`; false when present but not a number.
-bool Number(const json& obj, const char* key, float& out) {
+// Reads a number field of an object into `out`; why it is bad, or empty (also when absent).
+std::string Number(const json& obj, const char* key, float& out) {
     auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<float>();
-    return true;
+    if (it == obj.end()) return {};
+    if (!it->is_number()) return "is not a number";
+    if (!FloatInRange(it->get<double>(), out)) return "is beyond the float range";
+    return {};
 }
 
-bool Vec3(const json& obj, const char* key, glm::vec3& out) {
+template <size_t N>
+std::string Components(const json& obj, const char* key, const char* const (&names)[N], float* out) {
     auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_object()) return false;
-    return Number(*it, "x", out.x) && Number(*it, "y", out.y) && Number(*it, "z", out.z);
-}
-
-bool Quat(const json& obj, const char* key, glm::quat& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_object()) return false;
-    return Number(*it, "x", out.x) && Number(*it, "y", out.y) && Number(*it, "z", out.z) &&
-           Number(*it, "w", out.w);
+    if (it == obj.end()) return {};
+    if (!it->is_object()) return std::string("\"") + key + "\" is not an object";
+    for (size_t i = 0; i < N; ++i) {
+        if (std::string why = Number(*it, names[i], out[i]); !why.empty())
+            return std::string("\"") + key + "." + names[i] + "\" " + why;
+    }
+    return {};
 }
 
 // Why a transform record is bad, or empty when it is fine.
@@ -41,12 +42,20 @@ std::string ReadTransform(const json& entry, const char* key, TransformInfo& out
     auto it = entry.find(key);
     if (it == entry.end()) return {};
     if (!it->is_object()) return std::string("\"") + key + "\" is not an object";
-    if (!Vec3(*it, "LocalPosition", out.LocalPosition))
-        return std::string("\"") + key + ".LocalPosition\" is not {x,y,z}";
-    if (!Quat(*it, "LocalRotation", out.LocalRotation))
-        return std::string("\"") + key + ".LocalRotation\" is not {x,y,z,w}";
-    if (!Vec3(*it, "LocalScale", out.LocalScale))
-        return std::string("\"") + key + ".LocalScale\" is not {x,y,z}";
+    static constexpr const char* xyz[] = {"x", "y", "z"};
+    static constexpr const char* xyzw[] = {"x", "y", "z", "w"};
+    const std::string prefix = std::string(key) + ".";
+    if (std::string why = Components(*it, "LocalPosition", xyz, glm::value_ptr(out.LocalPosition));
+        !why.empty())
+        return "\"" + prefix + why.substr(1);
+    float q[4] = {out.LocalRotation.x, out.LocalRotation.y, out.LocalRotation.z, out.LocalRotation.w};
+    if (std::string why = Components(*it, "LocalRotation", xyzw, q); !why.empty())
+        return "\"" + prefix + why.substr(1);
+    out.LocalRotation = glm::quat(q[3], q[0], q[1], q[2]);
+    if (!Normalisable(out.LocalRotation))
+        return "\"" + prefix + "LocalRotation\" is too large to be a rotation";
+    if (std::string why = Components(*it, "LocalScale", xyz, glm::value_ptr(out.LocalScale)); !why.empty())
+        return "\"" + prefix + why.substr(1);
     return {};
 }
 
@@ -89,6 +98,11 @@ json WriteTransform(const TransformInfo& t) {
 }  // namespace
 
 std::shared_ptr<LevelData> LevelData::FromJson(std::string_view text, std::string_view origin) {
+    if (engine::JsonTooDeep(text)) {
+        engine::Log::Error("level \"{}\": nested deeper than {} levels; the level is not built", origin,
+                           engine::kMaxJsonDepth);
+        return nullptr;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("level \"{}\": not a JSON object; the level is not built", origin);

@@ -2,6 +2,7 @@
 
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resources.h"
 #include "game/core/links.h"
@@ -21,6 +22,32 @@ void ApplyTransform(engine::Transform* t, const TransformInfo& info) {
     t->SetLocalPosition(info.LocalPosition);
     t->SetLocalRotation(info.LocalRotation);
     t->SetLocalScale(info.LocalScale);
+}
+
+std::optional<float> RoadEndZ(const engine::GameObject* container) {
+    if (!container) return std::nullopt;
+    std::optional<float> end;
+    const engine::Transform* t = container->transform();
+    std::vector<engine::BoxCollider*> boxes;
+    for (size_t i = 0; i < t->childCount(); ++i) {
+        const engine::GameObject* piece = t->GetChild(i)->gameObject();
+        const auto* source = piece->GetComponent<LevelObjectSource>();
+        if (!piece->activeSelf() || !source || source->templateName != "Road") continue;
+        boxes.clear();
+        piece->GetComponentsInChildren(boxes, false);
+        for (const engine::BoxCollider* box : boxes) {
+            const engine::Mat4& m = box->transform()->localToWorldMatrix();
+            const glm::vec3 half = 0.5f * box->size();
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 local =
+                    box->center() + glm::vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                              corner & 4 ? half.z : -half.z);
+                const float z = (m * glm::vec4(local, 1)).z;
+                if (!end || z > *end) end = z;
+            }
+        }
+    }
+    return end;
 }
 
 void ClearContainer(engine::GameObject* container) {

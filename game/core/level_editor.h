@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/object/component.h"
@@ -32,6 +33,9 @@ public:
 engine::GameObject* BuildLevelObject(const std::string& templateName, engine::GameObject* container);
 // Applies a placement to a transform.
 void ApplyTransform(engine::Transform* t, const TransformInfo& info);
+// The far end (largest world z) of the road pieces ("Road") built under `container`: where the
+// track ends for a number that runs on. Nothing when no active road piece stands there.
+std::optional<float> RoadEndZ(const engine::GameObject* container);
 // Removes every child of `container` at once.
 void ClearContainer(engine::GameObject* container);
 

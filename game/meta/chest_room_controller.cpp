@@ -245,7 +245,7 @@ void ChestRoomController::GetThreeMoreFromRewardAds(int result) {
     for (auto& k : keyObject) Show(k.Get(), true);
     _clickCount = 0;
     Invoke([this] { ChestIconTweenAnims(); }, 0.5f);
-    engine::Analytics::Custom("RW_Chest_ThreeMore", GameData::LastLevel() + 1);
+    engine::Analytics::Custom("RW_Chest_ThreeMore", GameData::LevelNumber());
 }
 
 void ChestRoomController::NoThanksButton() {

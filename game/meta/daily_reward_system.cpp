@@ -281,7 +281,7 @@ void DailyRewardSystem::SetSpinData() {
         wheel->AddTorque(-300);
     }
     Invoke([this] { StopWheel(); }, engine::Random::Range(1.1f, 3.1f));
-    engine::Analytics::Custom("RW_SpinWheel", GameData::LastLevel() + 1);
+    engine::Analytics::Custom("RW_SpinWheel", GameData::LevelNumber());
 }
 
 void DailyRewardSystem::StopWheel() {

@@ -45,7 +45,7 @@ void OfferItem::RewardedCallback(int result) {
 }
 
 void OfferItem::SetItemEffect() {
-    const int level = Core::GameData::LastLevel() + 1;
+    const int level = Core::GameData::LevelNumber();
     const std::string pack(PackName(itemPack));
     PlayerController* player = PlayerController::Instance.Get();
     switch (itemType) {

@@ -37,7 +37,7 @@ void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 
 int LevelNumberForEvents() {
-    return GameData::LastLevel() + 1;
+    return GameData::LevelNumber();
 }
 
 // The id parameter of "RW_Shop_Item" and the kind's own event, by kind.

@@ -57,7 +57,7 @@ void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 
 int LevelNumberForEvents() {
-    return GameData::LastLevel() + 1;
+    return GameData::LevelNumber();
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ engine::Routine PlayerController::CoinRoutine(int target) {
 
 void PlayerController::FightFinish(engine::GameObject* trigger) {
     (void)trigger;
+    _passedLevelEnd = true;
     StopChar();
     if (_fakeCor) StopRoutine(_fakeCor);
     if (isFakePlayer) return;

@@ -18,6 +18,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
+#include "game/core/level_editor.h"
 #include "game/core/level_manager.h"
 #include "game/core/links.h"
 #include "game/core/screens.h"
@@ -168,6 +169,7 @@ void PlayerController::Update() {
             }
         }
         RollingFormSwitch();
+        FailPastRoadEnd();
     }
     vibrationTimer += dt;
     shotSoundTimer_ += dt;
@@ -185,6 +187,23 @@ void PlayerController::ForwardRun() {
     float s = m->speed;
     if (isRuloActive) s *= m->playerRuloSpeedMultiplier;
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * s * engine::Time::fixedDeltaTime());
+}
+
+// A number past the far end of the road has nothing left to run on: the level fails once, as a
+// dead zone fails it (a level without a finish would otherwise never end). The end is looked up
+// again whenever the number passes the one known, since a bonus or fight level replaces the track
+// in the same scene; a track without road pieces has no end to run past.
+void PlayerController::FailPastRoadEnd() {
+    if (isInFinish || _passedLevelEnd || _ranPastRoad || isFakePlayer) return;
+    const float z = transform()->position().z;
+    if (z <= _roadEndZ) return;
+    Core::LevelManager* lm = CORE::LevelManager.Get();
+    Tools::LevelEditor::LevelEditor* editor = lm ? lm->LevelEditor.Get() : nullptr;
+    _roadEndZ = Tools::LevelEditor::RoadEndZ(editor ? editor->levelObjects.Get() : nullptr)
+                    .value_or(std::numeric_limits<float>::infinity());
+    if (z <= _roadEndZ) return;
+    _ranPastRoad = true;
+    LevelFailFeedback();
 }
 
 void PlayerController::SetBodyVelocityFromSpeed() {

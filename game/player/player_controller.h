@@ -14,6 +14,8 @@
 // tweens of this component, contacts arrive after each physics step (OnTriggerEnter).
 #pragma once
 
+#include <limits>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,6 +68,12 @@ public:
     engine::Ref<engine::GameObject> bestValuePrefab;
     bool isPassedLastBlock = false;
     bool _isFailed = false;
+    // The far end of the road as last looked up, and whether the number ran past it.
+    float _roadEndZ = -std::numeric_limits<float>::infinity();
+    bool _ranPastRoad = false;
+    // The number passed its level's end trigger (the bonus level's shower, the fight's finish),
+    // after which it may run on past the road while it slows down.
+    bool _passedLevelEnd = false;
     float fireRate = 0.3f;
     int32_t myBulletValue = 1;
     float range = 1.0f;
@@ -251,6 +259,8 @@ private:
     engine::Routine CoinRoutine(int target);
     void FireOnce();
     void ForwardRun();
+    // Fails the level once when the number has run past the far end of the road.
+    void FailPastRoadEnd();
     void RollingFormSwitch();
     void RollingFormStep();
     void SpinBody();

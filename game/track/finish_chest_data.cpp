@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 
 namespace Halvex::Scripts::Main {
@@ -17,14 +18,17 @@ struct FieldReader {
     void Int(const json& obj, const char* key, int& out) {
         auto it = obj.find(key);
         if (it == obj.end()) return;
-        if (it->is_number_integer()) {
-            const auto v = it->get<int64_t>();
-            if (v >= INT32_MIN && v <= INT32_MAX) {
-                out = static_cast<int>(v);
-                return;
-            }
-        }
-        Bad(key);
+        if (!Int32(*it, out)) Bad(key);
+    }
+    // A whole number within 32 bits; an unsigned one above the signed 64-bit range must not wrap
+    // into a negative one.
+    static bool Int32(const json& v, int& out) {
+        if (!v.is_number_integer()) return false;
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                                   : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+            return false;
+        out = static_cast<int>(v.get<int64_t>());
+        return true;
     }
     void Text(const json& obj, const char* key, std::string& out) {
         auto it = obj.find(key);
@@ -45,6 +49,10 @@ struct FieldReader {
 ChestData ParseChestData(std::string_view text) {
     ChestData out;
     if (text.empty()) return out;
+    if (engine::JsonTooDeep(text)) {
+        engine::Log::Warn("FinishChest_JSON: nested deeper than {} levels; no chests", engine::kMaxJsonDepth);
+        return out;
+    }
     json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains("data") || !root["data"].is_array()) {
         engine::Log::Warn("FinishChest_JSON: not a chest list (an object with a \"data\" array); no chests");
@@ -66,10 +74,7 @@ ChestData ParseChestData(std::string_view text) {
             if (it->is_array()) {
                 for (const json& v : *it) {
                     int value = 0;
-                    if (v.is_number_integer())
-                        value = v.get<int>();
-                    else
-                        r.Bad("blockValues[]");
+                    if (!FieldReader::Int32(v, value)) r.Bad("blockValues[]");
                     chest->blockValues.push_back(value);
                 }
             } else {

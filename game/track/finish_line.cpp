@@ -62,6 +62,7 @@ TrackKind FinishLineKind() {
 TrackKind FinishBonusKind() {
     return {.tag = Core::Tags::FinishBonus,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {
+                player._passedLevelEnd = true;  // the road may end past the shower
                 player.StopFiringForTheEnd();
                 player.StopCharAfter(1.5f);
                 physics::SetColliderEnabled(c.collider, false);

@@ -22,7 +22,16 @@ void FinishMultiplierTrigger::OnTriggerEnter(engine::Collider* other) {
     if (!FinishSystemController::CurrentRowEndsAtChest()) {
         if (auto* row = FinishSystemController::Instance.Get()) row->CreateBlocks(1);
     }
-    if (auto* player = body->GetComponentInParent<PlayerController>()) player->lastMultiplier = gameObject();
+    auto* player = body->GetComponentInParent<PlayerController>();
+    if (!player) return;
+    player->lastMultiplier = gameObject();
+    // The row is as long as it gets and this is its end: the number stops here, as at a block it
+    // cannot beat.
+    const FinishSystemController* row = FinishSystemController::Instance.Get();
+    if (row && !row->isChestRow() && row->IsLastStageOfFullRow(gameObject()) && !player->isFakePlayer) {
+        player->SetSpeed(0);
+        player->LevelEndFeedback();
+    }
 }
 
 void FinishMultiplierTrigger::ScaleAnim() {

@@ -126,7 +126,7 @@ void FinishSystemController::ShowClub() {
 void FinishSystemController::CreateBlocks(int32_t amount) {
     const bool comboForm = _levelEndPrefab == blockComboPrefab;
     const Chest* chest = currentChest();
-    for (int32_t n = 0; n < amount; ++n) {
+    for (int32_t n = 0; n < amount && stageCount_ < kMaxStages; ++n) {
         _globalZIndex += _globalZRate;
         engine::GameObject* stage = engine::Resources::Instantiate(_levelEndPrefab, blockParent.Get());
         if (!stage) return;  // unknown template: logged once by Resources
@@ -154,6 +154,15 @@ void FinishSystemController::CreateBlocks(int32_t amount) {
         }
         _globalBlockIndex += 1;
     }
+}
+
+bool FinishSystemController::IsLastStageOfFullRow(const engine::GameObject* stage) const {
+    if (stageCount_ < kMaxStages || stages_.empty() || !stage) return false;
+    const engine::GameObject* last = stages_.back().Get();
+    for (const engine::Transform* t = stage->transform(); t; t = t->parent()) {
+        if (t->gameObject() == last) return true;
+    }
+    return false;
 }
 
 void FinishSystemController::SpawnChest() {

@@ -86,8 +86,15 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Lays `amount` more stages at the far end of the row.
+    // The most stages one level's row holds. A row grows by a stage for every stage entered, so a
+    // number too strong for every block (a value near the 32-bit limit) would otherwise run on
+    // for ever, the row and every frame growing; at this length the row ends instead.
+    static constexpr int kMaxStages = 100;
+
+    // Lays `amount` more stages at the far end of the row, never more than kMaxStages in all.
     void CreateBlocks(int32_t amount);
+    // The row holds kMaxStages and `stage` is its last one: the number stops there.
+    bool IsLastStageOfFullRow(const engine::GameObject* stage) const;
     // Places the current chest two spacings behind the last stage and gives it its prizes.
     void SpawnChest();
     // After a finish gate is passed: the club banner with the gate value three places behind the

@@ -47,7 +47,7 @@ engine::Store& S() {
 }
 
 int EventLevel() {
-    return GameData::LastLevel() + 1;
+    return GameData::LevelNumber();
 }
 
 template <class F>

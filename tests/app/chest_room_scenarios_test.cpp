@@ -1,3 +1,4 @@
+#include <cmath>
 // The chest room, reached as a player reaches it: a key picked up on the track (the key counter's
 // own entry point, called while the level runs) or a room already due in the stored progress, and
 // the level played to its end by the autopilot. Chests are pressed by name; the frame hook reads
@@ -157,7 +158,17 @@ TEST(ChestRoom, SecondRoomAfterAReloadNeedsOneAdForSkinTwo) {
     json s2 = RoomDue();
     for (auto& [k, v] : first["store"].items()) s2["store"][k] = v;
     s2["store"]["isChestAvailable"] = 1;  // three keys again on the next level
-    at = PressChests(s2, 0, 3, kRoomOpen);
+    // What the first level left (money to spend, offers already seen) moves the level's start, so
+    // the presses are timed from when this room really opens.
+    double opensAt = -1;
+    {
+        RoomTrace probe;
+        RunRoom(s2, probe, [&](const dd::ScenarioFrame& f) {
+            if (opensAt < 0 && Room()) opensAt = f.time;
+        });
+    }
+    ASSERT_GT(opensAt, 0) << "the second room never opened";
+    at = PressChests(s2, 0, 3, opensAt + (kRoomOpen - std::floor(kRoomOpen)));
     Step(s2, {{"at", at + 2.5}, {"press", "getThreeMoreButton"}});
     PressChests(s2, 3, 1, at + 3.5);
     RoomTrace t2;

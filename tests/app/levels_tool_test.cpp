@@ -98,7 +98,8 @@ const char* kEntries = R"({"levelObjects": [
   42,
   {"Object": "TestRoad", "ActiveSelf": "yes"},
   {"Object": "TestRoad", "ParametersJSON": "{\"x\": 1}"},
-  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": -4, \"canMove\": true}"}
+  {"Object": "TestNumber", "ParametersJSON": "{\"myValue\": -4, \"canMove\": true}"},
+  {"Object": "Finish"}
 ]})";
 
 }  // namespace
@@ -109,7 +110,7 @@ TEST(LevelsValidate, NamesEachBadEntryByIndex) {
     ValidateReport report;
     ValidateLevelText(tool, "Levels/Level 9", kEntries, report);
     EXPECT_EQ(report.files, 1);
-    EXPECT_EQ(report.entries, 8);
+    EXPECT_EQ(report.entries, 9);
     struct Expected {
         int entry;
         const char* fragment;
@@ -149,6 +150,75 @@ TEST(LevelsValidate, AFileThatIsNotLevelDataIsOneProblem) {
     }
 }
 
+// A road piece from z 0 to 10 (Road is 10 long), and an entry with the given placement fields.
+std::string Entry(const std::string& object, const std::string& extra = "") {
+    return R"({"Object": ")" + object + "\"" + (extra.empty() ? "" : ", " + extra) + "}";
+}
+std::string Level(std::initializer_list<std::string> entries) {
+    std::string text = R"({"levelObjects": [)";
+    for (const std::string& e : entries) text += (text.back() == '[' ? "" : ", ") + e;
+    return text + "]}";
+}
+
+// What would make a level never end, or never load, is a problem of that level.
+TEST(LevelsValidate, LevelsThatCannotEndAreProblems) {
+    ToolScene tool;
+    const std::string road = Entry("Road", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 5}})");
+    const std::string finish =
+        Entry("Finish", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 8}})");
+    std::string deep(75000, '[');
+    deep += std::string(75000, ']');
+    struct Case {
+        std::string text;
+        int entry;
+        const char* fragment;
+    } cases[] = {
+        {R"({"levelObjects": []})", -1, "has no track objects"},
+        {Level({road, Entry("EnemyNumber")}), -1, "has no finish"},
+        {Level({road, Entry("Finish", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 30}})")}),
+         1, "past the end of the road"},
+        {Level({road, finish,
+                Entry("Road", R"("RootTransfrom": {"LocalScale": {"x": 1, "y": 1, "z": 1e39}})")}),
+         2, "\"RootTransfrom.LocalScale.z\" is beyond the float range"},
+        {Level({road, finish,
+                Entry("Road",
+                      R"("ChildTransfrom": {"LocalRotation": {"x": 0, "y": 1e38, "z": 0, "w": 1e38}})")}),
+         2, "\"ChildTransfrom.LocalRotation\" is too large to be a rotation"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": "{\"myValue\": 2147483647}")")}), 2,
+         "\"myValue\" holds 2147483647"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": "{\"myValue\": -2147483648}")")}), 2,
+         "beyond ±999999999"},
+        {Level({road, finish, Entry("Road", R"("RootTransfrom": {"LocalPosition": {"x": 1e400}})")}), -1,
+         "number overflow"},
+        {R"({"levelObjects": )" + deep + "}", -1, "nested deeper than 100"},
+        {Level({road, finish, Entry("EnemyNumber", R"("ParametersJSON": ")" + deep + "\"")}), 2,
+         "do not fit \"EnemyNumber\""},
+    };
+    for (const Case& c : cases) {
+        ValidateReport report;
+        ValidateLevelText(tool, "Levels/Level 4", c.text, report);
+        ASSERT_EQ(report.problems.size(), 1u) << c.fragment;
+        EXPECT_EQ(report.problems[0].entry, c.entry) << c.fragment;
+        EXPECT_NE(report.problems[0].what.find(c.fragment), std::string::npos)
+            << FormatProblem(report.problems[0]);
+    }
+    // The same level with its finish on the road is fine.
+    ValidateReport good;
+    ValidateLevelText(tool, "Levels/Level 4", Level({road, finish, Entry("EnemyNumber")}), good);
+    for (const LevelProblem& p : good.problems) ADD_FAILURE() << FormatProblem(p);
+}
+
+TEST(LevelsValidate, OneBadFileDoesNotStopTheOthers) {
+    TempDir dir("validate_bad_number");
+    dir.Write("Levels/Level 0.json",
+              R"({"levelObjects": [{"Object": "Road", "RootTransfrom": {"LocalScale": {"x": 1e400}}}]})");
+    dir.Write("Levels/Level 1.json", R"({"levelObjects": [{"Object": "Gte"}, {"Object": "Finish"}]})");
+    std::string out;
+    EXPECT_EQ(Levels({"validate", "--content", dir.path().string()}, &out), 1);
+    EXPECT_NE(out.find("Levels/Level 0: is not JSON"), std::string::npos) << out;
+    EXPECT_NE(out.find("Levels/Level 1: entry 0: no template named \"Gte\""), std::string::npos) << out;
+}
+
 TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
     RegisterFixtures();
     TempDir dir("validate");
@@ -160,7 +230,7 @@ TEST(LevelsValidate, CommandExitsOneAndNamesFileAndEntry) {
     EXPECT_EQ(out.find("Levels/Level 0: entry"), std::string::npos) << out;
     EXPECT_NE(out.find("Levels/Level 2: is missing"), std::string::npos);
     EXPECT_NE(out.find("Extras/Fight Level: is missing"), std::string::npos);
-    EXPECT_NE(out.find("levels: 2 files, 9 entries checked"), std::string::npos) << out;
+    EXPECT_NE(out.find("levels: 2 files, 10 entries checked"), std::string::npos) << out;
 }
 
 TEST(LevelsConvert, OldLevelRoundTripsThroughTheConverter) {
@@ -217,13 +287,21 @@ TEST(LevelsConvert, ProblemsAreNamedAndTheRestIsWritten) {
     TempDir in("convert_bad_in"), out("convert_bad_out");
     in.Write("a.json", R"({"levelObjects": [{"Object": "Nope"}, {"Object": "TestRoad"}]})");
     in.Write("b.json", "not json");
+    // Coordinates no float holds: the entries are named and left out, never written as null.
+    in.Write("c.json", R"({"levelObjects": [{"Object": "TestRoad", "localScale": {"x": 1e39}},
+        {"Object": "TestRoad", "localRotation": {"x": 1e38, "y": 0, "z": 0, "w": 1e38}},
+        {"Object": "TestRoad", "localPosition": {"x": 0, "y": 0, "z": 7}}]})");
     std::string text;
     EXPECT_EQ(Levels({"convert", in.path().string(), out.path().string()}, &text), 1);
     EXPECT_NE(text.find("Nope"), std::string::npos) << text;
     EXPECT_NE(text.find("b.json"), std::string::npos) << text;
-    EXPECT_NE(text.find("converted 1 of 2 files (1 objects)"), std::string::npos) << text;
+    EXPECT_NE(text.find("c.json\" entry 0: a placement is not"), std::string::npos) << text;
+    EXPECT_NE(text.find("c.json\" entry 1: a rotation is too large"), std::string::npos) << text;
+    EXPECT_NE(text.find("converted 2 of 3 files (2 objects)"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(out.path() / "a.json"));
     EXPECT_FALSE(fs::exists(out.path() / "b.json"));
+    const std::string converted = Read(out.path() / "c.json");
+    EXPECT_EQ(converted.find("null"), std::string::npos) << converted;
 }
 
 TEST(LevelsCommand, BadCommandLinesExitTwo) {

@@ -206,9 +206,14 @@ TEST(PayoutScenario, TheFailPanelPaysOnceHoweverOftenItIsTapped) {
 // Money and level counters stop at the int's limit: a claim at the top of the range pays what is
 // left to the limit (and says so), and the level counter does not wrap.
 TEST(PayoutScenario, MoneyAndLevelCountersSaturateAtTheLimit) {
-    json s = {{"store", {{"LastLevel", INT_MAX}, {"Money", INT_MAX - 30}}},
+    json store = {{"LastLevel", INT_MAX}, {"Money", INT_MAX - 30}};
+    // Every upgrade bought already: the autopilot, rich here, would otherwise spend first.
+    for (int i = 0; i < 5; ++i) store["upgrade" + std::to_string(i) + "_levelbutton"] = 20;
+    json s = {{"store", store},
               {"firstLoad", false},
-              {"tuning", {{"Level_Sort", "1"}, {"Level_Loop_StartLevel", 0}}},
+              // No bonus offer: the last level number is one of its levels, and the bonus level
+              // it leads to is not what this test is about.
+              {"tuning", {{"Level_Sort", "1"}, {"Level_Loop_StartLevel", 0}, {"BonusOffer_LevelRate", 0}}},
               {"resources", {{"Levels/Level 0", ShortLevel()}}},
               {"autopilot", true},
               {"until", {{"reloads", 1}, {"seconds", 40}}}};
@@ -220,6 +225,11 @@ TEST(PayoutScenario, MoneyAndLevelCountersSaturateAtTheLimit) {
     ASSERT_EQ(transactions.size(), 1u);
     EXPECT_EQ(transactions[0]["amount"], 30) << "the money really paid";
     EXPECT_EQ(Events(r, "analytics", "level_completed").at(0)["level"], INT_MAX);
+    for (const json& e : r["events"]) {
+        if (e.contains("level")) {
+            EXPECT_GE(e["level"].get<long long>(), 0) << e.dump();
+        }
+    }
 }
 
 // Money earned before the first win stays: the first-start rule (no "LastLevel": money 0) runs

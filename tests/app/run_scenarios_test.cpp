@@ -382,3 +382,15 @@ TEST(RunScenario, TheAutopilotPlaysAShippedLevelFromStartToFinish) {
     EXPECT_GT(PlayerAt(r, 2), finishZ);
     EXPECT_GE(r["player"]["gainMoneyContainer"].get<int>(), 0);
 }
+
+// A level without a finish ends as a dead zone ends a run: the number runs past the last road
+// piece and the level fails, once (the run goes on for seconds after it, and no second failure
+// follows).
+TEST(RunScenario, ANumberThatRunsPastTheLastRoadPieceFailsTheLevelOnce) {
+    json r = RunSim(PlayLevel(Level({Enemy(0, 10, 3)}, 40), 20));
+    EXPECT_EQ(r["state"], "Fail");
+    EXPECT_EQ(Events(r, "analytics", "level_failed").size(), 1u);
+    const float z = r["player"]["position"][2];
+    EXPECT_GT(z, 39.0f) << "failed before the road ended";
+    EXPECT_LT(z, 45.0f) << "ran on past the road";
+}

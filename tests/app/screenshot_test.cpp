@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include <stb_image.h>
 #include <unistd.h>
 
 #include "app/sim/runner.h"
@@ -79,6 +82,43 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
     return {be(16), be(20)};
 }
 
+// A decoded screenshot, RGBA rows top first.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    static Image Load(const std::string& path) {
+        Image img;
+        int n = 0;
+        if (unsigned char* p = stbi_load(path.c_str(), &img.w, &img.h, &n, 4)) {
+            img.rgba.assign(p, p + static_cast<size_t>(img.w) * img.h * 4);
+            stbi_image_free(p);
+        }
+        return img;
+    }
+    // Over the rows [top, bottom) and columns [left, right), as fractions of the image: the
+    // distinct colours at 4 bits a channel, and the pixels darker than 130 and brighter than 220
+    // (luminance 0-255).
+    struct Region {
+        size_t colours = 0;
+        int dark = 0, bright = 0;
+    };
+    Region Look(double top, double bottom, double left = 0, double right = 1) const {
+        std::set<int> colours;
+        Region r;
+        for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y) {
+            for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+                const double lum = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                r.dark += lum < 130 ? 1 : 0;
+                r.bright += lum > 220 ? 1 : 0;
+            }
+        }
+        r.colours = colours.size();
+        return r;
+    }
+};
+
 Scenario Short(double seconds) {
     auto parsed = ParseScenario(R"({"seed": 3, "autopilot": true})");
     Scenario s = std::get<Scenario>(parsed);
@@ -112,6 +152,26 @@ TEST_F(ScreenshotRun, ShotAtTheTimeLeavesTheRunAsSimPlaysIt) {
     EXPECT_EQ(out.str(), plain + "\n") << "drawing changed the run";
     EXPECT_EQ(PngSize(png), std::make_pair(270u, 480u));
     EXPECT_EQ(err.str().find("before"), std::string::npos);
+}
+
+// What the shot of a run in play shows: the track in 3D (the middle of the picture, between the
+// screens' top bar and bottom hint, is road, lane marks, the number and what stands ahead: many
+// colours, where a frame without the scene is one flat colour) and the in-game screen over it (the
+// level label at the top: white text on a dark pill, where the 3D scene has only sky).
+TEST_F(ScreenshotRun, APlayShotShowsTheTrackUnderTheScreen) {
+    Scenario sc = Short(3);
+    sc.firstLoad = false;  // no loading screen over the first level
+    const std::string png = (dir / "play.png").string();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSimWithScreenshot(sc, 2.5, png, window, out, err), 0) << err.str();
+    const Image img = Image::Load(png);
+    ASSERT_EQ(img.w, 270);
+    ASSERT_EQ(img.h, 480);
+    const Image::Region track = img.Look(0.3, 0.75);
+    EXPECT_GE(track.colours, 24u) << "no 3D scene under the screen";
+    const Image::Region topBar = img.Look(0, 0.09);
+    EXPECT_GE(topBar.dark, 300) << "no level label at the top";
+    EXPECT_GE(topBar.bright, 30) << "no level label text at the top";
 }
 
 TEST_F(ScreenshotRun, RunThatEndsFirstIsShotAtItsLastFrame) {

@@ -68,7 +68,7 @@ TEST(ScenarioParse, ReadsEveryField) {
 
 TEST(ScenarioParse, RefusalsNameTheField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* field;
     } cases[] = {
         {R"({"sed": 1})", "\"sed\""},
@@ -85,6 +85,22 @@ TEST(ScenarioParse, RefusalsNameTheField) {
         {R"({"until": {"state": "Won"}})", "\"until.state\""},
         {R"({"until": {"second": 3}})", "\"until.second\""},
         {R"({"resources": {"Levels/Level 0": 3}})", "\"resources.Levels/Level 0\""},
+        // Numbers beyond the documented bounds: each would run no frames, for hours, or wrap.
+        {R"({"until": {"seconds": 1e300}})", "\"until.seconds\""},
+        {R"({"until": {"seconds": 3601}})", "\"until.seconds\""},
+        {R"({"dt": 1e-300})", "\"dt\""},
+        {R"({"dt": 1e-7})", "\"dt\""},
+        {R"({"dt": 0.001, "until": {"seconds": 1001}})", "\"until.seconds\""},
+        {R"({"script": [{"at": 1, "drag": {"dx": 1e300}}]})", "\"script[0].drag.dx\""},
+        {R"({"script": [{"at": 1, "drag": {"dx": 5, "frames": 1000001}}]})", "\"script[0].drag.frames\""},
+        {R"({"seed": 18446744073709551615})", "\"seed\""},
+        {R"({"seed": 9223372036854775808})", "\"seed\""},
+        {R"({"store": {"Money": 18446744073709551615}})", "\"store.Money\""},
+        {R"({"store": {"LifetimePT": 1e39}})", "\"store.LifetimePT\""},
+        // A number beyond a double, and nesting deeper than any scenario needs.
+        {R"({"seed": 1e400})", "not valid JSON"},
+        {R"({"resources": {"Levels/Level 0": )" + std::string(75000, '[') + std::string(75000, ']') + "}}",
+         "nested deeper than 100"},
     };
     for (const Case& c : cases) {
         auto r = ParseScenario(c.text);
@@ -94,6 +110,19 @@ TEST(ScenarioParse, RefusalsNameTheField) {
         EXPECT_EQ(e.find('\n'), std::string::npos) << "one line";
     }
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseScenario("{not json")));
+}
+
+TEST(ScenarioParse, NumbersAtTheirBoundsAreTaken) {
+    auto r = ParseScenario(R"({"dt": 0.001, "until": {"seconds": 1000},
+        "script": [{"at": 0, "drag": {"dx": -100000, "frames": 1000000}}],
+        "tuning": {"MoneyValue": 18446744073709551615}})");
+    ASSERT_TRUE(std::holds_alternative<Scenario>(r)) << std::get<std::string>(r);
+    const Scenario& s = std::get<Scenario>(r);
+    EXPECT_DOUBLE_EQ(s.dt, 0.001);
+    EXPECT_DOUBLE_EQ(s.untilSeconds, 1000);
+    EXPECT_EQ(s.script[0].dx, -100000);
+    // A tuning number travels as its text, whatever its size: the game's reader judges it.
+    EXPECT_EQ(s.tuning[0].second, "18446744073709551615");
 }
 
 TEST(SimCommand, ExitStatusAndOneLineErrors) {

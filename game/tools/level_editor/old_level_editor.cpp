@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/config/json_text.h"
 #include "engine/debug/log.h"
 #include "engine/resources/resources.h"
 #include "game/core/collectables.h"
+#include "game/core/ilevel_object.h"
 #include "game/core/level_editor.h"
 
 namespace Halvex::Tools::LevelEditor::Old {
@@ -16,9 +18,7 @@ using json = nlohmann::ordered_json;
 bool Number(const json& obj, const char* key, float& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<float>();
-    return true;
+    return it->is_number() && FloatInRange(it->get<double>(), out);
 }
 
 bool Vec3(const json& obj, const char* key, glm::vec3& out) {
@@ -51,8 +51,10 @@ std::string ReadObject(const json& entry, LevelObject& out) {
         !Quat(entry, "localRotation", out.localRotation) || !Vec3(entry, "localScale", out.localScale) ||
         !Vec3(entry, "childPosition", out.childPosition) ||
         !Quat(entry, "childRotation", out.childRotation) || !Vec3(entry, "childScale", out.childScale)) {
-        return "a placement is not {x,y,z} / {x,y,z,w}";
+        return "a placement is not {x,y,z} / {x,y,z,w} of numbers within the float range";
     }
+    if (!Normalisable(out.localRotation) || !Normalisable(out.childRotation))
+        return "a rotation is too large to be a rotation";
     return {};
 }
 
@@ -86,6 +88,11 @@ void Place(engine::GameObject* copy, const LevelObject& item) {
 }  // namespace
 
 std::shared_ptr<LevelData> LevelData::FromJson(std::string_view text, std::string_view origin) {
+    if (engine::JsonTooDeep(text)) {
+        engine::Log::Error("old level \"{}\": nested deeper than {} levels; the level is not built", origin,
+                           engine::kMaxJsonDepth);
+        return nullptr;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("old level \"{}\": not a JSON object; the level is not built", origin);

@@ -156,11 +156,15 @@ TEST_F(RemoteConfigTest, ABadFileGivesOneLogLineAndNoValues) {
     const std::string dir =
         (std::filesystem::temp_directory_path() / ("dd_config_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
+    const std::string deep =
+        R"({"OfferDelay": "3", "x": )" + std::string(75000, '[') + std::string(75000, ']') + "}";
     struct Case {
         const char* name;
         const char* text;  // nullptr: the file does not exist
     } cases[] = {
         {"missing.json", nullptr},
+        {"huge.json", R"({"OfferDelay": "3", "Rulo_Speed": 1e400})"},
+        {"deep.json", deep.c_str()},
         {"truncated.json", R"({"OfferDelay": "3", "Rulo_Speed": )"},
         {"trailing.json", R"({"OfferDelay": "3"} x)"},
         {"array.json", R"(["OfferDelay", 3])"},

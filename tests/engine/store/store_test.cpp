@@ -224,11 +224,12 @@ TEST(StoreDamage, BadRowsAreSkippedAndTheRestLoads) {
                "INSERT INTO kv VALUES('unknown type', 9, 1);"
                "INSERT INTO kv VALUES('too big', 0, 5000000000);"
                "INSERT INTO kv VALUES('text as int', 0, 'abc');"
-               "INSERT INTO kv VALUES('blob as float', 1, x'00');");
+               "INSERT INTO kv VALUES('blob as float', 1, x'00');"
+               "INSERT INTO kv VALUES('beyond a float', 1, 1e300);");
     Log::Capture capture;
     auto store = Store::Open(file);
     EXPECT_EQ(capture.lines().size(), 1u);
-    EXPECT_TRUE(capture.Contains("skipped 4"));
+    EXPECT_TRUE(capture.Contains("skipped 5"));
     EXPECT_EQ(store->size(), 1u);
     EXPECT_EQ(store->GetInt("good", 0), 5);
     EXPECT_TRUE(DamagedSiblings(dir).empty());

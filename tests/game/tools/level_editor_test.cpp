@@ -329,11 +329,19 @@ TEST_F(LevelEditorTest, ConverterWritesOldLevelsInTheCurrentFormat) {
 
 TEST(ParameterRecords, ReaderTable) {
     struct Case {
-        const char* json;
+        std::string json;
         bool ok;
     };
     const Case cases[] = {
         {"", true},
+        // A float beyond the float range reads as no number (it would be an infinity, written
+        // back as null); the largest float is fine.
+        {R"({"f":1e39})", false},
+        {R"({"f":-3.4e38})", true},
+        {R"({"v":{"z":1e39}})", false},
+        {R"({"i":18446744073709551615})", false},
+        {R"({"f":1e400})", false},
+        {R"({"s":)" + std::string(75000, '[') + std::string(75000, ']') + "}", false},
         {"  ", true},
         {"{}", true},
         {R"({"i":3,"f":2,"b":true,"s":"x","v":{"x":1},"l":[1,2]})", true},
@@ -361,7 +369,7 @@ TEST(ParameterRecords, ReaderTable) {
         r.Read("i", i).Read("f", f).Read("b", b).Read("s", s).Read("v", v).Read("l", l);
         EXPECT_EQ(r.ok(), c.ok) << c.json;
         EXPECT_EQ(r.error().empty(), c.ok) << c.json;
-        if (std::string(c.json) == "") {
+        if (c.json.empty()) {
             EXPECT_EQ(i, 7) << "absent keys keep the field";
             EXPECT_EQ(s, "keep");
         }

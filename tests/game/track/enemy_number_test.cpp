@@ -35,6 +35,19 @@ TEST_F(EnemyNumberTest, BulletsRaiseTheValueAndAFinishLineNumberVanishesAtZero) 
     EXPECT_EQ(plain->Digits[1]->mesh, data->EnemyData->digitMeshes[3]);
 }
 
+// Near the 32-bit limits a hit holds the value there; a wrapped value would change the enemy's sign
+// (a barrier turned into a gift, or the reverse).
+TEST_F(EnemyNumberTest, HitsHoldTheValueAtThe32BitLimits) {
+    MakePlayer(1);
+    M::EnemyNumberController* high = PlaceEnemy({-1, 0, 20}, R"({"myValue": 2147483600})");
+    M::EnemyNumberController* low = PlaceEnemy({1, 0, 20}, R"({"myValue": -2147483600})");
+    Step();
+    Hit(high, 100);
+    Hit(low, -100);
+    EXPECT_EQ(high->myValue(), INT32_MAX);
+    EXPECT_EQ(low->myValue(), INT32_MIN);
+}
+
 TEST_F(EnemyNumberTest, AnArmouredEnemyLosesTwoPiecesABulletAndItsShieldDropsAtTheThird) {
     MakePlayer(1);
     M::EnemyNumberController* e =

@@ -67,6 +67,17 @@ TEST(FinishChestData, BadTextGivesDefaultsNotACrash) {
     EXPECT_EQ(d.data[0]->blockValues, (std::vector<int>{1, 0, 3}));
     ASSERT_EQ(d.data[0]->chestPrizes.size(), 1u);
     EXPECT_EQ(d.data[0]->chestPrizes[0].prizeValue, 0);
+    // Numbers out of range: beyond a double, beyond 32 bits (an unsigned one must not wrap into
+    // -1), and nesting deeper than any list needs.
+    EXPECT_TRUE(ParseChestData(R"({"data":[{"chestHealth":1e400}]})").data.empty());
+    EXPECT_TRUE(
+        ParseChestData(R"({"data":)" + std::string(75000, '[') + std::string(75000, ']') + "}").data.empty());
+    d = ParseChestData(R"({"data":[{"chestHealth":18446744073709551615,"blockCount":4294967297,
+                                    "blockValues":[18446744073709551615, 2147483648, 7]}]})");
+    ASSERT_EQ(d.data.size(), 1u);
+    EXPECT_EQ(d.data[0]->chestHealth, 0);
+    EXPECT_EQ(d.data[0]->blockCount, 0);
+    EXPECT_EQ(d.data[0]->blockValues, (std::vector<int>{0, 0, 7}));
 }
 
 TEST(FinishChestData, ChestTemplateByType) {

@@ -101,6 +101,36 @@ TEST_F(FinishRowTest, DefaultRowHasTenBlockStagesAndGrowsByOneForEveryStageEnter
     EXPECT_EQ(row->stageCount(), 11);
 }
 
+// A number too strong for every block would make the row grow for ever: it stops at its most
+// stages, and entering the last of them ends the run there, once.
+TEST_F(FinishRowTest, TheRowEndsAtItsMostStages) {
+    MakePlayer(INT32_MAX);
+    M::FinishSystemController* row = MakeRow();
+    StartLevel();
+    for (int i = 0; row->stageCount() < M::FinishSystemController::kMaxStages; ++i) {
+        ASSERT_LT(i, M::FinishSystemController::kMaxStages) << "the row stopped growing early";
+        EnterStage(row, static_cast<size_t>(i));
+    }
+    const int last = M::FinishSystemController::kMaxStages - 1;
+    for (int i = row->stageCount() - 10; i < last; ++i) EnterStage(row, static_cast<size_t>(i));
+    EXPECT_EQ(row->stageCount(), M::FinishSystemController::kMaxStages);
+    EXPECT_EQ(data->GameState(), C::GameStates::OnGame);
+    EnterStage(row, static_cast<size_t>(last));
+    EXPECT_EQ(row->stageCount(), M::FinishSystemController::kMaxStages);
+    Step();
+    EXPECT_EQ(data->GameState(), C::GameStates::Win) << "the run goes on past the row";
+    EXPECT_EQ(CountEvents("level_completed"), 1);
+}
+
+// A chest list whose row is longer than any row is laid at the most stages.
+TEST_F(FinishRowTest, AChestRowLongerThanAnyRowIsLaidAtTheMostStages) {
+    engine::RemoteConfig::Set("Finish_Chest_System", "true");
+    engine::RemoteConfig::Set("FinishChest_JSON",
+                              R"({"data": [{"chestType": "gold", "blockCount": 2147483647}]})");
+    M::FinishSystemController* row = MakeRow();
+    EXPECT_EQ(row->stageCount(), M::FinishSystemController::kMaxStages);
+}
+
 TEST_F(FinishRowTest, FreshInstallShowsTheBestStageMarkerOnStageZeroAndSetTableMovesIt) {
     MakePlayer(10);
     M::FinishSystemController* row = MakeRow();

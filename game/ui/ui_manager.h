@@ -279,6 +279,7 @@ public:
     static void ResetRun(bool firstLoad);
 
 private:
+    void OpenPackOffer(bool single);
     void OpenLevelEndPopup();
     void StartClaimBar();
     engine::Routine ClaimBarRoutine();

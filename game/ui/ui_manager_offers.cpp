@@ -63,33 +63,26 @@ void AskForAd(engine::Ref<UIManager> self, F onResult) {
 
 // ---- Offer packs ----------------------------------------------------------------------------------
 
-void UIManager::ShowOfferItem() {
-    packOfferTitleText.SetText("奖励");
-    Hide(panelUpgradeContainer.Get());
-    ScaleIn(startPackPanel.Get(), 0.2f, engine::Ease::InOutBounce);
-    if (auto* t = offerPanelCloseText.Get()) t->SetText("不用了");
-    NoThanksButton(megaPackNoThanksButton.Get(), 2, engine::Ease::Linear);
-    Show(effectCam.Get());
-    Show(megaPackEffect.Get());
-    offerItemClickCount = 0;
-    if (auto* offers = OfferSystem::instance.Get()) {
-        Show(offers->gameObject());
-        offers->ShowMegaPack();
-    }
-}
+void UIManager::ShowOfferItem() { OpenPackOffer(false); }
 
-void UIManager::ShowSingleOfferItem() {
+void UIManager::ShowSingleOfferItem() { OpenPackOffer(true); }
+
+// The mega and single packs share their panel; only the effect behind it and the cards differ.
+void UIManager::OpenPackOffer(bool single) {
     packOfferTitleText.SetText("奖励");
     Hide(panelUpgradeContainer.Get());
     ScaleIn(startPackPanel.Get(), 0.2f, engine::Ease::InOutBounce);
     if (auto* t = offerPanelCloseText.Get()) t->SetText("不用了");
     NoThanksButton(megaPackNoThanksButton.Get(), 2, engine::Ease::Linear);
     Show(effectCam.Get());
-    Show(singlePackEffect.Get());
+    Show(single ? singlePackEffect.Get() : megaPackEffect.Get());
     offerItemClickCount = 0;
     if (auto* offers = OfferSystem::instance.Get()) {
         Show(offers->gameObject());
-        offers->ShowSingleOffer();
+        if (single)
+            offers->ShowSingleOffer();
+        else
+            offers->ShowMegaPack();
     }
 }
 

@@ -63,9 +63,13 @@ void AskForAd(engine::Ref<UIManager> self, F onResult) {
 
 // ---- Offer packs ----------------------------------------------------------------------------------
 
-void UIManager::ShowOfferItem() { OpenPackOffer(false); }
+void UIManager::ShowOfferItem() {
+    OpenPackOffer(false);
+}
 
-void UIManager::ShowSingleOfferItem() { OpenPackOffer(true); }
+void UIManager::ShowSingleOfferItem() {
+    OpenPackOffer(true);
+}
 
 // The mega and single packs share their panel; only the effect behind it and the cards differ.
 void UIManager::OpenPackOffer(bool single) {

@@ -525,11 +525,12 @@ struct Builder {
         return z0;
     }
 
-    // A pit beside the intended path: a careless drag into it ends the run.
-    float Deadzone(float z0) {
-        float x = kLanes3[rng.Int(0, 2)];
-        if (std::fabs(x - lane) < 1.0f) x = lane > 0 ? kLanes3[0] : kLanes3[2];
-        Add({.kind = ObjKind::Deadzone, .x = x, .z = z0});
+    // A pit over one half of the road, the intended path on the other: a careless drag into it
+    // ends the run.
+    float Deadzone(float z0, float prevEnd) {
+        const float side = rng.Chance(0.5f) ? 1.0f : -1.0f;
+        HeadFor(prevEnd + kLaneChangeLead, -side * 1.5f);
+        Add({.kind = ObjKind::Deadzone, .x = side * 1.5f, .z = z0});
         return z0 + 1.5f;
     }
 
@@ -1036,7 +1037,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
                 bombRow = z + kBombFlight;
                 break;
             case Seg::Deadzone:
-                end = b.Deadzone(z);
+                end = b.Deadzone(z, prevEnd);
                 break;
         }
         haveGates = haveGates || s == Seg::Gates;

@@ -332,7 +332,7 @@ TEST(LevelsWithGameTemplates, GenerationReproducesTheShippedContent) {
     TempDir fresh("generate");
     std::string out;
     ASSERT_EQ(Levels({"generate", "--out", fresh.path().string()}, &out), 0) << out;
-    const fs::path shipped = fs::path(DD_SOURCE_DIR) / "content";
+    const fs::path shipped = fs::path(dd::test::SourceDir()) / "content";
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(fresh.path())) {
         if (!e.is_regular_file()) continue;

@@ -150,7 +150,8 @@ TEST(RunScenario, AFireRateGateAtMinusTenShotTwiceBySixesTurnsGreenAndShortensTh
 TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
     // At 5.5 units three shots reach the gate before the player. Of 8 stairs, 3 are built and the
     // player climbs them and jumps off; a gate of 3 is completed by the third bullet (which builds
-    // no stair) and the player climbs 3 stairs onto its platform and stays there.
+    // no stair) and the player climbs 3 stairs onto its platform, runs along it and hops down to
+    // the road past its far end.
     struct Case {
         int stairs;
         std::vector<json> texts;
@@ -159,7 +160,7 @@ TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stairs);
         json s = PlayLevel(
-            Level({Gate(0, 5.5f, {GateKind::StairGate, static_cast<float>(c.stairs)}), Finish(60)}), 3.2);
+            Level({Gate(0, 5.5f, {GateKind::StairGate, static_cast<float>(c.stairs)}), Finish(60)}), 3.6);
         s["store"] = Upgrades(0, 1);
         std::vector<json> frames;
         RunSimTraced(s, frames);
@@ -181,8 +182,8 @@ TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
             EXPECT_GT(highest, 2.0) << "jumps off the incomplete staircase";
             EXPECT_LT(end["position"][1].get<double>(), highest - 1.5) << "and comes down";
         } else {
-            EXPECT_NEAR(highest, 0.45, 0.01);
-            EXPECT_NEAR(end["position"][1].get<double>(), 0.45, 0.01) << "stays on the platform";
+            EXPECT_LT(highest, 1.5) << "a short hop down from the top";
+            EXPECT_NEAR(end["position"][1].get<double>(), 0.0, 1e-3) << "back on the road";
         }
     }
 }
@@ -192,6 +193,18 @@ TEST(RunScenario, AfterDroppingBackFromAStairGateThePlayerRunsOnTheRoad) {
     s["store"] = Upgrades(0, 1);
     json r = RunSim(s);
     EXPECT_NEAR(PlayerAt(r, 1), 0.0, 1e-3);
+}
+
+TEST(RunScenario, PastACompletedStaircaseThePlayerRunsOnTheRoadAndSteers) {
+    // Three shots complete a gate of 3; the climb puts the body at x -0.85 with steering off. Past
+    // the platform the number is back on the road, and a drag of 60 px moves it one unit.
+    json s = PlayLevel(Level({Gate(0, 5.5f, {GateKind::StairGate, 3}), Finish(60)}), 4.0);
+    s["store"] = Upgrades(0, 1);
+    Drag(s, 3.5, 60);
+    json r = RunSim(s);
+    EXPECT_NEAR(PlayerAt(r, 1), 0.0, 1e-3);
+    EXPECT_NEAR(PlayerAt(r, 0), -0.85 + 1.0, 1e-3);
+    EXPECT_GT(PlayerAt(r, 2), 10.0);
 }
 
 TEST(RunScenario, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -352,6 +353,43 @@ TEST(RunScenario, BulletsFlyForTheirRange) {
         }
         EXPECT_GT(oldest, c.range - kFireInterval) << "bullets live their whole range";
     }
+}
+
+TEST(RunScenario, BulletsThroughAProjectileMultiplierFanOutAlongTheRoadAndHitTheEnemiesBehindIt) {
+    // Enemies of -40 at x -2, 0 and 2, 12.5 ahead; bullets of 1. Through a multiplier at 8 on the
+    // middle lane each bullet sends three more out, level and spreading, into all three enemies,
+    // until the multiplier shuts when the player comes within 3 units of it.
+    const auto run = [](bool multiplier, std::vector<json>& frames) {
+        std::vector<json> objects{Enemy(-2, 12.5f, -40), Enemy(0, 12.5f, -40), Enemy(2, 12.5f, -40), Finish(60)};
+        if (multiplier) objects.push_back(Entry("ProjectileMultiplier", 0, 8));
+        json s = PlayLevel(Level(objects), 2.6);
+        s["store"] = Upgrades(0, 1);
+        return RunSimTraced(s, frames);
+    };
+    const auto values = [](const json& r) {
+        std::map<int, int> byLane;
+        for (const json& e : r["track"]["enemies"])
+            byLane[static_cast<int>(std::lround(e["position"][0].get<double>()))] = e["myValue"];
+        return byLane;
+    };
+    std::vector<json> frames;
+    const std::map<int, int> plain = values(run(false, frames));
+    const std::map<int, int> fanned = values(run(true, frames));
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(fanned.size(), 3u);
+    EXPECT_EQ(plain.at(-2), -40);
+    EXPECT_EQ(plain.at(2), -40);
+    EXPECT_GT(fanned.at(0), plain.at(0)) << "the middle bullet of the fan hits the lane's enemy as well";
+    EXPECT_GT(fanned.at(-2), -40) << "the fan's side bullets reach the neighbouring lanes";
+    EXPECT_GT(fanned.at(2), -40);
+    // Every bullet in the air, the fan's among them, flies at the player's bullets' height.
+    size_t most = 0;
+    for (const json& f : frames) {
+        most = std::max(most, f["track"]["bullets"].size());
+        for (const json& b : f["track"]["bullets"])
+            EXPECT_NEAR(b["position"][1].get<double>(), dd::kMuzzleHeight, 1e-3) << "at " << f["time"];
+    }
+    EXPECT_GE(most, 4u) << "the fan was in the air";
 }
 
 TEST(RunScenario, AfterAReviveEveryBulletCarriesThreeLess) {

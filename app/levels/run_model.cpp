@@ -94,6 +94,8 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return t.launcherHalfWidth;
         case ObjKind::Deadzone:
             return t.deadzoneHalfWidth;
+        case ObjKind::JumpPad:
+            return t.jumpPadHalfWidth;
         default:
             return 0.5f;
     }
@@ -191,6 +193,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     run.fireRate = start.fireRate;
     run.range = start.range;
     float rollingUntil = -1;
+    float flyingUntil = -1;  // a jump pad's flight
     float nextShot = 0;
     r.minValue = run.value;
     int minAfterLoss = std::numeric_limits<int>::max();
@@ -216,7 +219,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         // Shots.
         if (time + 1e-6f >= nextShot) {
             nextShot = time + run.fireRate;
-            if (pz >= rollingUntil) {
+            if (pz >= rollingUntil && pz >= flyingUntil) {
                 const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
@@ -303,6 +306,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             if (pz < oz - kContactDepth) continue;
+            if (pz < flyingUntil) {
+                // In the air: what passes below is not met.
+                if (pz > oz + kContactDepth) s.gone = true;
+                continue;
+            }
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
                 s.met = true;
@@ -356,6 +364,9 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     break;
                 case ObjKind::Money:
                     ++r.moneyPickups;
+                    break;
+                case ObjKind::JumpPad:
+                    flyingUntil = o.z + o.amount;
                     break;
                 case ObjKind::Deadzone:
                     // The level fails whatever the value.

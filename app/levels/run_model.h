@@ -45,6 +45,7 @@ struct RunTuning {
     float launcherHalfWidth = 0.75f;    // a mortar or a positive bomb
     float launcherSinkDistance = 2.0f;  // a launcher sinks when the player comes this near
     float deadzoneHalfWidth = 1.5f;
+    float jumpPadHalfWidth = 1.0f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
     float runnerDistance = 60;    // a running enemy covers 60 units in 40 s, with the tween's
     float runnerTime = 40;        // default easing (fast first, slowing down); then it is hidden
@@ -77,6 +78,10 @@ enum class ObjKind {
     PositiveBomb,  // soaks up `value` shots, then its rocket turns a row 100 units on positive
                    // (not counted on either); both sink when the player comes within 2 units
     Deadzone,      // a pit: running into it fails the level
+    JumpPad,       // JumperPlatform: throws the player `amount` units on; nothing on the way is met and
+                   // no shot is counted in the air
+    InPlaceJumper, // InGameJumper (`amount` the jump height): the digits hop while the run goes on
+    Rail,          // a rail ridden for `amount` units
     ChestKey,
     Collectable,
     Finish,

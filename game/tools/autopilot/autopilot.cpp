@@ -173,8 +173,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         }
     }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 4> kTags{Core::Tags::Money, Core::Tags::Wall,
-                                                    Core::Tags::InGameBlock, Core::Tags::EnemyMux};
+    constexpr std::array<std::string_view, 5> kTags{Core::Tags::Money, Core::Tags::Wall, Core::Tags::InGameBlock,
+                                                    Core::Tags::EnemyMux, Core::Tags::Deadzone};
     static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
     for (auto& list : tagged) list.clear();
     for (const auto& owned : scene->objects()) {
@@ -188,6 +188,7 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     for (size_t k : {1, 2}) {
         for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
     }
+    for (engine::GameObject* o : tagged[4]) add(Sighting::Kind::Pit, o, 0, 1.5f, false);
     for (engine::GameObject* o : tagged[3]) {
         if (auto* mux = o->GetComponent<IEnemyMux>())
             add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);

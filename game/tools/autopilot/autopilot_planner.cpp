@@ -100,6 +100,9 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
             case Sighting::Kind::Obstacle:
                 bonus -= kObstacleCost;
                 break;
+            case Sighting::Kind::Pit:
+                survives = false;
+                return -kDeathCost + s.ahead;
             case Sighting::Kind::Block: {
                 // A block still standing ends the run where it stands; every block shot open
                 // on the way is a stage further and its money.

@@ -24,6 +24,7 @@ struct Sighting {
         Money,         // a money piece
         Obstacle,      // a shield, wall or block that throws the player back
         Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
+        Pit,           // a dead zone: running into it fails the level
     };
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)

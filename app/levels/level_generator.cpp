@@ -546,12 +546,12 @@ struct Builder {
         return z0;
     }
 
-    // A pit over one half of the road, the intended path on the other: a careless drag into it
-    // ends the run.
+    // A pit over the outer part of one side of the road, the intended path on the other side: a
+    // careless drag into it ends the run; a player near the middle stays clear of it.
     float Deadzone(float z0, float prevEnd) {
         const float side = rng.Chance(0.5f) ? 1.0f : -1.0f;
         HeadFor(prevEnd + kLaneChangeLead, -side * 1.5f);
-        Add({.kind = ObjKind::Deadzone, .x = side * 1.5f, .z = z0});
+        Add({.kind = ObjKind::Deadzone, .x = side * 2.25f, .z = z0});
         return z0 + 1.5f;
     }
 

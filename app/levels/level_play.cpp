@@ -180,7 +180,8 @@ int PlayReport::won() const {
 }
 
 PlayReport PlayShippedLevels(const std::string& contentDir, int count,
-                             const std::function<void(const PlayedLevel&)>& progress) {
+                             const std::function<void(const PlayedLevel&)>& progress,
+                             PlayProcesses processes) {
     PlayReport report;
     std::map<int, Intended> intended = IntendedStrengths();
     std::vector<std::pair<int, Intended>> byPosition(intended.begin(), intended.end());
@@ -189,8 +190,15 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
     if (count >= 0 && static_cast<size_t>(count) < byPosition.size())
         byPosition.resize(static_cast<size_t>(count));
 
-    // The game is one scene per process: each level plays in a process of its own, as many at a time
-    // as the machine has cores; the results are reported in play order.
+    if (processes == PlayProcesses::One) {
+        for (const auto& [asset, want] : byPosition) {
+            report.levels.push_back(PlayOne(contentDir, asset, want));
+            if (progress) progress(report.levels.back());
+        }
+        return report;
+    }
+    // Each level plays in a process of its own, as many at a time as the machine has cores; the
+    // results are reported in play order.
     std::vector<PlayedLevel> levels;
     for (const auto& [asset, want] : byPosition) {
         PlayedLevel l;
@@ -209,13 +217,14 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
     return report;
 }
 
-int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out) {
-    const PlayReport report = PlayShippedLevels(contentDir, count, [&out](const PlayedLevel& l) {
+int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out, PlayProcesses processes) {
+    const auto line = [&out](const PlayedLevel& l) {
         out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}\n",
                            l.position, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
                            l.endValue, l.reachedZ);
         out.flush();
-    });
+    };
+    const PlayReport report = PlayShippedLevels(contentDir, count, line, processes);
     const int total = static_cast<int>(report.levels.size());
     const int won = report.won();
     out << fmt::format("levels: the autopilot won {} of {} levels ({:.1f}%)\n", won, total,

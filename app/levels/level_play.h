@@ -33,12 +33,21 @@ struct PlayReport {
     int won() const;
 };
 
+// How the levels are spread over processes.
+enum class PlayProcesses {
+    PerLevel,  // each level in a child process of its own, one per core at a time (the fast way)
+    One,       // every level one after another in this process (the soak: what one long session
+               // leaves behind, memory and sanitizer findings, shows here)
+};
+
 // Plays the first `count` levels of the play order (all of them when count < 0) from `contentDir`.
 // `progress` hears each level as it is done.
 PlayReport PlayShippedLevels(const std::string& contentDir, int count = -1,
-                             const std::function<void(const PlayedLevel&)>& progress = {});
+                             const std::function<void(const PlayedLevel&)>& progress = {},
+                             PlayProcesses processes = PlayProcesses::PerLevel);
 
 // One line per level and a summary line; exit status 0 when every level was won, else 1.
-int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out);
+int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out,
+                      PlayProcesses processes = PlayProcesses::PerLevel);
 
 }  // namespace dd::levels

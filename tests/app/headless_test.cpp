@@ -1,8 +1,14 @@
 // `digitdash --headless`, what `./play` runs without a display: the next level played by the
-// autopilot on the player's data folder, kept there as the window keeps it, and a short summary.
+// autopilot on the player's data folder, kept there as the window keeps it, and a short summary;
+// and the one-game-per-folder rule every way of playing on a data folder keeps.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -10,6 +16,8 @@
 #include "app/sim/headless.h"
 #include "engine/debug/log.h"
 #include "engine/store/store.h"
+#include "engine/store/store_lock.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -81,5 +89,30 @@ TEST(Headless, SaysWhenTheStoreCouldNotBeWritten) {
     auto store = engine::Store::Open((dir / "store.db").string());
     EXPECT_EQ(store->GetInt("LastLevel", 0), 3);
     EXPECT_EQ(store->GetInt("Money", 0), 500);
+    fs::remove_all(dir);
+}
+
+// A folder in use by one game: a second one, headless or `sim --data-dir`, is refused (exit 2)
+// with a line naming the first process, and touches nothing; once the first is gone the folder
+// is free again.
+TEST(DataFolder, ASecondGameOnTheFolderIsRefusedUntilTheFirstEnds) {
+    const fs::path dir = FreshDir("dd_folder_in_use");
+    std::string busy;
+    auto first = engine::StoreLock::Acquire(dir.string(), busy);
+    ASSERT_TRUE(first) << busy;
+    // The lock is the process's: a second game is another process.
+    std::ofstream(dir / "s.json") << R"({"until": {"seconds": 0.1}})";
+    const std::string sim = "'" + std::string(dd::test::GameBinary()) + "' sim '" +
+                            (dir / "s.json").string() + "' --data-dir '" + dir.string() + "' > '" +
+                            (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    EXPECT_EQ(WEXITSTATUS(std::system(sim.c_str())), 2);
+    std::ifstream err(dir / "err.txt");
+    const std::string line(std::istreambuf_iterator<char>(err), {});
+    EXPECT_NE(line.find("process " + std::to_string(::getpid())), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(dir / "store.db")) << "the refused game touched the store";
+
+    first.reset();
+    EXPECT_EQ(WEXITSTATUS(std::system(sim.c_str())), 0);
+    EXPECT_TRUE(fs::exists(dir / "store.db"));
     fs::remove_all(dir);
 }

@@ -549,7 +549,8 @@ struct Builder {
     // A pit over the outer part of one side of the road, the intended path on the other side: a
     // careless drag into it ends the run; a player near the middle stays clear of it.
     float Deadzone(float z0, float prevEnd) {
-        const float side = rng.Chance(0.5f) ? 1.0f : -1.0f;
+        // On the side away from where the player is, so nobody has to cross in front of it.
+        const float side = lane > 0.5f ? -1.0f : lane < -0.5f ? 1.0f : rng.Chance(0.5f) ? 1.0f : -1.0f;
         HeadFor(prevEnd + kLaneChangeLead, -side * 1.5f);
         Add({.kind = ObjKind::Deadzone, .x = side * 2.25f, .z = z0});
         return z0 + 1.5f;

@@ -16,6 +16,7 @@
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_number_controller.h"
 #include "game/meta/offer_system.h"
+#include "game/player/pet_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
@@ -516,6 +517,12 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
         pet.root->SetActive(false);
         room->allPets.emplace_back(pet.root);
     }
+
+    // The show room's pet: the pet component that fires sideways for display, never following.
+    auto* pet = scene.CreateGameObject("ShowRoomPet", r)->AddComponent<M::PetController>();
+    pet->isShowroomPet = true;
+    pet->allPets = room->allPets;
+    pet->fireRate = 0.35f;
 
     engine::Camera* cam = PreviewCamera(scene, "shopOfferCam", r, target);
     cam->transform()->SetLocalPosition(Vec3(0, 2.3f, -4.3f));

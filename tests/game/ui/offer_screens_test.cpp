@@ -17,6 +17,7 @@
 #include "game/meta/offer_rules.h"
 #include "game/meta/offer_system.h"
 #include "game/meta/shop_item_keys.h"
+#include "game/player/pet_controller.h"
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
 #include "scene/ui/game_ui.h"
@@ -388,6 +389,15 @@ TEST_F(OfferScreensTest, ShopOfferOpensOnlyForAnItemNotOwned) {
         StepSeconds(1.3f);
         EXPECT_TRUE(Shown(M::ShopOfferSystem::instance->shopOfferCam))
             << "the show room opens with the panel";
+        if (c.type == 3) {
+            // The show room's pet wears the offered model and fires its number, pet index + 1.
+            M::ShopOfferSystem* room = M::ShopOfferSystem::instance.Get();
+            auto* pet = room->gameObject()->GetComponentInChildren<M::PetController>(true);
+            ASSERT_NE(pet, nullptr);
+            EXPECT_EQ(pet->activePetObject.Get(), room->allPets[2].Get());
+            EXPECT_EQ(pet->myValue, 3);
+            EXPECT_TRUE(Shown(room->allPets[2]));
+        }
         ui->panelShopOffer->SetActive(false);
     }
 }

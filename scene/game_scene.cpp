@@ -44,6 +44,7 @@ void BuildCoreServices(engine::Scene& scene) {
     data->CharacterData = data->allCharacterSets.empty() ? nullptr : data->allCharacterSets.front();
     data->EnemyData = EnemyCharacterSet();
     for (const auto& t : art::Art().textures.trails) data->trailTextures.push_back(t);
+    data->allPets = PetTemplateNames();
     data->keyGameObject = "ChestKey";
 
     scene.CreateGameObject("HapticManager")->AddComponent<Core::HapticManager>();

@@ -21,7 +21,6 @@
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_rules.h"
 #include "game/meta/offer_system.h"
-#include "game/meta/shop_controller.h"
 #include "game/meta/shop_item_keys.h"
 #include "game/meta/upgrade_controller.h"
 #include "game/player/player_controller.h"
@@ -312,21 +311,13 @@ void UIManager::ShopOfferCallback(int result) {
     engine::Analytics::Custom("RW_ShopOffer_LevelEnd", EventLevel());
     // The shop, when the scene has one, selects it and dresses the number at once; the keys are
     // what it writes either way.
-    if (ShopController* shop = ShopController::instance.Get()) {
-        switch (collectedItemType) {
-            case 0:
-                shop->ChangeSelectedSkinPanelItem(collectedItemID);
-                break;
-            case 1:
-                shop->ChangeSelectedTrailPanelItem(collectedItemID);
-                break;
-            default:
-                shop->ChangeSelectedPetPanelItem(collectedItemID);
-                break;
-        }
-    } else {
-        ShopItemKeys::Select(collectedItemType, collectedItemID);
-    }
+    const auto kind = collectedItemType == 0   ? Core::ShopItemType::Skin
+                      : collectedItemType == 1 ? Core::ShopItemType::Trail
+                                               : Core::ShopItemType::Pet;
+    if (Core::ShopLink::select)
+        Core::ShopLink::select(kind, collectedItemID);
+    else
+        ShopItemKeys::Select(static_cast<int>(kind), collectedItemID);
     const char* name = collectedItemType == 0 ? "RW_Skin" : collectedItemType == 1 ? "RW_Trail" : "RW_Pet";
     engine::EventParams params;
     params.Add("Location", "LevelEnd");

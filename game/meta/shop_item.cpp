@@ -127,6 +127,8 @@ void ShopTab::Play(std::string_view clip, bool animate) {
 
 void ShopPanelMotion::Open() {
     engine::GameObject* panel = gameObject();
+    // Already up: a second press on the opening button changes nothing.
+    if (panel->activeInHierarchy() && !closing_) return;
     engine::CanvasGroup* group = GroupOf(panel);
     engine::Tweens::Kill(panel);
     closing_ = false;

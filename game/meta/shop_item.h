@@ -56,7 +56,8 @@ private:
 // How a shop screen comes and goes: Open fades its panel in while its sheet (the card) rises from
 // below into place with a slight overshoot; Close fades it out while the sheet drops, then hides
 // the panel and runs `done`. A panel that is closing takes no taps; opening again midway turns it
-// round. `closing()` is true from Close until the panel is hidden.
+// round; opening a panel that is up already does nothing. `closing()` is true from Close until the
+// panel is hidden.
 class ShopPanelMotion : public engine::Component {
 public:
     static constexpr float kOpenTime = 0.32f;

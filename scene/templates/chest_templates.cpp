@@ -47,7 +47,7 @@ GameObject* PrizeSlot(engine::Scene& scene, Transform* parent, int slot, M::Ches
     GameObject* root = Obj(scene, ("Prize" + std::to_string(slot)).c_str(), parent, Vec3(0, 1.2f, 0));
     auto text = [&](const char* name) {
         engine::TextMesh* t =
-            Text(scene, name, root->transform(), Vec3(0, -0.75f, -0.1f), 0.36f, glm::vec4(1, 0.9f, 0.3f, 1));
+            Text(scene, name, root->transform(), Vec3(0, -0.62f, -0.3f), 0.19f, glm::vec4(1, 0.9f, 0.3f, 1));
         return t;
     };
     GameObject* money = Obj(scene, "Money", root->transform());

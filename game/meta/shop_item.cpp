@@ -132,23 +132,34 @@ void ShopPanelMotion::Open() {
     engine::CanvasGroup* group = GroupOf(panel);
     engine::Tweens::Kill(panel);
     closing_ = false;
-    group->interactable = true;
+    // Taps land on the screen only once its sheet is in place: a tap during the rise would find
+    // the tiles and tabs elsewhere than where the finger meant them. The taps are still taken (and
+    // dropped), never passed to the screen behind.
+    group->interactable = false;
     group->blocksRaycasts = true;
     panel->SetActive(true);
     group->alpha = 0;
     engine::DoFade(group, 1, kOpenTime * 0.6f).SetEase(engine::Ease::OutQuad);
-    if (engine::GameObject* s = sheet.Get()) {
-        if (auto* rect = s->GetComponent<engine::RectTransform>()) {
-            engine::Tweens::Kill(s);
-            engine::Tweens::Kill(s->transform());
-            if (!rested_) {
-                restY_ = rect->anchoredPosition().y;
-                rested_ = true;
-            }
-            rect->SetAnchoredPosition({rect->anchoredPosition().x, restY_ - kDrop});
-            engine::DoAnchorPosY(rect, restY_, kOpenTime).SetEase(engine::Ease::OutBack);
-        }
+    engine::Ref<ShopPanelMotion> self(this);
+    auto arrived = [self] {
+        ShopPanelMotion* m = self.Get();
+        if (!m || m->closing_) return;
+        if (auto* g = m->gameObject()->GetComponent<engine::CanvasGroup>()) g->interactable = true;
+    };
+    engine::GameObject* s = sheet.Get();
+    auto* rect = s ? s->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) {
+        arrived();
+        return;
     }
+    engine::Tweens::Kill(s);
+    engine::Tweens::Kill(s->transform());
+    if (!rested_) {
+        restY_ = rect->anchoredPosition().y;
+        rested_ = true;
+    }
+    rect->SetAnchoredPosition({rect->anchoredPosition().x, restY_ - kDrop});
+    engine::DoAnchorPosY(rect, restY_, kOpenTime).SetEase(engine::Ease::OutBack).OnComplete(arrived);
 }
 
 void ShopPanelMotion::Close(std::function<void()> done) {

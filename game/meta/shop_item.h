@@ -54,13 +54,14 @@ private:
 };
 
 // How a shop screen comes and goes: Open fades its panel in while its sheet (the card) rises from
-// below into place with a slight overshoot; Close fades it out while the sheet drops, then hides
-// the panel and runs `done`. A panel that is closing takes no taps; opening again midway turns it
+// below into place with a slight overshoot (its buttons take presses once it is in place); Close
+// fades it out while the sheet drops, then hides the panel and runs `done`. A panel that is
+// closing takes no taps; opening again midway turns it
 // round; opening a panel that is up already does nothing. `closing()` is true from Close until the
 // panel is hidden.
 class ShopPanelMotion : public engine::Component {
 public:
-    static constexpr float kOpenTime = 0.32f;
+    static constexpr float kOpenTime = 0.25f;
     static constexpr float kCloseTime = 0.2f;
     static constexpr float kDrop = 260;  // canvas units below its place the sheet starts and ends
 

@@ -115,6 +115,8 @@ private:
     void AddTicks(Component* c);
     void RemoveTicks(Component* c);
     void DestroyObjectNow(GameObject* o);
+    void DestroyObjectsNow(const std::vector<GameObject*>& roots);
+    void DropTornDownFromLists();
     void DestroyComponentNow(Component* c);
     void RemoveObject(GameObject* o);
     void RunWalk(std::vector<Component*>& list, uint8_t bit, void (Component::*call)());

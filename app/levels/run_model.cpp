@@ -260,7 +260,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                                 s.value += damage;
                             } else {
                                 s.value -= damage;
-                                if (s.value <= 0) {
+                                if (R::BlockBreaks(s.value)) {
                                     s.brokenBlock = true;
                                     s.brokeAt = time;
                                     s.value = static_cast<float>(o.innerValue);

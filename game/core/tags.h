@@ -28,6 +28,8 @@ inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view BonusBarrier = "BonusBarrier";
 inline constexpr std::string_view PositiveBomb = "PositiveBomb";
 inline constexpr std::string_view Mortar = "Mortar";
+inline constexpr std::string_view Pipe = "Pipe";
+inline constexpr std::string_view UTube = "UTube";
 
 // The finish and the level end.
 inline constexpr std::string_view Finish = "Finish";

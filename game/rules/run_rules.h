@@ -148,6 +148,32 @@ constexpr bool IsLost(const RunState& s) {
 
 // ---- What bullets do to track objects ----
 
+// a - b, held at INT32_MIN / INT32_MAX.
+constexpr int32_t SaturatingSubtract(int32_t a, int32_t b) {
+    const int64_t diff = static_cast<int64_t>(a) - static_cast<int64_t>(b);
+    if (diff > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (diff < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(diff);
+}
+
+// A block on the track loses each bullet's damage; at 0 or below it breaks, and the enemy number
+// locked inside drops out onto the road (from then on an enemy number like any other).
+constexpr int32_t BlockValueAfterShot(int32_t blockValue, int32_t damage) {
+    return SaturatingSubtract(blockValue, damage);
+}
+constexpr bool BlockBreaks(int32_t blockValue) {
+    return blockValue <= 0;
+}
+constexpr bool BlockBreaks(float blockValue) {
+    return blockValue <= 0;
+}
+
+// A bullet that came back through a U-tube adds its damage to the value.
+inline void TakeReturnedBullet(RunState& s, int32_t damage) {
+    s.value = SaturatingAdd(s.value, damage);
+}
+
+
 // A stair gate builds one stair per bullet: the stairs still to build, never below zero.
 constexpr int32_t StairsLeftAfterShot(int32_t stairsLeft) {
     return stairsLeft > 1 ? stairsLeft - 1 : 0;

@@ -43,7 +43,9 @@ void RegisterTrackKinds() {
                                   BonusBarrierKind(),
                                   PositiveBombKind(),
                                   MortarKind(),
-                                  ProjectileMultiplierKind()}) {
+                                  ProjectileMultiplierKind(),
+                                  PipeKind(),
+                                  UTubeKind()}) {
         TrackKinds::Add(kind);
     }
     RunLinks::levelEndBlock = [](engine::GameObject* multiplier) -> std::optional<int> {

@@ -3,13 +3,21 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/level_object_attributes.h"
 #include "game/player/feedback_player.h"
 #include "game/player/run_layers.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/in_game_block_handler.h"
+#include "game/track/garbage_collector.h"
+#include "game/track/look_at_player.h"
 #include "game/track/mortar_controller.h"
+#include "game/track/pipe_controller.h"
+#include "game/track/u_tube_controller.h"
+#include "game/track/velocity_changer.h"
 #include "game/track/positive_bomb_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
@@ -128,21 +136,30 @@ GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "PipeRoot", parent);
-    GameObject* pipe = Obj(scene, "Pipe", root->transform());
-    pipe->SetTag("Pipe");
-    // The mouth: the number touches it as it runs up to the pipe.
-    Box(pipe, Vec3(1.6f, 1.6f, 0.6f), art::PipePath().front());
-    GameObject* body = Obj(scene, "PipeMesh", pipe->transform());
+    auto* pipe = root->AddComponent<M::PipeController>();
+    // [0] The tube, which swells as something goes through ("PipeMovement").
+    GameObject* look = Obj(scene, "PipeMesh", root->transform());
+    GameObject* body = Obj(scene, "PipeBody", look->transform());
     Mesh(body, P().pipe, P().tube);
-    auto* anim = pipe->AddComponent<engine::Animator>(art::PipeController());
+    auto* anim = look->AddComponent<engine::Animator>(art::PipeController());
     anim->BindBone(0, body->transform());
+    pipe->pipeAnim = anim;
+    // The mouth: the number (or an enemy number) touches it as it runs up to the pipe; the
+    // number's ride hides it, so the pipe takes it once.
+    GameObject* mouth = Obj(scene, "Pipe", root->transform());
+    mouth->SetTag("Pipe");
+    mouth->SetLayer(M::RunLayers::Gate);
+    Box(mouth, Vec3(1.6f, 1.6f, 0.6f), art::PipePath().front());
+    mouth->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     PathPoints(scene, root->transform(), "PipePath", art::PipePath());
-    return NotYetPlaced(root);
+    for (Transform* point : root->transform()->Find("PipePath")->children()) pipe->pipeFollowPath.emplace_back(point);
+    return root;
 }
 
 GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "UTube", parent);
     root->SetTag("UTube");
+    auto* tube = root->AddComponent<M::UTubeController>();
     Part(scene, "Tube", root->transform(), Vec3(0), P().uTube, P().tube);
     const std::vector<glm::vec3>& path = art::UTubePath();
     GameObject* hole = Obj(scene, "Hole", root->transform(), path.front());
@@ -154,6 +171,9 @@ GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     Part(scene, "Shutter", hinge->transform(), Vec3(0, -0.45f, 0), P().uTubeShutter, P().props);
     auto* holeAnim = hole->AddComponent<engine::Animator>(art::UTubeHoleController());
     holeAnim->BindBone(0, hinge->transform());
+    tube->holeAnim = holeAnim;
+    tube->hole = hole->transform();
+    tube->HolePosX = path.front().x;
     // The whirlwind that draws the bullets in.
     engine::ParticleSystemDef swirl = engine::ParticlePresets::Sparkles();
     swirl.texture = art::Art().textures.sparkle;
@@ -163,14 +183,17 @@ GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     swirl.speed = {0.1f, 0.3f};
     swirl.gravityModifier = 0;
     swirl.lifetime = {0.4f, 0.7f};
-    Effect(scene, "Whirlwind", root->transform(), path.front() + glm::vec3(0, 0, -0.2f), swirl, true);
+    tube->whirlwhind = Effect(scene, "Whirlwind", root->transform(), path.front() + glm::vec3(0, 0, -0.2f), swirl, true);
     GameObject* outlet = Obj(scene, "Outlet", root->transform(), path.back());
     GameObject* outletMesh = Obj(scene, "OutletMesh", outlet->transform());
     Mesh(outletMesh, P().uTubeOutlet, P().props);
     auto* outletAnim = outlet->AddComponent<engine::Animator>(art::UTubeOutletController());
     outletAnim->BindBone(0, outletMesh->transform());
+    tube->mortarAnim = outletAnim;
     PathPoints(scene, root->transform(), "TubePath", path);
-    return NotYetPlaced(root);
+    tube->tubePath = root->transform()->Find("TubePath");
+    for (Transform* point : tube->tubePath.Get()->children()) tube->tubeFollowPath.emplace_back(point);
+    return root;
 }
 
 GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
@@ -178,22 +201,27 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
     root->SetTag("InGameBlock");
     root->SetLayer(M::RunLayers::Gate);
     Box(root, Vec3(1.9f, 2.2f, 1.4f), Vec3(0, 1.1f, 0));
+    auto* handler = root->AddComponent<M::InGameBlockHandler>();
     // [0] The block: its own copy of the fill material, so each block fills by itself.
     GameObject* block = Obj(scene, "Block", root->transform());
-    Mesh(block, P().blockCage, std::make_shared<engine::Material>(*P().blockFill));
+    handler->mr = Mesh(block, P().blockCage, std::make_shared<engine::Material>(*P().blockFill));
     Part(scene, "Glass", block->transform(), Vec3(0), P().blockGlass, P().glass);
     // [1] The value on its plate at the front.
     GameObject* plate = Obj(scene, "Plate", root->transform(), Vec3(0, 0.55f, -0.75f));
     Mesh(plate, P().blockPlate, P().props);
-    Text(scene, "ValueText", plate->transform(), Vec3(0, 0, -0.05f), 0.45f, glm::vec4(1), "20");
-    // The enemy number it holds, standing in the middle of the cage.
+    plate->AddComponent<M::LookAtPlayer>();
+    handler->myText = Text(scene, "ValueText", plate->transform(), Vec3(0, 0, -0.05f), 0.45f, glm::vec4(1), "20");
+    // The enemy number it holds, seated in the cage 1.25 above the road, where it drops to when
+    // the block breaks.
     GameObject* number = engine::Resources::Instantiate("EnemyNumber", root->transform());
     if (number) {
         number->SetName("Number");
-        number->transform()->SetLocalPosition({0, 0.25f, 0});
-        number->transform()->SetLocalScale(Vec3(0.9f));
+        number->transform()->SetLocalPosition({0, 1.25f, 0});
+        number->transform()->SetLocalScale(Vec3(0.7f));
+        if (Transform* enemy = number->transform()->GetChild(0))
+            handler->number = enemy->gameObject()->GetComponent<M::EnemyNumberController>();
     }
-    return NotYetPlaced(root);
+    return root;
 }
 
 GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
@@ -226,7 +254,17 @@ GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
 GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "VelocityChanger", parent);
     Part(scene, "Pad", root->transform(), Vec3(0), P().velocityPad, P().props);
-    return NotYetPlaced(root);
+    root->AddComponent<M::VelocityChanger>();
+    return root;
+}
+
+GameObject* BuildGarbageCollector(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "GarbageCollector", parent);
+    root->SetLayer(M::RunLayers::Gate);
+    Box(root, Vec3(7.0f, 3.0f, 1.0f), Vec3(0, 1.5f, 0));
+    root->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    root->AddComponent<M::GarbageCollector>();
+    return root;
 }
 
 GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
@@ -320,6 +358,7 @@ void RegisterPropTemplates() {
     engine::Resources::RegisterTemplate("JumperPlatform", BuildJumperPlatform);
     engine::Resources::RegisterTemplate("InGameJumper", BuildInGameJumper);
     engine::Resources::RegisterTemplate("VelocityChanger", BuildVelocityChanger);
+    engine::Resources::RegisterTemplate("GarbageCollector", BuildGarbageCollector);
     engine::Resources::RegisterTemplate("Deadzone", BuildDeadzone);
     engine::Resources::RegisterTemplate("ChestKey", BuildChestKey);
     engine::Resources::RegisterTemplate("CollectableShopItem", BuildCollectableShopItem);

@@ -20,6 +20,7 @@
 #include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
 #include "game/track/enemy_number_controller.h"
+#include "game/track/in_game_block_handler.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "game/track/track_interfaces.h"
 
@@ -136,6 +137,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     for (EnemyNumberController* e : enemies) {
         engine::GameObject* o = e->gameObject();
         if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
+        // Locked in a block: the block stands for it until it drops out.
+        if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken()) continue;
         if (e->isPassable) {
             add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), 0.5f, true);
         } else {
@@ -172,9 +175,16 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
                 break;
         }
     }
+    std::vector<InGameBlockHandler*> trackBlocks;
+    scene->FindObjectsOfType(trackBlocks);
+    for (InGameBlockHandler* b : trackBlocks) {
+        if (b->isBroken() || !b->gameObject()->activeInHierarchy()) continue;
+        const size_t before = out.size();
+        add(Sighting::Kind::TrackBlock, b->gameObject(), static_cast<float>(b->myValue()), 0.95f, true);
+        if (out.size() > before) out.back().inner = static_cast<float>(b->myNumberValue());
+    }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 4> kTags{Core::Tags::Money, Core::Tags::Wall,
-                                                    Core::Tags::InGameBlock, Core::Tags::EnemyMux};
+    constexpr std::array<std::string_view, 3> kTags{Core::Tags::Money, Core::Tags::Wall, Core::Tags::EnemyMux};
     static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
     for (auto& list : tagged) list.clear();
     for (const auto& owned : scene->objects()) {
@@ -185,10 +195,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         }
     }
     for (engine::GameObject* o : tagged[0]) add(Sighting::Kind::Money, o, 1, 0.3f, false);
-    for (size_t k : {1, 2}) {
-        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
-    }
-    for (engine::GameObject* o : tagged[3]) {
+    for (engine::GameObject* o : tagged[1]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
+    for (engine::GameObject* o : tagged[2]) {
         if (auto* mux = o->GetComponent<IEnemyMux>())
             add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);
     }

@@ -100,6 +100,18 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
             case Sighting::Kind::Obstacle:
                 bonus -= kObstacleCost;
                 break;
+            case Sighting::Kind::TrackBlock: {
+                // The shots that break it are spent; the enemy that drops out is met as it is.
+                const int32_t left = Rules::BlockValueAfterShot(
+                    Rules::SaturatingTruncate(s.value), Rules::SaturatingTruncate(shots * in.myBulletValue));
+                if (!Rules::BlockBreaks(left)) {
+                    bonus -= kObstacleCost;
+                    break;
+                }
+                if (s.inner >= 0 && !sure) break;
+                Rules::TouchEnemy(run, Rules::SaturatingTruncate(s.inner));
+                break;
+            }
             case Sighting::Kind::Block: {
                 // A block still standing ends the run where it stands; every block shot open
                 // on the way is a stage further and its money.

@@ -24,6 +24,8 @@ struct Sighting {
         Money,         // a money piece
         Obstacle,      // a shield, wall or block that throws the player back
         Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
+        TrackBlock,    // a block on the track of `value` with an enemy of `inner` inside: shot open, the
+                       // enemy drops out in its place; standing, it throws the player back
     };
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)
@@ -31,6 +33,7 @@ struct Sighting {
     float ahead = 0;  // distance ahead of the body along the track (a little below 0: beside it)
     float value = 0;
     bool shootable = false;  // bullets raise its value (a plain enemy number)
+    float inner = 0;         // a track block's enemy number
 };
 
 struct PlannerInput {

@@ -23,6 +23,7 @@
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
 #include "scene/templates/run_templates.h"
+#include "test_paths.h"
 
 namespace scenario_fixture {
 
@@ -137,7 +138,7 @@ inline json Level(const std::vector<json>& objects, float roadTo = 120) {
 
 // A shipped level file, read from the repository's content.
 inline json ShippedLevel(std::string_view path) {
-    std::ifstream in(std::string(DD_SOURCE_DIR) + "/content/" + std::string(path) + ".json");
+    std::ifstream in(std::string(dd::test::SourceDir()) + "/content/" + std::string(path) + ".json");
     json level = json::parse(in, nullptr, false);
     if (level.is_discarded()) ADD_FAILURE() << "no shipped level " << path;
     return level;

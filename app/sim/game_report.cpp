@@ -20,9 +20,9 @@
 #include "game/track/enemy_mux_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/in_game_block_handler.h"
-#include "game/track/velocity_changer.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "game/track/small_enemy_controller.h"
+#include "game/track/velocity_changer.h"
 #include "game/ui/ui_manager.h"
 
 namespace dd {
@@ -32,12 +32,12 @@ using Halvex::Scripts::Main::Autopilot;
 using Halvex::Scripts::Main::EnemyMuxController;
 using Halvex::Scripts::Main::EnemyNumberController;
 using Halvex::Scripts::Main::InGameBlockHandler;
-using Halvex::Scripts::Main::VelocityChanger;
 using Halvex::Scripts::Main::MultiplierGateController;
 using Halvex::Scripts::Main::PlayerController;
 using Halvex::Scripts::Main::ProjectileController;
 using Halvex::Scripts::Main::SmallEnemyController;
 using Halvex::Scripts::Main::UIManager;
+using Halvex::Scripts::Main::VelocityChanger;
 
 namespace {
 

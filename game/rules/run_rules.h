@@ -173,7 +173,6 @@ inline void TakeReturnedBullet(RunState& s, int32_t damage) {
     s.value = SaturatingAdd(s.value, damage);
 }
 
-
 // A stair gate builds one stair per bullet: the stairs still to build, never below zero.
 constexpr int32_t StairsLeftAfterShot(int32_t stairsLeft) {
     return stairsLeft > 1 ? stairsLeft - 1 : 0;

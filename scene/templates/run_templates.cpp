@@ -1,5 +1,6 @@
 #include "scene/templates/run_templates.h"
 #include "game/core/tags.h"
+#include "game/track/ground_control.h"
 #include "game/track/projectile_multiplier.h"
 #include "game/track/track_kinds.h"
 
@@ -651,7 +652,8 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
     GameObject* road = Obj(scene, "Road", parent);
     road->SetLayer(M::RunLayers::Road);
     const art::RoadArt& roadArt = art::Track().road;
-    Part(scene, "Surface", road->transform(), Vec3(0), roadArt.surface, roadArt.surfaceMaterial);
+    auto* ground = road->AddComponent<M::GroundControl>();
+    ground->mr = Part(scene, "Surface", road->transform(), Vec3(0), roadArt.surface, roadArt.surfaceMaterial);
     Part(scene, "Curbs", road->transform(), Vec3(0), roadArt.curbs, roadArt.curbMaterial);
     // A solid slab under the surface holds what falls on the road (the bonus coins).
     Box(road, Vec3(kRoadWidth, 0.4f, kRoadPieceLength), Vec3(0, -0.2f, 0), false);

@@ -194,10 +194,11 @@ TEST(PropScenario, AnEnemyNumberRunsIntoAPipeAndRidesIt) {
 
 TEST(PropScenario, AVelocityChangerMovesForItsTimeAndStops) {
     // 2 s at 3 a second to the side: about 6 units, then it stays.
-    json s = PlayLevel(Level({Placed("VelocityChanger", -1, 30,
-                                     json{{"targetDir", Vec(1, 0, 0)}, {"speed", 3.0f}, {"changeTime", 2.0f}}),
-                              Finish(80)}),
-                       4);
+    json s =
+        PlayLevel(Level({Placed("VelocityChanger", -1, 30,
+                                json{{"targetDir", Vec(1, 0, 0)}, {"speed", 3.0f}, {"changeTime", 2.0f}}),
+                         Finish(80)}),
+                  4);
     std::vector<json> frames;
     json r = RunSimTraced(s, frames);
     ASSERT_EQ(r["track"]["movers"].size(), 1u);

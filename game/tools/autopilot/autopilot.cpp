@@ -138,7 +138,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         engine::GameObject* o = e->gameObject();
         if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
         // Locked in a block: the block stands for it until it drops out.
-        if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken()) continue;
+        if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken())
+            continue;
         if (e->isPassable) {
             add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), 0.5f, true);
         } else {
@@ -184,7 +185,8 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         if (out.size() > before) out.back().inner = static_cast<float>(b->myNumberValue());
     }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 3> kTags{Core::Tags::Money, Core::Tags::Wall, Core::Tags::EnemyMux};
+    constexpr std::array<std::string_view, 3> kTags{Core::Tags::Money, Core::Tags::Wall,
+                                                    Core::Tags::EnemyMux};
     static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
     for (auto& list : tagged) list.clear();
     for (const auto& owned : scene->objects()) {

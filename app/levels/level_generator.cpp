@@ -604,6 +604,12 @@ struct Writer {
             case ObjKind::FakePlayer:
                 Put(Templates::FakePlayer, pos);
                 break;
+            case ObjKind::UTube:
+                Put(Templates::UTube, pos);
+                break;
+            case ObjKind::Pipe:
+                Put(Templates::Pipe, pos);
+                break;
         }
     }
 };

@@ -58,6 +58,8 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
         case ObjKind::Block:
+        case ObjKind::UTube:
+        case ObjKind::Pipe:  // its mouth uses the bullet up
             return true;
         default:
             (void)s;
@@ -86,6 +88,10 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
         case ObjKind::Wall:
             return t.wallHalfWidth;
+        case ObjKind::UTube:
+            return t.uTubeMouthHalfWidth;
+        case ObjKind::Pipe:
+            return t.pipeMouthHalfWidth;
         default:
             return 0.5f;
     }
@@ -96,9 +102,11 @@ float CurrentZ(const RunTuning& t, const TrackObject& o, float time) {
 }
 
 // Where a moving gate may be: anywhere in its travel, so it is treated as covering all of it.
-float LaneDistance(const TrackObject& o, float px) {
+float LaneDistance(const RunTuning& t, const TrackObject& o, float px) {
     if (o.moving) return std::max(0.0f, std::fabs(px - o.x) - o.moveClamp);
-    return std::fabs(px - o.x);
+    // A U-tube takes bullets and is passed through at its mouth, beside its centre.
+    const float x = o.kind == ObjKind::UTube ? o.x + t.uTubeMouthX : o.x;
+    return std::fabs(px - x);
 }
 
 }  // namespace
@@ -183,6 +191,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     run.fireRate = start.fireRate;
     run.range = start.range;
     float rollingUntil = -1;
+    // A pipe ride: over the pipe from rideFrom to rideTo (nothing below is met), then the slide back
+    // to the road down the middle up to slideTo; no firing from rideFrom to slideTo.
+    float rideFrom = -1, rideTo = -1, slideTo = -1;
+    // Bullets on their way back from a U-tube: when each arrives and what it carries.
+    std::vector<std::pair<float, float>> returning;
+    float returnedCarry = 0;
     float nextShot = 0;
     r.minValue = run.value;
     int minAfterLoss = std::numeric_limits<int>::max();
@@ -202,13 +216,29 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         // Time from the step count, so rounding does not drift over a long run.
         const float time = static_cast<float>(step) * kDt;
         const float pz = tuning.runSpeed * time;
-        const float px = PathX(path, pz);
+        const bool riding = pz >= rideFrom && pz < slideTo;
+        const float px = riding && pz >= rideTo ? 0.0f : PathX(path, pz);
         if (pz >= finishZ) break;
+
+        // Bullets back from a U-tube add their value as they reach the number.
+        for (auto it = returning.begin(); it != returning.end();) {
+            if (it->first > time) {
+                ++it;
+                continue;
+            }
+            returnedCarry += it->second;
+            it = returning.erase(it);
+            const float whole = std::floor(returnedCarry);
+            if (whole >= 1) {
+                R::TakeReturnedBullet(run, static_cast<int32_t>(whole));
+                returnedCarry -= whole;
+            }
+        }
 
         // Shots.
         if (time + 1e-6f >= nextShot) {
             nextShot = time + run.fireRate;
-            if (pz >= rollingUntil) {
+            if (pz >= rollingUntil && !riding) {
                 const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
@@ -218,7 +248,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (s.gone || !TakesBullets(o, s)) continue;
                     const float dz = CurrentZ(tuning, o, time) - pz;
                     if (dz < tuning.minShotDistance || dz > reach || dz >= best) continue;
-                    if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + kBulletHalfWidth) continue;
+                    if (LaneDistance(tuning, o, px) >= HalfWidth(tuning, o, s) + kBulletHalfWidth) continue;
+                    // A U-tube's mouth shuts once the number is near: only a bullet that gets
+                    // there before counts.
+                    if (o.kind == ObjKind::UTube &&
+                        dz - tuning.runSpeed * dz / tuning.bulletSpeed < tuning.uTubeShutDistance)
+                        continue;
                     best = dz;
                     target = static_cast<int>(i);
                 }
@@ -254,6 +289,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         case ObjKind::StairGate:
                             s.value = std::max(0.0f, s.value - w);
                             break;
+                        case ObjKind::UTube:
+                            returning.emplace_back(time + best / tuning.bulletSpeed + tuning.uTubeReturnTime,
+                                                   damage);
+                            break;
                         case ObjKind::Block:
                             if (s.brokenBlock) {
                                 // The number that dropped out is an enemy number now.
@@ -285,6 +324,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             }
             const float oz = CurrentZ(tuning, o, time);
             if (pz < oz - kContactDepth) continue;
+            // Passed over in the pipe.
+            if (pz >= rideFrom && pz < rideTo && oz > rideFrom && oz < rideTo) {
+                s.gone = true;
+                continue;
+            }
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
                 s.met = true;
@@ -297,7 +341,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             const float slack = Harmful(o, s) ? kSteeringSlack : -kSteeringSlack;
-            if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack) continue;
+            if (LaneDistance(tuning, o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack)
+                continue;
             out.touched = true;
             out.valueBefore = run.value;
             out.atZ = pz;
@@ -338,6 +383,13 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     break;
                 case ObjKind::Money:
                     ++r.moneyPickups;
+                    break;
+                case ObjKind::Pipe:
+                    if (pz >= slideTo) {
+                        rideFrom = o.z;
+                        rideTo = o.z + tuning.pipeLength;
+                        slideTo = rideTo + tuning.pipeSlide;
+                    }
                     break;
                 case ObjKind::Block:
                     if (!s.brokenBlock) {

@@ -22,7 +22,9 @@
 #include "game/track/enemy_number_controller.h"
 #include "game/track/in_game_block_handler.h"
 #include "game/track/multiplier_gate_controller.h"
+#include "game/track/pipe_controller.h"
 #include "game/track/track_interfaces.h"
+#include "game/track/u_tube_controller.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -183,6 +185,22 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         const size_t before = out.size();
         add(Sighting::Kind::TrackBlock, b->gameObject(), static_cast<float>(b->myValue()), 0.95f, true);
         if (out.size() > before) out.back().inner = static_cast<float>(b->myNumberValue());
+    }
+    std::vector<UTubeController*> tubes;
+    scene->FindObjectsOfType(tubes);
+    for (UTubeController* t : tubes) {
+        engine::Transform* mouth = t->hole.Get();
+        if (t->isClosed || !mouth || !mouth->gameObject()->activeInHierarchy()) continue;
+        add(Sighting::Kind::ReturnTube, mouth->gameObject(), 0, 0.45f, false);
+    }
+    std::vector<PipeController*> pipes;
+    scene->FindObjectsOfType(pipes);
+    for (PipeController* p : pipes) {
+        for (engine::Transform* c : p->transform()->children()) {
+            engine::GameObject* mouth = c->gameObject();
+            if (mouth->CompareTag(Core::Tags::Pipe) && mouth->activeInHierarchy())
+                add(Sighting::Kind::OtherGate, mouth, 0, 0.8f, false);
+        }
     }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
     constexpr std::array<std::string_view, 3> kTags{Core::Tags::Money, Core::Tags::Wall,

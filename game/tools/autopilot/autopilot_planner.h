@@ -20,10 +20,11 @@ struct Sighting {
         FireRateGate,  // `value` fire-rate points (positive shortens the interval)
         RangeGate,     // `value` range points
         ValueGate,     // a jumper or finish gate: passable from `value` on, else it throws the player back
-        OtherGate,     // stair, roll and merge gates: harmless
+        OtherGate,     // stair, roll and merge gates, a pipe's mouth: harmless
         Money,         // a money piece
         Obstacle,      // a shield, wall or block that throws the player back
         Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
+        ReturnTube,    // a U-tube's open mouth: bullets shot into it come back into the value
         TrackBlock,    // a block on the track of `value` with an enemy of `inner` inside: shot open, the
                        // enemy drops out in its place; standing, it throws the player back
     };

@@ -104,3 +104,34 @@ TEST(AutopilotPlanner, StaysPutWhenNothingDiffers) {
     LanePlan plan = PlanLane(Player(10, 1.3f), {});
     EXPECT_FLOAT_EQ(plan.targetX, 1.3f);
 }
+
+TEST(AutopilotPlanner, ATrackBlockIsAnObstacleUntilShotOpenAndThenItsEnemyIsMet) {
+    // Bullets of 5 every 0.1 s, 10 ahead: enough shots land to open a block of 20 but not 500.
+    PlannerInput in = Player(10);
+    in.fireRate = 0.1f;
+    in.myBulletValue = 5;
+    Sighting weak = At(Kind::TrackBlock, -2, 10, 20, true);
+    weak.inner = 8;
+    Sighting strong = At(Kind::TrackBlock, 2, 10, 500, true);
+    strong.inner = 8;
+    std::vector<Sighting> ahead = {weak, strong};
+    LanePlan plan = PlanLane(in, ahead);
+    EXPECT_LE(std::fabs(plan.targetX + 2), 0.9f) << "shoots the weak block open and takes its 8";
+    // An enemy inside that would end the run keeps the body off the block it opens.
+    weak.inner = -40;
+    ahead = {weak, strong};
+    plan = PlanLane(in, ahead);
+    EXPECT_GT(std::fabs(plan.targetX + 2), 0.9f);
+    EXPECT_GT(std::fabs(plan.targetX - 2), 0.9f);
+    EXPECT_TRUE(plan.survives);
+}
+
+TEST(AutopilotPlanner, HeadsForAUTubesMouthWhileItIsOpen) {
+    PlannerInput in = Player(10);
+    in.fireRate = 0.1f;
+    std::vector<Sighting> ahead = {At(Kind::ReturnTube, 1.5f, 12, 0)};
+    EXPECT_LE(std::fabs(PlanLane(in, ahead).targetX - 1.5f), 0.5f + 1e-4f);  // its bullets in the mouth
+    // Within its shut distance it takes no more: nowhere is better than where the body is.
+    ahead = {At(Kind::ReturnTube, 1.5f, 3, 0)};
+    EXPECT_NEAR(PlanLane(in, ahead).targetX, 0.0f, 1e-4f);
+}

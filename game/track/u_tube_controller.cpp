@@ -8,15 +8,6 @@
 
 namespace Halvex::Scripts::Main {
 
-namespace {
-
-engine::Routine KickAfter(engine::Ref<engine::Animator> outlet, float delay) {
-    co_await engine::WaitForSeconds{delay};
-    if (engine::Animator* a = outlet.Get()) a->SetTrigger("Shoot");
-}
-
-}  // namespace
-
 void UTubeController::Start() {
     if (transform()->localScale().x == -1.0f) {
         if (engine::Transform* path = tubePath.Get()) path->SetLocalPosition({0.0045f, 0, 0});
@@ -34,8 +25,10 @@ void UTubeController::Update() {
     if (p && transform()->position().z - p->transform()->position().z < kShutDistance) ShutDownHole();
 }
 
-engine::Routine UTubeController::ShootAnim(float delay) const {
-    return KickAfter(mortarAnim, delay);
+engine::Routine UTubeController::ShootAnim(engine::Animator* outlet, float delay) {
+    engine::Ref<engine::Animator> ref(outlet);
+    co_await engine::WaitForSeconds{delay};
+    if (engine::Animator* a = ref.Get()) a->SetTrigger("Shoot");
 }
 
 void UTubeController::ShutDownHole() {
@@ -67,7 +60,7 @@ void BulletIntoTube(ProjectileController& bullet, const TrackContact& c) {
     auto* tube = OnOrAbove<UTubeController>(c.object);
     if (!tube || tube->isClosed) return;
     bullet.EnterTube(tube->GetTubePath());
-    bullet.StartRoutine(tube->ShootAnim(UTubeController::kTravelSeconds));
+    bullet.StartRoutine(tube->ShootAnim(tube->mortarAnim.Get(), UTubeController::kTravelSeconds));
 }
 
 }  // namespace

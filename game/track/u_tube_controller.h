@@ -43,9 +43,9 @@ public:
     void Update() override;
 
     std::vector<engine::Vec3> GetTubePath() const { return followPosses; }
-    // Waits `delay` seconds, then kicks the outlet. Run by the bullet that entered (it stops with
-    // the bullet); harmless once the tube is gone.
-    engine::Routine ShootAnim(float delay) const;
+    // Waits `delay` seconds, then kicks `outlet` (mortarAnim). Run by the bullet that entered (it
+    // stops with the bullet); it holds the outlet by handle, so it is harmless once the tube is gone.
+    engine::Routine ShootAnim(engine::Animator* outlet, float delay);
     // Once: the shutter closes, the whirlwind stops and the mouth's volume goes.
     void ShutDownHole();
 };

@@ -43,6 +43,7 @@ bool Harmful(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
             return s.value < 0;
         case ObjKind::JumperGate:
+        case ObjKind::Deadzone:
             return true;
         default:
             return false;
@@ -60,6 +61,8 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::Block:
         case ObjKind::UTube:
         case ObjKind::Pipe:  // its mouth uses the bullet up
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
             return true;
         default:
             (void)s;
@@ -92,6 +95,11 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return t.uTubeMouthHalfWidth;
         case ObjKind::Pipe:
             return t.pipeMouthHalfWidth;
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
+            return t.launcherHalfWidth;
+        case ObjKind::Deadzone:
+            return t.deadzoneHalfWidth;
         default:
             return 0.5f;
     }
@@ -293,6 +301,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                             returning.emplace_back(time + best / tuning.bulletSpeed + tuning.uTubeReturnTime,
                                                    damage);
                             break;
+                        case ObjKind::PositiveBomb:
+                            // Launched: its trigger goes, later bullets fly on.
+                            s.value -= w;
+                            if (s.value <= 0) s.gone = true;
+                            break;
                         case ObjKind::Block:
                             if (s.brokenBlock) {
                                 // The number that dropped out is an enemy number now.
@@ -323,6 +336,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             const float oz = CurrentZ(tuning, o, time);
+            if (o.kind == ObjKind::Mortar || o.kind == ObjKind::PositiveBomb) {
+                // A launcher sinks into the road as the player comes near; nothing is touched.
+                if (pz > oz - tuning.launcherSinkDistance) s.gone = true;
+                continue;
+            }
             if (pz < oz - kContactDepth) continue;
             // Passed over in the pipe.
             if (pz >= rideFrom && pz < rideTo && oz > rideFrom && oz < rideTo) {
@@ -391,6 +409,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         slideTo = rideTo + tuning.pipeSlide;
                     }
                     break;
+                case ObjKind::Deadzone:
+                    // The level fails whatever the value.
+                    out.valueAfter = -1;
+                    s.gone = true;
+                    return lose();
                 case ObjKind::Block:
                     if (!s.brokenBlock) {
                         out.blocked = true;

@@ -237,7 +237,9 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
         if (Transform* enemy = number->transform()->GetChild(0))
             handler->number = enemy->gameObject()->GetComponent<M::EnemyNumberController>();
     }
-    return root;
+    // Behaviour complete; left out of the authoring tools until the shipped levels are generated
+    // again with blocks in them (the generator places them as soon as it is offered them).
+    return NotYetPlaced(root);
 }
 
 GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {

@@ -1,5 +1,6 @@
 #include "scene/templates/prop_templates.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -221,9 +222,8 @@ GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
     auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, matMesh->transform());
     pad->anim = anim;
-    // Where the number lands: the player's own height on the road, 12 units on (the level record
-    // moves it).
-    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12))->transform();
+    // Where the number lands: on the road 12 units on (the level record moves it).
+    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0, 12))->transform();
     return root;
 }
 
@@ -343,9 +343,23 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
 GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
     constexpr float kLength = 12.0f;
     constexpr float kBarTop = 0.3f;
+    constexpr float kRampLength = 1.6f;
     GameObject* root = Obj(scene, "Rail", parent);
+    // [0] The volume, at the root's origin (a level entry places the first child): it starts a
+    // little before the bar, so the number is on its own body by the time it meets the bar's end.
+    GameObject* trigger = Obj(scene, "RailTrigger", root->transform());
+    trigger->SetTag(Halvex::Core::Tags::RailTrigger);
+    Box(trigger, Vec3(1.2f, 2.0f, kLength + kRampLength), Vec3(0, 1.0f, (kLength - kRampLength) / 2));
     GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
     Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
+    // The bar's end bends down to the road: the number's foot slides up it onto the bar.
+    const float slope = glm::degrees(std::atan2(kBarTop, kRampLength));
+    GameObject* ramp = Obj(scene, "RailRamp", root->transform(), Vec3(0, kBarTop / 2 - 0.09f, -kRampLength / 2 + 0.05f));
+    ramp->transform()->SetLocalEulerAngles({-slope, 0, 0});
+    Box(ramp, Vec3(0.18f, 0.18f, std::hypot(kRampLength, kBarTop)), Vec3(0), false);
+    GameObject* rampMesh = Obj(scene, "RampMesh", ramp->transform());
+    rampMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(rampMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.16f, std::hypot(kRampLength, kBarTop), 0.16f));
     GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
     barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
     Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.16f, kLength, 0.16f));
@@ -353,11 +367,6 @@ GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
         Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
              RailSteel(), Vec3(0.1f, kBarTop - 0.1f, 0.1f));
     }
-    // The volume starts a little before the bar, so the number is on its own body by the time it
-    // meets the bar's end, and ends with it.
-    GameObject* trigger = Obj(scene, "RailTrigger", root->transform());
-    trigger->SetTag(Halvex::Core::Tags::RailTrigger);
-    Box(trigger, Vec3(1.2f, 2.0f, kLength + 0.5f), Vec3(0, 1.0f, kLength / 2 - 0.25f));
     return root;
 }
 

@@ -53,6 +53,7 @@ inline json ChildPlacement(std::string_view object) {
     if (object == "Money")
         return Placement(Vec(0, 0.5f, 0), Quat(0.707107f, 0, 0, 0.707107f), Vec(0.5f, 0.08f, 0.5f));
     if (object == "Wall") return Placement(Vec(-1.6f, 0, 0));
+    if (object == "ProjectileMultiplier") return Placement(Vec(0, 0.9f, 0), Quat(0.707107f, 0, 0, 0.707107f));
     return Placement(Vec(0, 0, 0));
 }
 

@@ -43,6 +43,7 @@ bool Harmful(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
             return s.value < 0;
         case ObjKind::JumperGate:
+        case ObjKind::Deadzone:
             return true;
         default:
             return false;
@@ -86,6 +87,8 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
         case ObjKind::Wall:
             return t.wallHalfWidth;
+        case ObjKind::Deadzone:
+            return 1.5f;
         default:
             return 0.5f;
     }
@@ -350,6 +353,14 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
                         R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
+                    break;
+                case ObjKind::Deadzone:
+                    R::FallIntoDeadzone(run);
+                    break;
+                case ObjKind::JumperPlatform:
+                case ObjKind::InGameJumper:
+                case ObjKind::Rail:
+                    R::RideOver(run);
                     break;
                 default:
                     break;

@@ -71,6 +71,10 @@ enum class ObjKind {
     BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
     ChestKey,
     Collectable,
+    Deadzone,        // a pit: running into it ends the run
+    JumperPlatform,  // a trampoline: carries the number on (`amount` its arc's height)
+    InGameJumper,    // throws the digits up in place (`amount` the height)
+    Rail,            // a rail the number rides
     Finish,
     FinishBonus,
     FightFinish,

@@ -59,6 +59,8 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
         case ObjKind::Block:
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
             return true;
         default:
             (void)s;
@@ -87,8 +89,11 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
         case ObjKind::Wall:
             return t.wallHalfWidth;
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
+            return t.launcherHalfWidth;
         case ObjKind::Deadzone:
-            return 1.5f;
+            return t.deadzoneHalfWidth;
         default:
             return 0.5f;
     }
@@ -257,6 +262,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         case ObjKind::StairGate:
                             s.value = std::max(0.0f, s.value - w);
                             break;
+                        case ObjKind::PositiveBomb:
+                            // Launched: its trigger goes, later bullets fly on.
+                            s.value -= w;
+                            if (s.value <= 0) s.gone = true;
+                            break;
                         case ObjKind::Block:
                             if (s.brokenBlock) {
                                 // The number that dropped out is an enemy number now.
@@ -287,6 +297,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             const float oz = CurrentZ(tuning, o, time);
+            if (o.kind == ObjKind::Mortar || o.kind == ObjKind::PositiveBomb) {
+                // A launcher sinks into the road as the player comes near; nothing is touched.
+                if (pz > oz - tuning.launcherSinkDistance) s.gone = true;
+                continue;
+            }
             if (pz < oz - kContactDepth) continue;
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
@@ -342,6 +357,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 case ObjKind::Money:
                     ++r.moneyPickups;
                     break;
+                case ObjKind::Deadzone:
+                    // The level fails whatever the value.
+                    R::FallIntoDeadzone(run);
+                    out.valueAfter = -1;
+                    s.gone = true;
+                    return lose();
                 case ObjKind::Block:
                     if (!s.brokenBlock) {
                         out.blocked = true;
@@ -353,9 +374,6 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
                         R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
-                    break;
-                case ObjKind::Deadzone:
-                    R::FallIntoDeadzone(run);
                     break;
                 case ObjKind::JumperPlatform:
                 case ObjKind::InGameJumper:

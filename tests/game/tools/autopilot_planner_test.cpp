@@ -116,11 +116,12 @@ TEST(AutopilotPlanner, StaysOutOfADeadZoneWhateverItsValueAndTakesNoPickupForVal
     LanePlan plan = PlanLane(Player(1000), ahead);
     EXPECT_TRUE(plan.survives);
     EXPECT_GT(std::fabs(plan.targetX), 1.5f + 0.4f);
-    // A key, a collectable, a trampoline: the same score through them as beside them.
+    // A key, a collectable, a trampoline: the same score through them as beside them (each lane
+    // taken from where the body already is, so no move is paid for).
     for (Kind k : {Kind::Pickup, Kind::Ride}) {
         std::vector<Sighting> one = {At(k, 0, 8, 0)};
         bool a = false, b = false;
-        EXPECT_FLOAT_EQ(ScoreLane(Player(10), one, 0, a), ScoreLane(Player(10), one, 2.5f, b));
+        EXPECT_FLOAT_EQ(ScoreLane(Player(10, 0), one, 0, a), ScoreLane(Player(10, 2.5f), one, 2.5f, b));
         EXPECT_TRUE(a && b);
     }
 }

@@ -20,7 +20,9 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
+#include "game/core/transactions.h"
 #include "game/meta/offer_item.h"
+#include "game/meta/shop_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/run_links.h"
 #include "game/track/enemy_number_controller.h"
@@ -222,6 +224,22 @@ bool UIManager::GetLoadingPanelStatus() const {
     return p && p->activeInHierarchy();
 }
 
+bool UIManager::StartScreenFree() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
+    // A scene without a start screen (a screen's own test) has nothing to cover.
+    if (panelMain && !panelMain->activeInHierarchy()) return false;
+    // The wheel switches the start screen's canvas off while it is up.
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr; c && !c->enabled())
+        return false;
+    if (ShopController* shop = ShopController::instance.Get(); shop && shop->IsOpen()) return false;
+    for (const auto* panel : {&panelLoading, &panelSettings, &panelShopOffer, &chestRoomPanel, &startPackPanel,
+                              &multiShotOfferPanel, &panelBonusOffer, &startOfferPanel, &rewardSpinObject,
+                              &fightPanel}) {
+        if (shown(*panel)) return false;
+    }
+    return true;
+}
+
 void UIManager::SetPlayButtonRaycastTarget(bool on) {
     playButtonRaycastTarget_ = on;
     if (auto* b = buttonPlay.Get()) {
@@ -387,7 +405,7 @@ void UIManager::DynamicClaimCallback(int result) {
         StartRoutine(MoneyPackAnimationSystem(true));
         engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed",
                                   LevelNumberForEvents());
-        engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x3_reward");
+        Core::RecordTransaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x3_reward");
         return;
     }
     // Refused: both claims come back; the needle stays frozen, so a second press claims the same.
@@ -415,7 +433,7 @@ void UIManager::GetLevelEndEarn() {
     if (!paid) return;
     StartRoutine(MoneyPackAnimationSystem(false));
     if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::RigidImpact);
-    engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x1");
+    Core::RecordTransaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x1");
 }
 
 std::optional<int> UIManager::PayLevelEnd(int amount) {

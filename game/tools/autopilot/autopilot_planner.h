@@ -27,6 +27,9 @@ struct Sighting {
         ReturnTube,    // a U-tube's open mouth: bullets shot into it come back into the value
         TrackBlock,    // a block on the track of `value` with an enemy of `inner` inside: shot open, the
                        // enemy drops out in its place; standing, it throws the player back
+        Deadzone,      // a pit: running into it ends the run
+        Pickup,        // a chest key or a collectable shop item: worth nothing to the value
+        Ride,          // a trampoline or a rail: carries the number on, its value as it was
     };
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)

@@ -134,6 +134,7 @@ TEST(AutopilotPlanner, HeadsForAUTubesMouthWhileItIsOpen) {
     // Within its shut distance it takes no more: nowhere is better than where the body is.
     ahead = {At(Kind::ReturnTube, 1.5f, 3, 0)};
     EXPECT_NEAR(PlanLane(in, ahead).targetX, 0.0f, 1e-4f);
+}
 
 TEST(AutopilotPlanner, StaysOutOfADeadZoneWhateverItsValueAndTakesNoPickupForValue) {
     // A dead zone straight ahead ends any run, however strong the number.

@@ -359,6 +359,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     break;
                 case ObjKind::Deadzone:
                     // The level fails whatever the value.
+                    R::FallIntoDeadzone(run);
                     out.valueAfter = -1;
                     s.gone = true;
                     return lose();
@@ -373,6 +374,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
                         R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
+                    break;
+                case ObjKind::JumperPlatform:
+                case ObjKind::InGameJumper:
+                case ObjKind::Rail:
+                    R::RideOver(run);
                     break;
                 default:
                     break;

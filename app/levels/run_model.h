@@ -79,6 +79,9 @@ enum class ObjKind {
     Deadzone,      // a pit: running into it fails the level
     ChestKey,
     Collectable,
+    JumperPlatform,  // a trampoline: carries the number on (`amount` its arc's height)
+    InGameJumper,    // throws the digits up in place (`amount` the height)
+    Rail,            // a rail the number rides
     Finish,
     FinishBonus,
     FightFinish,

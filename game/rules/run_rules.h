@@ -29,6 +29,7 @@ struct RunState {
     float range = 1.0f;       // seconds a bullet lives
     Form form = Form::Number;
     int32_t stack = 0;  // small numbers collected and not yet merged into the value
+    bool fell = false;  // fell into a dead zone: the run is over whatever the value
 };
 
 // The status limits: fire interval and range stay inside these after every gate.
@@ -142,9 +143,22 @@ constexpr bool Fires(const RunState& s) {
     return s.form == Form::Number;
 }
 
-// The run is lost once the value is below zero.
+// A dead zone ends the run whatever the value.
+inline void FallIntoDeadzone(RunState& s) {
+    s.fell = true;
+}
+
+// A chest key and a collectable shop item are worth nothing to the run's numbers (the key fills
+// the chest room's counter, the item is tried on): taking one changes nothing here.
+inline void TakePickup(RunState&) {}
+
+// Trampolines and rails carry the number on and set it down on the road again, its numbers as
+// they were.
+inline void RideOver(RunState&) {}
+
+// The run is lost once the value is below zero, or the number fell into a dead zone.
 constexpr bool IsLost(const RunState& s) {
-    return s.value < 0;
+    return s.value < 0 || s.fell;
 }
 
 // ---- What bullets do to track objects ----

@@ -1,5 +1,6 @@
 #include "scene/templates/prop_templates.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -42,7 +43,7 @@ const art::PropArt& P() {
 
 // Brushed steel for the rail (shared by every rail).
 const engine::MaterialPtr& RailSteel() {
-    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.78f, 0.8f, 0.86f, 1}, "RailSteel");
+    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.45f, 0.5f, 0.62f, 1}, "RailSteel");
     return steel;
 }
 
@@ -221,9 +222,8 @@ GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
     auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, matMesh->transform());
     pad->anim = anim;
-    // Where the number lands: the player's own height on the road, 12 units on (the level record
-    // moves it).
-    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12))->transform();
+    // Where the number lands: on the road 12 units on (the level record moves it).
+    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0, 12))->transform();
     return root;
 }
 
@@ -311,15 +311,21 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
     Part(scene, "Digit", skin->transform(), Vec3(0, 0.05f, 0), art::Art().characters.digitMeshes[7],
          art::MakeLitMaterial({1, 1, 1, 1}, "CollectableSkin"), Vec3(0.8f));
     skin->SetActive(false);
-    // A trail: a ribbon of it drawn by a point circling the pedestal's axis as the display turns.
-    GameObject* trail = Obj(scene, "Trail", turn->transform());
-    GameObject* tip = Obj(scene, "TrailTip", trail->transform(), Vec3(0.45f, 0.35f, 0));
+    // A trail: a ring of it facing the player, drawn by a point circling in front of the pedestal.
+    GameObject* trail = Obj(scene, "Trail", root->transform(), Vec3(0, 1.15f, 0));
+    engine::DoLocalRotate(trail->transform(), {0, 0, 360}, 1.1f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    GameObject* tip = Obj(scene, "TrailTip", trail->transform(), Vec3(0.42f, 0, 0));
     auto* ribbon = tip->AddComponent<engine::TrailRenderer>();
-    ribbon->time = 0.9f;
-    ribbon->startWidth = 0.35f;
-    ribbon->endWidth = 0.1f;
-    ribbon->minVertexDistance = 0.05f;
-    ribbon->material = std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "CollectableTrail");
+    ribbon->time = 1.0f;
+    ribbon->startWidth = 0.32f;
+    ribbon->endWidth = 0.12f;
+    ribbon->endColor = {1, 1, 1, 0.5f};
+    ribbon->minVertexDistance = 0.04f;
+    ribbon->normal = {0, 0, -1};
+    ribbon->material =
+        std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "CollectableTrail");
     trail->SetActive(false);
     // A pet: the pet's model is made under it.
     GameObject* pet = Obj(scene, "Pet", turn->transform());
@@ -343,21 +349,30 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
 GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
     constexpr float kLength = 12.0f;
     constexpr float kBarTop = 0.3f;
+    constexpr float kRampLength = 1.6f;
     GameObject* root = Obj(scene, "Rail", parent);
-    GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
-    Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
-    GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
-    barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
-    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.16f, kLength, 0.16f));
-    for (float z = 1.0f; z < kLength; z += 2.5f) {
-        Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
-             RailSteel(), Vec3(0.1f, kBarTop - 0.1f, 0.1f));
-    }
-    // The volume starts a little before the bar, so the number is on its own body by the time it
-    // meets the bar's end, and ends with it.
+    // [0] The volume, at the root's origin (a level entry places the first child): it starts a
+    // little before the bar, so the number is on its own body by the time it meets the bar's end.
     GameObject* trigger = Obj(scene, "RailTrigger", root->transform());
     trigger->SetTag(Halvex::Core::Tags::RailTrigger);
-    Box(trigger, Vec3(1.2f, 2.0f, kLength + 0.5f), Vec3(0, 1.0f, kLength / 2 - 0.25f));
+    Box(trigger, Vec3(1.2f, 2.0f, kLength + kRampLength), Vec3(0, 1.0f, (kLength - kRampLength) / 2));
+    GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
+    Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
+    // The bar's end bends down to the road: the number's foot slides up it onto the bar.
+    const float slope = glm::degrees(std::atan2(kBarTop, kRampLength));
+    GameObject* ramp = Obj(scene, "RailRamp", root->transform(), Vec3(0, kBarTop / 2 - 0.09f, -kRampLength / 2 + 0.05f));
+    ramp->transform()->SetLocalEulerAngles({-slope, 0, 0});
+    Box(ramp, Vec3(0.18f, 0.18f, std::hypot(kRampLength, kBarTop)), Vec3(0), false);
+    GameObject* rampMesh = Obj(scene, "RampMesh", ramp->transform());
+    rampMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(rampMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, std::hypot(kRampLength, kBarTop), 0.2f));
+    GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
+    barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, kLength, 0.2f));
+    for (float z = 1.0f; z < kLength; z += 2.5f) {
+        Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
+             RailSteel(), Vec3(0.14f, kBarTop - 0.1f, 0.14f));
+    }
     return root;
 }
 

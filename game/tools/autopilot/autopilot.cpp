@@ -173,8 +173,10 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         }
     }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 4> kTags{Core::Tags::Money, Core::Tags::Wall,
-                                                    Core::Tags::InGameBlock, Core::Tags::EnemyMux};
+    constexpr std::array<std::string_view, 9> kTags{
+        Core::Tags::Money,    Core::Tags::Wall,           Core::Tags::InGameBlock,
+        Core::Tags::EnemyMux, Core::Tags::Deadzone,       Core::Tags::ChestKey,
+        Core::Tags::CollectableShopItem, Core::Tags::JumperPlatform, Core::Tags::InGameJumper};
     static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
     for (auto& list : tagged) list.clear();
     for (const auto& owned : scene->objects()) {
@@ -191,6 +193,13 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     for (engine::GameObject* o : tagged[3]) {
         if (auto* mux = o->GetComponent<IEnemyMux>())
             add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);
+    }
+    for (engine::GameObject* o : tagged[4]) add(Sighting::Kind::Deadzone, o, 0, 1.5f, false);
+    for (size_t k : {5, 6}) {
+        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Pickup, o, 0, 0.5f, false);
+    }
+    for (size_t k : {7, 8}) {
+        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Ride, o, 0, 0.7f, false);
     }
     std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) { return a.ahead < b.ahead; });
 }

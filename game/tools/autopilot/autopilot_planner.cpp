@@ -100,6 +100,15 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
             case Sighting::Kind::Obstacle:
                 bonus -= kObstacleCost;
                 break;
+            case Sighting::Kind::Deadzone:
+                Rules::FallIntoDeadzone(run);
+                break;
+            case Sighting::Kind::Pickup:
+                if (sure) Rules::TakePickup(run);
+                break;
+            case Sighting::Kind::Ride:
+                if (sure) Rules::RideOver(run);
+                break;
             case Sighting::Kind::Block: {
                 // A block still standing ends the run where it stands; every block shot open
                 // on the way is a stage further and its money.

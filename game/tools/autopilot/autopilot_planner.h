@@ -24,6 +24,9 @@ struct Sighting {
         Money,         // a money piece
         Obstacle,      // a shield, wall or block that throws the player back
         Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
+        Deadzone,      // a pit: running into it ends the run
+        Pickup,        // a chest key or a collectable shop item: worth nothing to the value
+        Ride,          // a trampoline or a rail: carries the number on, its value as it was
     };
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)

@@ -104,3 +104,24 @@ TEST(AutopilotPlanner, StaysPutWhenNothingDiffers) {
     LanePlan plan = PlanLane(Player(10, 1.3f), {});
     EXPECT_FLOAT_EQ(plan.targetX, 1.3f);
 }
+
+TEST(AutopilotPlanner, StaysOutOfADeadZoneWhateverItsValueAndTakesNoPickupForValue) {
+    // A dead zone straight ahead ends any run, however strong the number.
+    Sighting pit = At(Kind::Deadzone, 0, 8, 0);
+    pit.halfWidth = 1.5f;
+    std::vector<Sighting> ahead = {pit};
+    bool survives = true;
+    ScoreLane(Player(1000), ahead, 0, survives);
+    EXPECT_FALSE(survives);
+    LanePlan plan = PlanLane(Player(1000), ahead);
+    EXPECT_TRUE(plan.survives);
+    EXPECT_GT(std::fabs(plan.targetX), 1.5f + 0.4f);
+    // A key, a collectable, a trampoline: the same score through them as beside them (each lane
+    // taken from where the body already is, so no move is paid for).
+    for (Kind k : {Kind::Pickup, Kind::Ride}) {
+        std::vector<Sighting> one = {At(k, 0, 8, 0)};
+        bool a = false, b = false;
+        EXPECT_FLOAT_EQ(ScoreLane(Player(10, 0), one, 0, a), ScoreLane(Player(10, 2.5f), one, 2.5f, b));
+        EXPECT_TRUE(a && b);
+    }
+}

@@ -45,6 +45,7 @@ void BuildCoreServices(engine::Scene& scene) {
     data->CharacterData = data->allCharacterSets.empty() ? nullptr : data->allCharacterSets.front();
     data->EnemyData = EnemyCharacterSet();
     for (const auto& t : art::Art().textures.trails) data->trailTextures.push_back(t);
+    data->allPets = PetTemplateNames();
     // Skin k + 1 as a track collectable shows it: its look of the digit 7 the display draws (skin 0,
     // the plain look, is never collected).
     const auto& skins = art::PlayerSkins();

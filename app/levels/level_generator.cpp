@@ -665,6 +665,15 @@ struct Writer {
             case ObjKind::Collectable:
                 Put(Templates::CollectableShopItem, pos, {}, false);
                 break;
+            case ObjKind::JumperPlatform:
+                Put(Templates::JumperPlatform, pos, Json{{"jumpPower", o.amount > 0 ? o.amount : 3.0f}}.dump());
+                break;
+            case ObjKind::InGameJumper:
+                Put(Templates::InGameJumper, pos, Json{{"jumpPower", o.amount > 0 ? o.amount : 3.0f}}.dump());
+                break;
+            case ObjKind::Rail:
+                Put(Templates::Rail, pos);
+                break;
             case ObjKind::Finish:
                 Put(Templates::Finish, pos);
                 break;
@@ -676,6 +685,12 @@ struct Writer {
                 break;
             case ObjKind::FakePlayer:
                 Put(Templates::FakePlayer, pos);
+                break;
+            case ObjKind::UTube:
+                Put(Templates::UTube, pos);
+                break;
+            case ObjKind::Pipe:
+                Put(Templates::Pipe, pos);
                 break;
         }
     }

@@ -213,6 +213,14 @@ void LevelManager::GetLevelCount() {
 
 void LevelManager::ShowOffer() {
     auto* ui = CORE::UI.Get();
+    // An offer never covers another screen: while the player is in the shop, the pet screen, the
+    // settings or the wheel, the offer waits until the start screen is back (the play button stays
+    // off meanwhile, so the level cannot start past it).
+    if (ui && !ui->GetLoadingPanelStatus() && !ui->StartScreenFree() && CORE::Data &&
+        CORE::Data->GameState() == GameStates::PreGame) {
+        Invoke([this] { ShowOffer(); }, kOfferRetry);
+        return;
+    }
     // A special level shows no offer: the fight level's flag is cleared a second into the scene,
     // about when this runs, so the level built is what counts; a bonus level may be taken from its
     // start-screen button before this runs.

@@ -89,7 +89,9 @@ public:
     void GetLevelCount();
     // The start-screen offer: at most one, the first whose every-Nth rate matches, unless the
     // loading panel is up or a fight level is due; the play button takes touches again after.
+    // While another screen covers the start screen it waits, looking again every kOfferRetry s.
     void ShowOffer();
+    static constexpr float kOfferRetry = 0.1f;
     // The play button: OnGame, the in-game screen, the player's firing, level milestones.
     void StartGame();
     // The level was won / lost; each acts only while playing, so a level ends once.

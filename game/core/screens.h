@@ -64,6 +64,10 @@ public:
     // ---- Entry points ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
     virtual bool GetLoadingPanelStatus() const = 0;
+    // Whether the start screen is up with nothing over it (no shop, pet screen, settings, wheel,
+    // chest room or other offer): where a start offer may appear. An offer that is due while the
+    // player is elsewhere waits for this.
+    virtual bool StartScreenFree() const { return true; }
     // Whether the play button's image takes touches (off while the start offers are being chosen).
     virtual void SetPlayButtonRaycastTarget(bool on) = 0;
     // The play button was pressed and the level runs: the in-game screen.

@@ -26,13 +26,7 @@ class OfferLinks {
 public:
     // UIManager::CheckOfferItemClick: a card of this pack was claimed.
     static inline std::function<void(ItemPacks)> checkOfferItemClick;
-    // UpgradeController::SetActiveUpgrades(0, false): the upgrade buttons redraw after the start
-    // offer raised a level; empty while the scene has no upgrade buttons.
-    static inline std::function<void()> setActiveUpgrades;
-    static void Reset() {
-        checkOfferItemClick = nullptr;
-        setActiveUpgrades = nullptr;
-    }
+    static void Reset() { checkOfferItemClick = nullptr; }
 };
 
 class OfferItem : public engine::Component {

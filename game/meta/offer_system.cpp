@@ -9,6 +9,7 @@
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_number_controller.h"
 #include "game/meta/offer_rules.h"
+#include "game/player/pet_controller.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -126,8 +127,10 @@ void ShopOfferSystem::SetScene(int itemID, int itemType) {
             for (size_t i = 0; i < allPets.size(); ++i)
                 Show(allPets[i].Get(), i == static_cast<size_t>(itemID));
             if (!model) break;
-            if (startShowRoomFire) {
-                startShowRoomFire(*this, model, itemID);
+            // The show room's own pet component (under this object) fires sideways for display.
+            if (auto* pet = gameObject()->GetComponentInChildren<PetController>(true)) {
+                pet->activePetObject = model;
+                pet->StartShowRoomFire(itemID);
             } else if (auto* a = model->GetComponentInChildren<engine::Animator>()) {
                 a->CrossFade("sprint", 0.1f);
             }

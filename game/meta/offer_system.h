@@ -9,7 +9,6 @@
 // Both register a static instance when created and live for one scene.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -64,11 +63,6 @@ public:
     // Pet models by pet index.
     std::vector<engine::Ref<engine::GameObject>> allPets;
     engine::Ref<engine::TrailRenderer> trailTR;
-
-    // The pet's show-room firing (the pet's own component, under this object); empty: the model
-    // only trots.
-    static inline std::function<void(ShopOfferSystem& room, engine::GameObject* model, int itemID)>
-        startShowRoomFire;
 
     void Awake() override;
 

@@ -160,6 +160,9 @@ void ShopController::Awake() {
         ShopController* s = instance.Get();
         return s ? static_cast<int>(s->Items(static_cast<ItemType>(type)).size()) : 0;
     };
+    Halvex::Core::ShopLink::select = [](Halvex::Core::ShopItemType type, int index) {
+        if (ShopController* s = instance.Get()) s->ChangeSelected(static_cast<ItemType>(type), index);
+    };
 }
 
 void ShopController::OnDestroy() {
@@ -419,10 +422,43 @@ void ShopController::ItemUnlockRewardCallback(int result) {
 // ---------------------------------------------------------------------------------------------
 // Screens
 
+// Shows a shop screen with its motion (at once when it has none).
+void ShopController::OpenScreen(const engine::Ref<engine::GameObject>& panel) {
+    engine::GameObject* p = panel.Get();
+    if (!p) return;
+    if (auto* motion = p->GetComponent<ShopPanelMotion>()) {
+        motion->Open();
+    } else {
+        p->SetActive(true);
+    }
+}
+
+// Hides a shop screen with its motion; `done` runs once it is hidden.
+void ShopController::CloseScreen(const engine::Ref<engine::GameObject>& panel, std::function<void()> done) {
+    engine::GameObject* p = panel.Get();
+    auto* motion = p ? p->GetComponent<ShopPanelMotion>() : nullptr;
+    if (motion) {
+        motion->Close(std::move(done));
+        return;
+    }
+    if (p) p->SetActive(false);
+    if (done) done();
+}
+
+bool ShopController::IsOpen() const {
+    for (const auto* panel : {&shopPanel, &petShopPanel}) {
+        engine::GameObject* p = panel->Get();
+        if (!p || !p->activeInHierarchy()) continue;
+        auto* motion = p->GetComponent<ShopPanelMotion>();
+        if (!motion || !motion->closing()) return true;
+    }
+    return false;
+}
+
 void ShopController::OpenShopPanel() {
     SetActive(shopCamera, true);
     UpdatePanels();
-    SetActive(shopPanel, true);
+    OpenScreen(shopPanel);
     SetActive(startPanel, false);
     SelectTopPanel(0);
 }
@@ -436,6 +472,7 @@ void ShopController::SelectTopPanel(int index) {
         if (ShopTab* tab = allTopButtons[old].Get()) tab->Play("closeShopButton");
     }
     SetActive(allPanels[static_cast<size_t>(index)], true);
+    SlideInPage(allPanels[static_cast<size_t>(index)].Get(), index > selectedTopPanel ? 1 : -1);
     if (static_cast<size_t>(index) < allTopButtons.size()) {
         if (ShopTab* tab = allTopButtons[static_cast<size_t>(index)].Get()) tab->Play("openShopButton");
     }
@@ -445,21 +482,25 @@ void ShopController::SelectTopPanel(int index) {
 
 void ShopController::BacktoMenu() {
     UpdatePanels();
-    SetActive(shopCamera, false);
-    SetActive(shopPanel, false);
+    engine::Ref<ShopController> self(this);
+    CloseScreen(shopPanel, [self] {
+        if (ShopController* s = self.Get()) SetActive(s->shopCamera, false);
+    });
     SetActive(startPanel, true);
 }
 
 void ShopController::OpenPetShopPanel() {
     RefreshKind(ItemType::Pet);
     SetActive(petScene, true);
-    SetActive(petShopPanel, true);
+    OpenScreen(petShopPanel);
     SetActive(startPanel, false);
 }
 
 void ShopController::BackFromPetPanel() {
     RefreshKind(ItemType::Pet);
-    SetActive(petScene, false);
-    SetActive(petShopPanel, false);
+    engine::Ref<ShopController> self(this);
+    CloseScreen(petShopPanel, [self] {
+        if (ShopController* s = self.Get()) SetActive(s->petScene, false);
+    });
     SetActive(startPanel, true);
 }

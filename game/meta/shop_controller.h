@@ -22,6 +22,7 @@
 // have none.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,8 @@ public:
     void OnDestroy() override;
 
     // ---- Screens (buttons) ----
+    // The shop or the pet screen is on screen (and not on its way out).
+    bool IsOpen() const;
     void OpenShopPanel();
     void SelectTopPanel(int index);
     void BacktoMenu();
@@ -117,6 +120,8 @@ public:
     static void ApplyFirstRunDefaults();
 
 private:
+    void OpenScreen(const engine::Ref<engine::GameObject>& panel);
+    void CloseScreen(const engine::Ref<engine::GameObject>& panel, std::function<void()> done);
     void RefreshKind(ItemType type);
     void ApplySelected(ItemType type, int index);
     void Preview(ItemType type, int index);

@@ -8,6 +8,7 @@
 // tab button of the shop screen, with the open and closed looks the shop plays on it.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/object/component.h"
@@ -33,15 +34,52 @@ public:
     void OnPress();
 };
 
+// A tab button. Play("openShopButton") lifts it, grows it and warms its colour; "closeShopButton"
+// lowers it back into the row, its size and cool colour again, each a short tween. `animate`
+// false puts it in the look at once (how the screen is built).
 class ShopTab : public engine::Component {
 public:
-    // "openShopButton" or "closeShopButton".
-    void Play(std::string_view clip);
+    static constexpr float kLift = 18;       // canvas units the open tab rises
+    static constexpr float kOpenScale = 1.1f;
+    static constexpr float kOpenTime = 0.24f;
+    static constexpr float kCloseTime = 0.18f;
+
+    void Play(std::string_view clip, bool animate = true);
     bool isOpen() const { return open_; }
 
 private:
     bool open_ = false;
+    bool rested_ = false;
+    float restY_ = 0;
 };
+
+// How a shop screen comes and goes: Open fades its panel in while its sheet (the card) rises from
+// below into place with a slight overshoot (its buttons take presses once it is in place); Close
+// fades it out while the sheet drops, then hides the panel and runs `done`. A panel that is
+// closing takes no taps; opening again midway turns it
+// round; opening a panel that is up already does nothing. `closing()` is true from Close until the
+// panel is hidden.
+class ShopPanelMotion : public engine::Component {
+public:
+    static constexpr float kOpenTime = 0.25f;
+    static constexpr float kCloseTime = 0.2f;
+    static constexpr float kDrop = 260;  // canvas units below its place the sheet starts and ends
+
+    engine::Ref<engine::GameObject> sheet;
+
+    void Open();
+    void Close(std::function<void()> done);
+    bool closing() const { return closing_; }
+
+private:
+    bool rested_ = false;
+    float restY_ = 0;
+    bool closing_ = false;
+};
+
+// The page of a tab comes in from the side it lies on (a tab to the right slides in from the
+// right) while it fades in.
+void SlideInPage(engine::GameObject* page, int direction);
 
 // PetShopSystem: the pet screen's 3D scene — one model per pet, the chosen one shown.
 class PetShopSystem : public engine::Component {

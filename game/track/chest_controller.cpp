@@ -19,6 +19,7 @@
 #include "game/core/game_data.h"
 #include "game/core/keys.h"
 #include "game/core/screens.h"
+#include "game/player/pet_controller.h"
 #include "game/player/player_controller.h"
 
 namespace Halvex::Scripts::Main {
@@ -147,14 +148,59 @@ void ChestPrizeSystem::SetScene(int prizeNo, int itemID, int itemType) {
             if (prizeNo >= 0 && static_cast<size_t>(prizeNo) < allPets.size()) {
                 const auto& pets = allPets[static_cast<size_t>(prizeNo)];
                 const int i = itemID - 1;
-                if (i >= 0 && static_cast<size_t>(i) < pets.size())
-                    Show(pets[static_cast<size_t>(i)].Get(), true);
+                engine::GameObject* model =
+                    i >= 0 && static_cast<size_t>(i) < pets.size() ? pets[static_cast<size_t>(i)].Get() : nullptr;
+                Show(model, true);
+                // The prize view's pet companion wears the won model.
+                if (auto* companion = gameObject()->GetComponentInChildren<PetController>(true))
+                    companion->activePetObject = model;
             }
             if (auto* t = At(petTexts, prizeNo)) {
                 t->SetText("宠物 " + std::to_string(itemID));
                 FadeIn(t);
             }
             break;
+        }
+    }
+}
+
+void ChestPrizeSystem::PlayOpening() {
+    constexpr float kPop = 0.45f, kStagger = 0.15f, kSpin = 3.2f, kBob = 0.12f, kBobTime = 0.9f;
+    for (size_t k = 0; k < prizes.size(); ++k) {
+        engine::GameObject* slot = prizes[k].Get();
+        if (!slot) continue;
+        engine::Transform* st = slot->transform();
+        for (size_t c = 0; c < st->childCount(); ++c) {
+            engine::Transform* shown = st->GetChild(c);
+            // The slot's displays; the texts under it fade in on their own.
+            if (!shown->gameObject()->activeSelf() || shown->gameObject()->GetComponent<engine::TextMesh>()) continue;
+            const bool coin = shown->gameObject() == At(moneyObject, static_cast<int>(k));
+            const float delay = 0.2f + kStagger * static_cast<float>(k);
+            engine::Tweens::Kill(shown);
+            const glm::vec3 rest = shown->localPosition();
+            shown->SetLocalScale(glm::vec3(0));
+            engine::DoScale(shown, 1.0f, kPop).SetEase(engine::Ease::OutBack).SetDelay(delay).SetTarget(shown);
+            engine::DoLocalMoveY(shown, rest.y + kBob, kBobTime)
+                .SetEase(engine::Ease::InOutSine)
+                .SetDelay(delay + kPop)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetTarget(shown);
+            if (!coin) {
+                shown->SetLocalEulerAngles(glm::vec3(0, -30, 0));
+                engine::DoLocalRotate(shown, glm::vec3(0, 30, 0), 1.4f, engine::RotateMode::FastBeyond360)
+                    .SetEase(engine::Ease::InOutSine)
+                    .SetLoops(-1, engine::LoopType::Yoyo)
+                    .SetTarget(shown);
+                std::vector<engine::Animator*> animators;
+                shown->gameObject()->GetComponentsInChildren(animators, true);
+                for (engine::Animator* a : animators) a->CrossFade("sprint", 0.1f);
+            } else {
+                shown->SetLocalEulerAngles(glm::vec3(0));
+                engine::DoLocalRotate(shown, glm::vec3(0, 360, 0), kSpin, engine::RotateMode::FastBeyond360)
+                    .SetEase(engine::Ease::Linear)
+                    .SetLoops(-1, engine::LoopType::Restart)
+                    .SetTarget(shown);
+            }
         }
     }
 }
@@ -250,6 +296,7 @@ void ChestController::OpenPrizes() {
         }
     }
     PlayPrizeObjectAnims();
+    if (auto* prizes = chestPrizes.Get()) prizes->PlayOpening();
     if (auto* bg = backGround.Get()) {
         FadeSprite(bg, 0.5f, 0.5f).SetDelay(1.0f);
     }

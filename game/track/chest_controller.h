@@ -4,6 +4,8 @@
 // the finish line, is less than 5 units away; then it shows its three prizes (ChestPrizeSystem),
 // scatters its money, stops the player for its victory dance, grants the prizes 2 s later with
 // the prize panel, and the next chest of the list becomes current ("CurrentChestIndex" + 1).
+// The opening cuts to the prize view: `vaultCam` is a camera drawn over the game camera that
+// frames the three prizes where they come to rest, spread and risen above the chest.
 //
 // Every chest opens and pays once: hits after the opening do nothing, and the prizes are granted
 // by the first pay-out only.
@@ -52,6 +54,10 @@ public:
 
     void Awake() override;
     void SetScene(int prizeNo, int itemID, int itemType);
+    // The prizes' opening animation, on what each slot shows (the slot itself travels with the
+    // chest's spread and rise): each pops up from nothing in turn, then turns slowly and bobs;
+    // a pet turns to and fro at a trot instead of spinning.
+    void PlayOpening();
 
 private:
     void FadeIn(engine::TextMesh* text);

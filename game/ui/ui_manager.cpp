@@ -22,6 +22,7 @@
 #include "game/core/sfx_manager.h"
 #include "game/core/transactions.h"
 #include "game/meta/offer_item.h"
+#include "game/meta/shop_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/run_links.h"
 #include "game/track/enemy_number_controller.h"
@@ -221,6 +222,22 @@ void UIManager::ShowPrivacySettings() {
 bool UIManager::GetLoadingPanelStatus() const {
     auto* p = panelLoading.Get();
     return p && p->activeInHierarchy();
+}
+
+bool UIManager::StartScreenFree() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
+    // A scene without a start screen (a screen's own test) has nothing to cover.
+    if (panelMain && !panelMain->activeInHierarchy()) return false;
+    // The wheel switches the start screen's canvas off while it is up.
+    if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr; c && !c->enabled())
+        return false;
+    if (ShopController* shop = ShopController::instance.Get(); shop && shop->IsOpen()) return false;
+    for (const auto* panel : {&panelLoading, &panelSettings, &panelShopOffer, &chestRoomPanel, &startPackPanel,
+                              &multiShotOfferPanel, &panelBonusOffer, &startOfferPanel, &rewardSpinObject,
+                              &fightPanel}) {
+        if (shown(*panel)) return false;
+    }
+    return true;
 }
 
 void UIManager::SetPlayButtonRaycastTarget(bool on) {

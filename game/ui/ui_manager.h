@@ -74,6 +74,7 @@ public:
     // ---- Panels ----
     engine::Ref<engine::GameObject> mainCanvas;
     engine::Ref<engine::GameObject> panelMain;
+    engine::Ref<engine::GameObject> panelSettings;
     engine::Ref<engine::GameObject> panelGame;
     engine::Ref<engine::GameObject> panelSuccess;
     engine::Ref<engine::GameObject> panelFail;
@@ -181,6 +182,7 @@ public:
     // ---- What other parts call ----
     // Whether the loading panel is still up (it covers the start screen on a run's first scene).
     bool GetLoadingPanelStatus() const override;
+    bool StartScreenFree() const override;
     // Whether the play button's image takes touches (off while the start offers are being chosen).
     void SetPlayButtonRaycastTarget(bool on) override;
     bool playButtonRaycastTarget() const { return playButtonRaycastTarget_; }

@@ -22,6 +22,7 @@
 #include "game/meta/offer_rules.h"
 #include "game/meta/offer_system.h"
 #include "game/meta/shop_item_keys.h"
+#include "game/meta/upgrade_controller.h"
 #include "game/player/player_controller.h"
 #include "game/ui/panel_tweens.h"
 #include "game/ui/ui_manager.h"
@@ -167,7 +168,7 @@ void UIManager::StartOfferRewardCallBack(int result) {
     const int b = std::clamp(S().GetInt(Keys::UpgradeLevelButton(upgrade), 1), 1, kUpgradeMaxLevel);
     const int added = std::min(b + OfferRules::StartOfferRewardLevel(), kUpgradeMaxLevel) - b;
     S().SetInt(Keys::UpgradeLevelButton(upgrade), b + added);
-    if (OfferLinks::setActiveUpgrades) OfferLinks::setActiveUpgrades();
+    if (auto* upgrades = UpgradeController::Instance.Get()) upgrades->SetActiveUpgrades(0, false);
     Show(panelUpgradeContainer.Get());
     const int e = S().GetInt(Keys::UpgradeLevel(upgrade), 1);
     const int step = upgrade == 0 ? GameData::Bullet_Upgrade_Increase_Value() : 1;
@@ -308,7 +309,15 @@ void UIManager::ShopOfferCallback(int result) {
         if (UIManager* ui = self.Get()) ui->CloseShopOfferPanel();
     });
     engine::Analytics::Custom("RW_ShopOffer_LevelEnd", EventLevel());
-    ShopItemKeys::Select(collectedItemType, collectedItemID);
+    // The shop, when the scene has one, selects it and dresses the number at once; the keys are
+    // what it writes either way.
+    const auto kind = collectedItemType == 0   ? Core::ShopItemType::Skin
+                      : collectedItemType == 1 ? Core::ShopItemType::Trail
+                                               : Core::ShopItemType::Pet;
+    if (Core::ShopLink::select)
+        Core::ShopLink::select(kind, collectedItemID);
+    else
+        ShopItemKeys::Select(static_cast<int>(kind), collectedItemID);
     const char* name = collectedItemType == 0 ? "RW_Skin" : collectedItemType == 1 ? "RW_Trail" : "RW_Pet";
     engine::EventParams params;
     params.Add("Location", "LevelEnd");

@@ -3,12 +3,16 @@
 #include <string>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/render/components.h"
+#include "engine/render/frame.h"
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
+#include "game/player/pet_controller.h"
 #include "game/track/chest_controller.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
 #include "scene/art/skins.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/templates/template_kit.h"
 
 namespace dd {
@@ -24,6 +28,12 @@ namespace M = Halvex::Scripts::Main;
 constexpr float kChestScale = 1.8f;
 constexpr int kMoneyPieces = 8;
 constexpr int kPrizeSlots = 3;
+// Where the prizes come to rest in the chest's space (ChestController::PlayPrizeObjectAnims: the
+// slots start at y 1.2, z 0 and end 3 units in front, at height 3.5), and how far in front of
+// that row the prize view's camera stands.
+constexpr float kPrizeRestY = 3.5f;
+constexpr float kPrizeRestZ = -3.0f;
+constexpr float kVaultCamDistance = 4.2f;
 
 engine::MaterialPtr Lit(glm::vec4 color, const char* name) {
     return std::make_shared<engine::Material>(engine::ShaderKind::Lit, color, name);
@@ -37,7 +47,7 @@ GameObject* PrizeSlot(engine::Scene& scene, Transform* parent, int slot, M::Ches
     GameObject* root = Obj(scene, ("Prize" + std::to_string(slot)).c_str(), parent, Vec3(0, 1.2f, 0));
     auto text = [&](const char* name) {
         engine::TextMesh* t =
-            Text(scene, name, root->transform(), Vec3(0, -0.75f, -0.1f), 0.36f, glm::vec4(1, 0.9f, 0.3f, 1));
+            Text(scene, name, root->transform(), Vec3(0, -0.62f, -0.3f), 0.19f, glm::vec4(1, 0.9f, 0.3f, 1));
         return t;
     };
     GameObject* money = Obj(scene, "Money", root->transform());
@@ -52,13 +62,12 @@ GameObject* PrizeSlot(engine::Scene& scene, Transform* parent, int slot, M::Ches
     trailMat->mainTexture = std::const_pointer_cast<engine::Texture>(a.textures.trails[1]);
     Mesh(Obj(scene, "Ribbon", trail->transform()), a.primitives.quad, trailMat, Vec3(0.5f, 1.4f, 1));
     trail->SetActive(false);
-    std::vector<engine::Ref<GameObject>> pets;
-    for (int p = 0; p < 4; ++p) {
-        GameObject* pet = Obj(scene, ("Pet" + std::to_string(p)).c_str(), root->transform());
-        Mesh(Obj(scene, "Body", pet->transform()), a.primitives.sphere,
-             Lit(glm::vec4(0.9f - 0.15f * p, 0.6f, 0.3f + 0.15f * p, 1), "PrizePet"), Vec3(0.8f));
-        pet->SetActive(false);
-        pets.emplace_back(pet);
+    // Every pet, in shop order: the won one is shown, trotting.
+    std::vector<engine::Ref<GameObject>> pets = InstantiatePets(scene, root->transform());
+    for (const auto& pet : pets) {
+        if (!pet) continue;
+        pet->transform()->SetLocalPosition(Vec3(0, -0.45f, 0));
+        pet->transform()->SetLocalScale(Vec3(1.9f));
     }
     prizes->moneyObject.emplace_back(money);
     prizes->skinObject.emplace_back(skin);
@@ -118,10 +127,27 @@ GameObject* BuildChestTemplate(engine::Scene& scene, Transform* parent, art::Che
         c->prizeObjects.emplace_back(PrizeSlot(scene, vault->transform(), k, prizes));
     vault->SetActive(false);
     c->vaultOffers = vault;
-    GameObject* vaultCam = Obj(scene, "VaultCam", chest->transform(), Vec3(0, 3.5f, -1.8f));
-    engine::ParticleSystemDef sparkle = engine::ParticlePresets::Sparkles();
-    sparkle.texture = art::Art().textures.sparkle;
-    vaultCam->AddComponent<engine::ParticleSystem>(sparkle);
+    // The prize view's pet companion: it wears the won pet's model.
+    auto* companion = Obj(scene, "PrizePet", vault->transform())->AddComponent<M::PetController>();
+    companion->isShowroomPet = true;
+    GameObject* sparkle = Obj(scene, "Sparkles", vault->transform(), Vec3(0, kPrizeRestY, kPrizeRestZ));
+    engine::ParticleSystemDef glitter = engine::ParticlePresets::Sparkles();
+    glitter.texture = art::Art().textures.sparkle;
+    sparkle->AddComponent<engine::ParticleSystem>(glitter);
+
+    // The prize view's camera, drawn over the game camera once the chest opens: straight in front
+    // of the row where the prizes come to rest, wide enough for all three on a portrait screen,
+    // the open chest, its card and its confetti behind them.
+    GameObject* vaultCam = Obj(scene, "VaultCam", chest->transform(),
+                               Vec3(0, kPrizeRestY + 0.35f, kPrizeRestZ - kVaultCamDistance));
+    vaultCam->transform()->SetLocalRotation(engine::LookRotation(Vec3(0, -0.35f, kVaultCamDistance)));
+    auto* cam = vaultCam->AddComponent<engine::Camera>();
+    cam->settings.fieldOfView = 58;
+    cam->settings.depth = 10;
+    cam->settings.clearFlags = engine::ClearFlags::SolidColor;
+    cam->settings.backgroundColor = glm::vec4(0.16f, 0.10f, 0.36f, 1);
+    cam->settings.nearClip = 0.3f;
+    cam->settings.farClip = 60;
     vaultCam->SetActive(false);
     c->vaultCam = vaultCam;
     return chest;

@@ -146,6 +146,7 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
 
 void BuildSettings(UIManager* ui, Transform* canvas, Button* open) {
     Panel* panel = Shade("panelSettings", canvas);
+    ui->panelSettings = panel->gameObject();
     Image* card = Card("Card", panel->transform(), {0, 60}, {820, 900});
     Transform* c = card->transform();
     Label("Title", c, {0, 360}, {700, 110}, "设置", 76, kInk);

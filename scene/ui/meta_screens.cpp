@@ -17,6 +17,7 @@
 #include "scene/art/pets.h"
 #include "scene/art/skins.h"
 #include "scene/templates/run_templates.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/ui/ui_kit.h"
 
 namespace dd {
@@ -133,11 +134,14 @@ Atlas MoneyAtlas(engine::Scene& scene, Transform* stages) {
 // Pets: each model standing three-quarters towards the camera.
 Atlas PetAtlas(engine::Scene& scene, Transform* stages) {
     Atlas a = MakeAtlas(scene, stages, "ShopPetPreview", {0, -6200, 0});
-    for (int i = 0; i < kItemsPerKind && i < art::kPetCount; ++i) {
-        art::PetModel pet = art::BuildPet(scene, a.root->transform(), i);
-        pet.root->transform()->SetLocalPosition(a.CellCentre(i) + engine::Vec3(0, -0.38f, 0));
-        pet.root->transform()->SetLocalEulerAngles({0, 200, 0});
-        pet.root->transform()->SetLocalScale(engine::Vec3(1.35f));
+    const auto pets = InstantiatePets(scene, a.root->transform());
+    for (int i = 0; i < kItemsPerKind && i < static_cast<int>(pets.size()); ++i) {
+        GameObject* pet = pets[static_cast<size_t>(i)].Get();
+        if (!pet) continue;
+        pet->transform()->SetLocalPosition(a.CellCentre(i) + engine::Vec3(0, -0.38f, 0));
+        pet->transform()->SetLocalEulerAngles({0, 200, 0});
+        pet->transform()->SetLocalScale(engine::Vec3(1.35f));
+        pet->SetActive(true);
     }
     return a;
 }
@@ -267,10 +271,9 @@ vec2 GridPos(int i, float top) {
     return {-345.0f + 230.0f * static_cast<float>(i % 4), top - 240.0f * static_cast<float>(i / 4)};
 }
 
-Button* AdButton(const char* name, Transform* parent, vec2 pos) {
-    Button* b = Btn(name, parent, pos, {560, 140}, kGreen, "", 0);
-    Img("AdIcon", b->transform(), {-170, 2}, {92, 92}, kWhite, S().ad);
-    Label("Label", b->transform(), {50, 4}, {380, 140}, "免费获取", 62);
+// The shop's "free" button: an item taken through a rewarded ad; shown while the selected tile can be.
+Button* FreeButton(const char* name, Transform* parent, vec2 pos) {
+    Button* b = AdButton(name, parent, pos, {560, 140}, kGreen, "免费获取", 62);
     b->gameObject()->SetActive(false);
     return b;
 }
@@ -281,6 +284,7 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Tra
     shop->shopPanel = panel->gameObject();
     Image* card = Card("Card", panel->transform(), {0, -450}, {1060, 1010});
     Transform* c = card->transform();
+    panel->gameObject()->AddComponent<ShopPanelMotion>()->sheet = card->gameObject();
     Image* ribbon = Img("Ribbon", panel->transform(), {0, 110}, {420, 110}, kPanelBlue, S().pill, true);
     Label("Title", ribbon->transform(), {0, 2}, {420, 110}, "商店", 64);
 
@@ -290,7 +294,7 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Tra
         Button* tab =
             Btn(name.c_str(), c, {-330.0f + 330.0f * i, 415}, {300, 110}, kPanelBlue, tabNames[i], 52);
         auto* look = tab->gameObject()->AddComponent<ShopTab>();
-        look->Play(i == 0 ? "openShopButton" : "closeShopButton");
+        look->Play(i == 0 ? "openShopButton" : "closeShopButton", false);
         shop->allTopButtons.emplace_back(look);
         engine::Ref<ShopController> self(shop);
         tab->onClick.Subscribe([self, i] {
@@ -333,7 +337,7 @@ void BuildShopScreen(UIManager* ui, engine::Scene& scene, Transform* canvas, Tra
         page->gameObject()->SetActive(kind == 0);
     }
 
-    Button* free = AdButton("freeButton", c, {0, -260});
+    Button* free = FreeButton("freeButton", c, {0, -260});
     shop->freeButton = free->gameObject();
     Button* back = Btn("buttonBacktoMenu", c, {0, -410}, {360, 110}, kOrange, "返回", 56);
     engine::Ref<ShopController> self(shop);
@@ -385,15 +389,12 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, Transform* stages, 
     cam->settings.targetTexture = target;
     cam->settings.depth = -20;
     cam->settings.farClip = 20;
-    for (int i = 0; i < art::kPetCount; ++i) {
-        art::PetModel pet = art::BuildPet(scene, stage->transform(), i);
-        pet.root->transform()->SetLocalEulerAngles({0, 210, 0});
-        pet.root->transform()->SetLocalScale(engine::Vec3(1.6f));
-        auto* body = pet.root->AddComponent<Halvex::Scripts::Main::PetBody>();
-        body->foot = pet.legs;
-        if (pet.animator) pet.animator->Play("sprint");
-        pet.root->SetActive(false);
-        system->allPets.emplace_back(pet.root);
+    system->allPets = InstantiatePets(scene, stage->transform());
+    for (const auto& pet : system->allPets) {
+        if (!pet) continue;
+        pet->transform()->SetLocalEulerAngles({0, 210, 0});
+        pet->transform()->SetLocalScale(engine::Vec3(1.6f));
+        if (auto* animator = pet->GetComponent<engine::Animator>()) animator->Play("sprint");
     }
     stage->SetActive(false);
     shop->petScene = stage;
@@ -402,6 +403,7 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, Transform* stages, 
     Img("PetView", panel->transform(), {0, 290}, {560, 560}, kWhite, engine::Sprite::Of(target));
 
     Image* card = Card("Card", panel->transform(), {0, -420}, {1060, 780});
+    panel->gameObject()->AddComponent<ShopPanelMotion>()->sheet = card->gameObject();
     Transform* c = card->transform();
     for (int i = 0; i < kItemsPerKind; ++i) {
         ShopItem* item = Tile(c, ItemType::Pet, i, "petPanelItems", GridPos(i, 250), [&](Transform* icon) {
@@ -409,7 +411,7 @@ void BuildPetScreen(engine::Scene& scene, Transform* canvas, Transform* stages, 
         });
         shop->petPanelItems.emplace_back(item);
     }
-    Button* free = AdButton("petPanelFreeButton", c, {0, -180});
+    Button* free = FreeButton("petPanelFreeButton", c, {0, -180});
     shop->petPanelFreeButton = free->gameObject();
     Button* back = Btn("buttonBackFromPetPanel", c, {0, -310}, {360, 110}, kOrange, "返回", 56);
     engine::Ref<ShopController> self(shop);

@@ -16,12 +16,14 @@
 #include "game/meta/offer_item.h"
 #include "game/meta/offer_number_controller.h"
 #include "game/meta/offer_system.h"
+#include "game/player/pet_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/art/pets.h"
 #include "scene/templates/run_templates.h"
+#include "scene/templates/meta_templates.h"
 #include "scene/ui/ui_kit.h"
 
 namespace dd {
@@ -67,17 +69,6 @@ Text* Ribbon(Transform* parent, float y, vec4 color, std::string_view title, flo
     Image* ribbon = Img("Ribbon", parent, {0, y}, {width, 160}, color, S().pill, true);
     Label("Shadow", ribbon->transform(), {4, 0}, {width, 160}, title, 92, vec4(0, 0, 0, 0.18f));
     return Label("Title", ribbon->transform(), {0, 4}, {width, 160}, title, 92, kWhite);
-}
-
-// A claim button: the ad badge and a word.
-Button* AdButton(const char* name, Transform* parent, vec2 pos, vec2 size, vec4 color, std::string_view word,
-                 int fontSize) {
-    Button* b = Btn(name, parent, pos, size, color, "", 0);
-    const float badge = size.y * 0.58f;
-    Img("AdIcon", b->transform(), {-size.x * 0.5f + badge * 0.5f + 30, 2}, {badge, badge}, kWhite, S().ad);
-    if (!word.empty())
-        Label("Label", b->transform(), {badge * 0.35f, 4}, {size.x - badge, size.y}, word, fontSize);
-    return b;
 }
 
 // The decline button under a screen: small, dark, "不用了" unless told otherwise. Hidden until the
@@ -509,13 +500,18 @@ M::ShopOfferSystem* BuildShopWorld(engine::Scene& scene, const engine::TexturePt
     room->trailTR = tr;
 
     GameObject* pets = scene.CreateGameObject("Pets", r);
-    for (int i = 0; i < art::kPetCount; ++i) {
-        art::PetModel pet = art::BuildPet(scene, pets->transform(), i);
-        pet.root->transform()->SetLocalScale(Vec3(2.2f));
-        pet.root->transform()->SetLocalEulerAngles({0, 200, 0});
-        pet.root->SetActive(false);
-        room->allPets.emplace_back(pet.root);
+    room->allPets = InstantiatePets(scene, pets->transform());
+    for (const auto& pet : room->allPets) {
+        if (!pet) continue;
+        pet->transform()->SetLocalScale(Vec3(2.2f));
+        pet->transform()->SetLocalEulerAngles({0, 200, 0});
     }
+
+    // The show room's pet: the pet component that fires sideways for display, never following.
+    auto* pet = scene.CreateGameObject("ShowRoomPet", r)->AddComponent<M::PetController>();
+    pet->isShowroomPet = true;
+    pet->allPets = room->allPets;
+    pet->fireRate = 0.35f;
 
     engine::Camera* cam = PreviewCamera(scene, "shopOfferCam", r, target);
     cam->transform()->SetLocalPosition(Vec3(0, 2.3f, -4.3f));

@@ -1,7 +1,8 @@
 // ui_kit: the builders and the palette every screen of the game scene is laid out with — a
 // container that lets taps through, a shade behind a popup, pictures, labels, buttons with a pill
-// background (a non-empty text becomes their first child, a label over the whole button), cards,
-// and pinning an element to an edge of the screen.
+// background (a non-empty text becomes their first child, a label over the whole button), the
+// rewarded-ad button, cards, and pinning an element to an edge of the screen. The one kit: every
+// screen (start, level end, shop, offers, chest room, wheel) builds with it.
 #pragma once
 
 #include <string>
@@ -92,6 +93,18 @@ inline Button* Btn(std::string_view name, Transform* parent, vec2 pos, vec2 size
         Text* t = Label("Label", b->transform(), {0, 4}, size, text, fontSize);
         t->rectTransform()->Stretch();
     }
+    return b;
+}
+
+// A button that plays a rewarded ad: the ad badge at its left and a word (none: the caller adds
+// its own label).
+inline Button* AdButton(std::string_view name, Transform* parent, vec2 pos, vec2 size, vec4 color,
+                        std::string_view word, int fontSize) {
+    Button* b = Btn(name, parent, pos, size, color, "", 0);
+    const float badge = size.y * 0.62f;
+    Img("AdIcon", b->transform(), {-size.x * 0.5f + badge * 0.5f + 34, 2}, {badge, badge}, kWhite, S().ad);
+    if (!word.empty())
+        Label("Label", b->transform(), {badge * 0.35f, 4}, {size.x - badge, size.y}, word, fontSize);
     return b;
 }
 

@@ -11,7 +11,7 @@
 #include "game/ui/ui_manager.h"
 #include "scene/audio/sound_art.h"
 #include "scene/ui/reward_art.h"
-#include "scene/ui/screen_kit.h"
+#include "scene/ui/ui_kit.h"
 
 namespace dd {
 
@@ -125,12 +125,12 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
     engine::Panel* screen = engine::UI::Create<engine::Panel>("rewardSpinObject", canvas->transform());
     screen->color = vec4(0.16f, 0.12f, 0.36f, 1);
     Transform* s = screen->transform();
-    kit::Img("Glow", s, {0, 300}, {1080, 1400}, vec4(0.55f, 0.35f, 0.95f, 0.45f), ui_art::Sprites().gradient)
+    ui_kit::Img("Glow", s, {0, 300}, {1080, 1400}, vec4(0.55f, 0.35f, 0.95f, 0.45f), ui_art::Sprites().gradient)
         ->rectTransform()
         ->Stretch();
-    kit::Img("Rays", s, kWheelCentre, {1500, 1500}, vec4(1, 0.9f, 0.6f, 0.35f), ui_art::Sprites().sunburst);
-    kit::Label("Title", s, {0, 780}, {1000, 160}, "幸运转盘", 120, kit::kGold);
-    kit::Label("Subtitle", s, {0, 650}, {1000, 80}, "看广告转一次，金币皮肤等你拿！", 48,
+    ui_kit::Img("Rays", s, kWheelCentre, {1500, 1500}, vec4(1, 0.9f, 0.6f, 0.35f), ui_art::Sprites().sunburst);
+    ui_kit::Label("Title", s, {0, 780}, {1000, 160}, "幸运转盘", 120, ui_kit::kGold);
+    ui_kit::Label("Subtitle", s, {0, 650}, {1000, 80}, "看广告转一次，金币皮肤等你拿！", 48,
                vec4(1, 1, 1, 0.92f), false);
 
     auto* wheel = screen->gameObject()->AddComponent<DailyRewardSystem>();
@@ -139,7 +139,7 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
     wheel->rewardMoneyImage = ui_art::Sprites().coin;
 
     // The wheel's picture turns with its body; segments and pegs are its children.
-    engine::Image* face = kit::Img("CenterWheel", s, kWheelCentre, {kWheelSize, kWheelSize}, kit::kWhite,
+    engine::Image* face = ui_kit::Img("CenterWheel", s, kWheelCentre, {kWheelSize, kWheelSize}, ui_kit::kWhite,
                                    reward_art::WheelFace(kSegmentCount));
     wheel->CenterWheel = face->gameObject();
     std::vector<GameObject*> segments, pegs;
@@ -150,9 +150,9 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
         seg->transform()->SetLocalEulerAngles({0, 0, -360.0f * static_cast<float>(i) / kSegmentCount});
         seg->gameObject()->SetTag("Kol");
         // Child 0 the label, child 1 the picture, along the segment's middle line.
-        engine::Text* label = kit::Label("Value", seg->transform(), {0, 330}, {170, 60}, "", 40, kit::kWhite);
+        engine::Text* label = ui_kit::Label("Value", seg->transform(), {0, 330}, {170, 60}, "", 40, ui_kit::kWhite);
         label->wrap = false;
-        engine::Image* icon = kit::Img("Icon", seg->transform(), {0, 240}, {96, 96}, kit::kWhite, nullptr);
+        engine::Image* icon = ui_kit::Img("Icon", seg->transform(), {0, 240}, {96, 96}, ui_kit::kWhite, nullptr);
         icon->preserveAspect = true;
         auto* item = seg->gameObject()->AddComponent<RewardItem>();
         item->ıtemID = i;
@@ -164,22 +164,22 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
         const float a = BoundaryAngle(static_cast<float>(i));
         const vec2 at = G::kPegRadius * G::kUnitsToCanvas * vec2(std::cos(a), std::sin(a));
         const float peg = 2 * G::kPegSize * G::kUnitsToCanvas;
-        kit::Img("PegShadow" + std::to_string(i), face->transform(), at + vec2(3, -4), vec2(peg + 6),
+        ui_kit::Img("PegShadow" + std::to_string(i), face->transform(), at + vec2(3, -4), vec2(peg + 6),
                  vec4(0, 0, 0, 0.3f), ui_art::Sprites().disc);
-        engine::Image* pegImage = kit::Img("Peg" + std::to_string(i), face->transform(), at, vec2(peg + 4),
+        engine::Image* pegImage = ui_kit::Img("Peg" + std::to_string(i), face->transform(), at, vec2(peg + 4),
                                            vec4(1, 0.97f, 0.88f, 1), ui_art::Sprites().disc);
         pegs.push_back(pegImage->gameObject());
     }
     // The hub stays upright over the turning wheel.
-    kit::Img("Hub", s, kWheelCentre, {190, 190}, vec4(0.95f, 0.68f, 0.15f, 1), ui_art::Sprites().disc);
-    kit::Img("HubFace", s, kWheelCentre, {160, 160}, vec4(1, 0.88f, 0.35f, 1), ui_art::Sprites().disc);
-    kit::Label("HubText", s, kWheelCentre + vec2(0, 4), {160, 160}, "转", 76, vec4(0.75f, 0.3f, 0.08f, 1));
+    ui_kit::Img("Hub", s, kWheelCentre, {190, 190}, vec4(0.95f, 0.68f, 0.15f, 1), ui_art::Sprites().disc);
+    ui_kit::Img("HubFace", s, kWheelCentre, {160, 160}, vec4(1, 0.88f, 0.35f, 1), ui_art::Sprites().disc);
+    ui_kit::Label("HubText", s, kWheelCentre + vec2(0, 4), {160, 160}, "转", 76, vec4(0.75f, 0.3f, 0.08f, 1));
 
     // The pointer turns about its hinge: the picture's pivot sits on the hinge disc.
     const float pointerSize = G::kPointerLength * G::kUnitsToCanvas / 0.79f;
     engine::Image* pointer =
-        kit::Img("Ticker", s, kWheelCentre + vec2(0, G::kHingeHeight * G::kUnitsToCanvas),
-                 {pointerSize, pointerSize}, kit::kWhite, reward_art::Pointer());
+        ui_kit::Img("Ticker", s, kWheelCentre + vec2(0, G::kHingeHeight * G::kUnitsToCanvas),
+                 {pointerSize, pointerSize}, ui_kit::kWhite, reward_art::Pointer());
     pointer->rectTransform()->SetPivot({0.5f, 0.81f});
     pointer->rectTransform()->SetAnchoredPosition(kWheelCentre +
                                                   vec2(0, G::kHingeHeight * G::kUnitsToCanvas));
@@ -192,15 +192,15 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
     ticker->WheelRG = wheel->RG_Wheel;
 
     // The buttons: spin for an ad; decline; the result, which leads back.
-    engine::Button* start = kit::Btn("StartButton", s, {0, -620}, {640, 180}, kit::kGreen, "", 0);
-    kit::Img("AdIcon", start->transform(), {-210, 2}, {100, 100}, kit::kWhite, ui_art::Sprites().ad);
-    kit::Label("Label", start->transform(), {40, 4}, {420, 180}, "旋转", 84);
+    engine::Button* start = ui_kit::Btn("StartButton", s, {0, -620}, {640, 180}, ui_kit::kGreen, "", 0);
+    ui_kit::Img("AdIcon", start->transform(), {-210, 2}, {100, 100}, ui_kit::kWhite, ui_art::Sprites().ad);
+    ui_kit::Label("Label", start->transform(), {40, 4}, {420, 180}, "旋转", 84);
     wheel->StartButton = start->gameObject();
     engine::Button* no =
-        kit::Btn("rewardSpinNoThanks", s, {0, -800}, {320, 90}, vec4(0.08f, 0.06f, 0.2f, 0.6f), "不用了", 44);
+        ui_kit::Btn("rewardSpinNoThanks", s, {0, -800}, {320, 90}, vec4(0.08f, 0.06f, 0.2f, 0.6f), "不用了", 44);
     wheel->noThanksButton = no->gameObject();
     ui->rewardSpinNoThanks = no;
-    engine::Button* back = kit::Btn("backButton", s, {0, -620}, {700, 180}, kit::kOrange, "获得", 76);
+    engine::Button* back = ui_kit::Btn("backButton", s, {0, -620}, {700, 180}, ui_kit::kOrange, "获得", 76);
     wheel->backButton = back->gameObject();
     back->gameObject()->SetActive(false);
     no->gameObject()->SetActive(false);
@@ -221,14 +221,14 @@ void BuildRewardWheel(engine::Scene& scene, UIManager* ui) {
     // The start screen's way in: a round button at the left, under the settings.
     if (Transform* main = ui->panelMain ? ui->panelMain->transform() : nullptr) {
         engine::Button* open =
-            kit::Btn("buttonSpinner", main, {}, {170, 170}, vec4(0.55f, 0.3f, 0.95f, 1), "", 0);
+            ui_kit::Btn("buttonSpinner", main, {}, {170, 170}, vec4(0.55f, 0.3f, 0.95f, 1), "", 0);
         if (auto* rect = open->gameObject()->GetComponent<engine::RectTransform>())
             rect->Place({0, 0.5f}, {110, 330}, {170, 170}, {0.5f, 0.5f});
         if (auto* img = open->gameObject()->GetComponent<engine::Image>())
             img->sprite = ui_art::Sprites().disc;
-        kit::Img("Wheel", open->transform(), {0, 12}, {130, 130}, kit::kWhite,
+        ui_kit::Img("Wheel", open->transform(), {0, 12}, {130, 130}, ui_kit::kWhite,
                  reward_art::WheelFace(kSegmentCount));
-        kit::Label("Label", open->transform(), {0, -78}, {200, 56}, "转盘", 40);
+        ui_kit::Label("Label", open->transform(), {0, -78}, {200, 56}, "转盘", 40);
         ui->buttonSpinner = open;
         open->onClick.Subscribe([uiRef] {
             if (auto* u = uiRef.Get()) u->OpenRewardSpinner();

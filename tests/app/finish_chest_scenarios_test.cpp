@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/object/scene.h"
+#include "engine/render/components.h"
 #include "game/core/camera_manager.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
@@ -54,6 +55,10 @@ struct ChestTrace {
     bool sawFinishView = false;  // the camera stood at the finish tilt at some frame
     int healthAtStart = -1;
     std::vector<int> moneySteps;
+    // Once open: the model the third prize slot shows among its pets, and whether the prize view's
+    // camera draws over the game camera.
+    std::string petShown;
+    bool vaultCameraDraws = false;
 };
 
 json RunChest(const json& s, ChestTrace& t, const std::function<void(ChestController*)>& poke = {}) {
@@ -78,6 +83,18 @@ json RunChest(const json& s, ChestTrace& t, const std::function<void(ChestContro
             t.distanceAtOpen = glm::distance(chest->transform()->position(), player->transform()->position());
         }
         wasOpen = chest->chestOpened;
+        if (chest->chestOpened) {
+            if (auto* prizes = chest->chestPrizes.Get(); prizes && prizes->allPets.size() == 3) {
+                for (const auto& pet : prizes->allPets[2])
+                    if (pet && pet->activeInHierarchy()) t.petShown = pet->name();
+            }
+            auto* cam = chest->vaultCam ? chest->vaultCam->GetComponent<engine::Camera>() : nullptr;
+            auto* main = Halvex::Core::CameraManager::Instance.Get();
+            const engine::GameObject* game = main ? main->gameCamera.Get() : nullptr;
+            const auto* gameCam = game ? game->GetComponent<engine::Camera>() : nullptr;
+            if (cam && cam->isActiveAndEnabled() && gameCam && cam->settings.depth > gameCam->settings.depth)
+                t.vaultCameraDraws = true;
+        }
         if (auto* cm = Halvex::Core::CameraManager::Instance.Get(); cm && cm->gameCamera) {
             const glm::vec3 e = cm->gameCamera->transform()->eulerAngles();
             if (std::abs(e.x - 30) < 0.5f && std::abs(e.y) < 0.5f) t.sawFinishView = true;
@@ -104,6 +121,8 @@ TEST(FinishChest, OpensWithinFiveUnitsGrantsItsPrizesOnceAndTheNextChestIsCurren
     EXPECT_EQ(r["store"]["CurrentChestIndex"], 1);
     EXPECT_EQ(r["store"]["SkinPanelItem_3"], "Selected");
     EXPECT_EQ(r["store"]["PetPanelItem_2"], "Selected") << "pet 3 is the third pet, index 2";
+    EXPECT_EQ(t.petShown, "Pet_Bunny") << "the prize shows the shop's third pet model";
+    EXPECT_TRUE(t.vaultCameraDraws) << "the opening cuts to the prize view's camera";
     EXPECT_EQ(std::count(t.moneySteps.begin(), t.moneySteps.end(), 100), 1) << "the money prize, once";
     const auto events = Events(r, "analytics", "custom");
     int opened = 0;

@@ -165,4 +165,41 @@ TEST(OfferScenarios, FightLevelFromTheOfferAfterAPayoutPlaysOnceWithItsOpponent)
     EXPECT_EQ(r["store"]["FightLevelEnable"], 0);
 }
 
+TEST(OfferScenarios, AnOfferDueWhileTheShopIsOpenWaitsForTheStartScreenAfterAReload) {
+    // Level index 1 played and claimed; the next scene (index 2) is due the single pack one second
+    // in ("OfferDelay"). The player is in the shop by then: the pack waits, over a reload as on a
+    // first scene, until the player is back on the start screen.
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 1}}},
+            {"resources", {{AssetOf(1), Level({Finish(12)}, 80)}, {AssetOf(2), Level({Finish(400)}, 420)}}},
+            {"until", {{"reloads", 1}}}};
+    Step(sc, {{"at", 3.5}, {"press", "startOfferNoThanksButton"}});
+    Step(sc, {{"at", 3.8}, {"press", "buttonPlay"}});
+    TapUntilTaken(sc, "levelEndPopupNoThanks", 9, 12, 0.25);
+    TapUntilTaken(sc, "buttonLevelEarnGet", 11, 13.5, 0.25);
+    json r = RunSim(sc);
+    ASSERT_EQ(r["stoppedBy"], "reloads");
+    const double reloadAt = r["time"].get<double>();
+    ASSERT_GT(reloadAt, 13.5) << "the second scene's presses come after the first one's taps";
+    EXPECT_FALSE(HasPanel(r, "startPackPanel"));
+
+    Step(sc, {{"at", reloadAt + 0.4}, {"press", "buttonShop"}});
+    Step(sc, {{"at", reloadAt + 1.6}, {"press", "allTopButtons[1]"}});
+    sc["until"] = {{"seconds", reloadAt + 3.0}};
+    r = RunSim(sc);
+    EXPECT_EQ(r["level"]["number"], 3);
+    EXPECT_FALSE(HasPanel(r, "startPackPanel")) << "no offer over the open shop";
+    EXPECT_EQ(r["state"], "PreGame");
+
+    Step(sc, {{"at", reloadAt + 3.0}, {"press", "buttonBacktoMenu"}});
+    sc["until"] = {{"seconds", reloadAt + 3.8}};
+    r = RunSim(sc);
+    EXPECT_TRUE(HasPanel(r, "startPackPanel")) << "the offer comes once the start screen is back";
+    for (const json& w : r["warnings"]) {
+        const std::string text = w.get<std::string>();
+        for (const char* button : {"buttonShop", "allTopButtons", "buttonBacktoMenu"})
+            EXPECT_EQ(text.find(button), std::string::npos) << text;
+    }
+}
+
 }  // namespace

@@ -173,15 +173,16 @@ TEST(RewardWheel, OpenedAgainItSpinsOnlyForANewAd) {
     json s = SpinScenario(2);
     // Leave after the pay-out, come back, wait; then spin again for a second ad.
     Step(s, {{"at", 14.0}, {"press", "backButton"}});
-    // The start screen's offer came up behind the wheel; it is declined first.
-    Step(s, {{"at", 14.5}, {"press", "panelBonusNoThanks"}});
-    Step(s, {{"at", 15.0}, {"press", "buttonSpinner"}});
-    Step(s, {{"at", 24.0}, {"press", "StartButton"}});
-    s["until"] = {{"seconds", 40}};
+    // The start screen's offer, due while the wheel was up, waited for the start screen: it comes
+    // now and is declined once its decline button has grown in (2 s).
+    Step(s, {{"at", 16.6}, {"press", "panelBonusNoThanks"}});
+    Step(s, {{"at", 17.0}, {"press", "buttonSpinner"}});
+    Step(s, {{"at", 26.0}, {"press", "StartButton"}});
+    s["until"] = {{"seconds", 42}};
     Payout p;
     std::vector<int> moneyAt;
     const json r = RunWheel(s, p, [&](const dd::ScenarioFrame& f) {
-        if (auto* d = Halvex::Core::CORE::Data.Get(); d && (std::abs(f.time - 23.9) < 0.009 || f.last))
+        if (auto* d = Halvex::Core::CORE::Data.Get(); d && (std::abs(f.time - 25.9) < 0.009 || f.last))
             moneyAt.push_back(d->Money());
     });
     ASSERT_EQ(moneyAt.size(), 2u);

@@ -20,8 +20,11 @@
 #include "game/player/player_movement_controller.h"
 #include "game/track/block_handler.h"
 #include "game/track/enemy_number_controller.h"
+#include "game/track/in_game_block_handler.h"
 #include "game/track/multiplier_gate_controller.h"
+#include "game/track/pipe_controller.h"
 #include "game/track/track_interfaces.h"
+#include "game/track/u_tube_controller.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -136,6 +139,9 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
     for (EnemyNumberController* e : enemies) {
         engine::GameObject* o = e->gameObject();
         if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
+        // Locked in a block: the block stands for it until it drops out.
+        if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken())
+            continue;
         if (e->isPassable) {
             add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), 0.5f, true);
         } else {
@@ -172,9 +178,34 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
                 break;
         }
     }
+    std::vector<InGameBlockHandler*> trackBlocks;
+    scene->FindObjectsOfType(trackBlocks);
+    for (InGameBlockHandler* b : trackBlocks) {
+        if (b->isBroken() || !b->gameObject()->activeInHierarchy()) continue;
+        const size_t before = out.size();
+        add(Sighting::Kind::TrackBlock, b->gameObject(), static_cast<float>(b->myValue()), 0.95f, true);
+        if (out.size() > before) out.back().inner = static_cast<float>(b->myNumberValue());
+    }
+    std::vector<UTubeController*> tubes;
+    scene->FindObjectsOfType(tubes);
+    for (UTubeController* t : tubes) {
+        engine::Transform* mouth = t->hole.Get();
+        if (t->isClosed || !mouth || !mouth->gameObject()->activeInHierarchy()) continue;
+        add(Sighting::Kind::ReturnTube, mouth->gameObject(), 0, 0.45f, false);
+    }
+    std::vector<PipeController*> pipes;
+    scene->FindObjectsOfType(pipes);
+    for (PipeController* p : pipes) {
+        for (engine::Transform* c : p->transform()->children()) {
+            engine::GameObject* mouth = c->gameObject();
+            if (mouth->CompareTag(Core::Tags::Pipe) && mouth->activeInHierarchy())
+                add(Sighting::Kind::OtherGate, mouth, 0, 0.8f, false);
+        }
+    }
     // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 4> kTags{Core::Tags::Money, Core::Tags::Wall,
-                                                    Core::Tags::InGameBlock, Core::Tags::EnemyMux};
+    constexpr std::array<std::string_view, 8> kTags{
+        Core::Tags::Money,    Core::Tags::Wall,     Core::Tags::EnemyMux,            Core::Tags::Deadzone,
+        Core::Tags::ChestKey, Core::Tags::CollectableShopItem, Core::Tags::JumperPlatform, Core::Tags::InGameJumper};
     static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
     for (auto& list : tagged) list.clear();
     for (const auto& owned : scene->objects()) {
@@ -185,12 +216,17 @@ void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>&
         }
     }
     for (engine::GameObject* o : tagged[0]) add(Sighting::Kind::Money, o, 1, 0.3f, false);
-    for (size_t k : {1, 2}) {
-        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
-    }
-    for (engine::GameObject* o : tagged[3]) {
+    for (engine::GameObject* o : tagged[1]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
+    for (engine::GameObject* o : tagged[2]) {
         if (auto* mux = o->GetComponent<IEnemyMux>())
             add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);
+    }
+    for (engine::GameObject* o : tagged[3]) add(Sighting::Kind::Deadzone, o, 0, 1.5f, false);
+    for (size_t k : {4, 5}) {
+        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Pickup, o, 0, 0.5f, false);
+    }
+    for (size_t k : {6, 7}) {
+        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Ride, o, 0, 0.7f, false);
     }
     std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) { return a.ahead < b.ahead; });
 }

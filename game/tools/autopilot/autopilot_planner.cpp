@@ -17,6 +17,11 @@ constexpr float kRangePointWorth = 1.5f;
 constexpr float kMoneyWorth = 2.0f;
 constexpr float kObstacleCost = 60.0f;
 constexpr float kDeathCost = 1.0e6f;
+// What a bullet sent back by a U-tube is worth against a point of value now: it comes back a few
+// seconds later, when the way ahead may have changed.
+constexpr float kReturnedBulletWorth = 0.5f;
+// A U-tube's mouth shuts once the body is this near.
+constexpr float kTubeShutDistance = 4.0f;
 // A small pull toward where the body already is, so equal lanes do not make it wander.
 constexpr float kMoveCost = 0.5f;
 // Half the body's depth plus half a track object's: while the gap along the track is within this
@@ -94,11 +99,38 @@ float Score(const PlannerInput& in, std::span<const Sighting> ahead, const Path&
                 break;
             case Sighting::Kind::OtherGate:
                 break;
+            case Sighting::Kind::ReturnTube:
+                // Only the shots that reach the mouth before it shuts count.
+                if (s.ahead > kTubeShutDistance)
+                    bonus += std::floor(shots * (s.ahead - kTubeShutDistance) / s.ahead) *
+                             static_cast<float>(in.myBulletValue) * kReturnedBulletWorth;
+                break;
             case Sighting::Kind::Money:
                 if (sure) bonus += kMoneyWorth;
                 break;
             case Sighting::Kind::Obstacle:
                 bonus -= kObstacleCost;
+                break;
+            case Sighting::Kind::TrackBlock: {
+                // The shots that break it are spent; the enemy that drops out is met as it is.
+                const int32_t left = Rules::BlockValueAfterShot(
+                    Rules::SaturatingTruncate(s.value), Rules::SaturatingTruncate(shots * in.myBulletValue));
+                if (!Rules::BlockBreaks(left)) {
+                    bonus -= kObstacleCost;
+                    break;
+                }
+                if (s.inner >= 0 && !sure) break;
+                Rules::TouchEnemy(run, Rules::SaturatingTruncate(s.inner));
+                break;
+            }
+            case Sighting::Kind::Deadzone:
+                Rules::FallIntoDeadzone(run);
+                break;
+            case Sighting::Kind::Pickup:
+                if (sure) Rules::TakePickup(run);
+                break;
+            case Sighting::Kind::Ride:
+                if (sure) Rules::RideOver(run);
                 break;
             case Sighting::Kind::Block: {
                 // A block still standing ends the run where it stands; every block shot open

@@ -16,7 +16,11 @@
 #include "game/meta/offer_number_controller.h"
 #include "game/meta/offer_rules.h"
 #include "game/meta/offer_system.h"
+#include "game/meta/shop_controller.h"
+#include "game/meta/shop_item.h"
 #include "game/meta/shop_item_keys.h"
+#include "game/meta/upgrade_controller.h"
+#include "game/player/pet_controller.h"
 #include "game/ui/fake_player_name_handler.h"
 #include "game/ui/ui_manager.h"
 #include "scene/ui/game_ui.h"
@@ -274,6 +278,9 @@ TEST_F(OfferScreensTest, FirstStartOfferIsTheBulletCountAndPaysTwoLevelsOnce) {
     EXPECT_EQ(store().GetInt(Keys::UpgradeLevelButton(0), 1), 5);
     EXPECT_EQ(store().GetInt(Keys::UpgradeLevel(0), 1), 3 + 2 * 2);
     EXPECT_EQ(player->myBulletValue, 7) << "the player re-applies the bullet level at once";
+    ASSERT_NE(UpgradeController::Instance.Get(), nullptr);
+    ASSERT_TRUE(UpgradeController::Instance->lvlText[0]);
+    EXPECT_EQ(UpgradeController::Instance->lvlText[0]->text(), "等级 5") << "the upgrade buttons redraw";
     EXPECT_EQ(Count("RW_Upgrade_Offer"), 1);
     bool typed = false;
     for (const std::string& e : Events("analytics")) typed |= Has(e, "\"Offer Type\":\"BulletCount\"");
@@ -388,6 +395,15 @@ TEST_F(OfferScreensTest, ShopOfferOpensOnlyForAnItemNotOwned) {
         StepSeconds(1.3f);
         EXPECT_TRUE(Shown(M::ShopOfferSystem::instance->shopOfferCam))
             << "the show room opens with the panel";
+        if (c.type == 3) {
+            // The show room's pet wears the offered model and fires its number, pet index + 1.
+            M::ShopOfferSystem* room = M::ShopOfferSystem::instance.Get();
+            auto* pet = room->gameObject()->GetComponentInChildren<M::PetController>(true);
+            ASSERT_NE(pet, nullptr);
+            EXPECT_EQ(pet->activePetObject.Get(), room->allPets[2].Get());
+            EXPECT_EQ(pet->myValue, 3);
+            EXPECT_TRUE(Shown(room->allPets[2]));
+        }
         ui->panelShopOffer->SetActive(false);
     }
 }
@@ -407,6 +423,11 @@ TEST_F(OfferScreensTest, ShopOfferGrantSelectsTheItemOnceAndFinishesTheLevel) {
     ui->ShopOfferCallback(0);
     EXPECT_EQ(store().GetString("TrailPanelItem_2"), "Selected");
     EXPECT_EQ(store().GetString("TrailPanelItem_0"), "Obtained");
+    // Selected through the shop: its tiles show the new look at once.
+    ShopController* shop = ShopController::instance.Get();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->trailPanelItems[2]->itemStatus, ShopController::ItemStatus::Selected);
+    EXPECT_EQ(shop->trailPanelItems[0]->itemStatus, ShopController::ItemStatus::Obtained);
     EXPECT_EQ(Count("RW_ShopOffer_LevelEnd"), 1);
     EXPECT_EQ(Count("RW_Trail"), 1);
     bool where = false;

@@ -22,6 +22,7 @@
 #include "game/ui/ui_manager.h"
 #include "scene/art/art.h"
 #include "scene/audio/sound_art.h"
+#include "scene/art/skins.h"
 #include "scene/templates/chest_templates.h"
 #include "scene/templates/finish_templates.h"
 #include "scene/templates/meta_templates.h"
@@ -44,6 +45,10 @@ void BuildCoreServices(engine::Scene& scene) {
     data->CharacterData = data->allCharacterSets.empty() ? nullptr : data->allCharacterSets.front();
     data->EnemyData = EnemyCharacterSet();
     for (const auto& t : art::Art().textures.trails) data->trailTextures.push_back(t);
+    // Skin k + 1 as a track collectable shows it: its look of the digit 7 the display draws (skin 0,
+    // the plain look, is never collected).
+    const auto& skins = art::PlayerSkins();
+    for (size_t k = 1; k < skins.size(); ++k) data->spraySkinMaterials.push_back(skins[k].materials.digitMaterial[7]);
     data->keyGameObject = "ChestKey";
 
     scene.CreateGameObject("HapticManager")->AddComponent<Core::HapticManager>();

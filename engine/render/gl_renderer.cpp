@@ -71,7 +71,15 @@ struct Program {
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fill = -1, fillColor = -1;
     GLint alphaCut = -1, fogColor = -1, fogRange = -1;
     uint64_t passSerial = 0;  // the pass whose camera uniforms are set
+    bool failed = false;      // did not build; not tried again
 };
+
+// The variant bits each program can use (the rest are never asked of it).
+uint32_t FeaturesOf(ProgramId id) {
+    return id == ProgramId::Lit ? ShaderFeature::Texture | ShaderFeature::Fill | ShaderFeature::Fog
+                                : ShaderFeature::Texture | ShaderFeature::AlphaCut;
+}
+constexpr int kVariantCount = ShaderFeature::All + 1;
 
 void RenderLog(const char* what, const char* detail) {
     Log::Error("render: {}: {}", what, detail);
@@ -111,41 +119,18 @@ public:
 
     ~GLRenderer() override {
         if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-        for (Program& p : programs_)
-            if (p.id) glDeleteProgram(p.id);
+        for (auto& variants : programs_)
+            for (Program& p : variants)
+                if (p.id) glDeleteProgram(p.id);
         white_.reset();
         owner_->alive = false;
     }
 
     bool Init() {
-        const ShaderKind kinds[] = {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Particle};
+        // Every program in its full variant: a driver that cannot build these cannot draw at all.
         for (int i = 0; i < static_cast<int>(ProgramId::Count); ++i) {
-            std::string log;
-            GLuint id = BuildProgram(kinds[i], def_.dialect, log);
-            if (!id) {
-                RenderLog("shader failed", log.c_str());
-                return false;
-            }
-            Program& p = programs_[i];
-            p.id = id;
-            p.viewProj = glGetUniformLocation(id, "uViewProj");
-            p.view = glGetUniformLocation(id, "uView");
-            p.proj = glGetUniformLocation(id, "uProj");
-            p.texST = glGetUniformLocation(id, "uTexST");
-            p.fillRange = glGetUniformLocation(id, "uFillRange");
-            p.color = glGetUniformLocation(id, "uColor");
-            p.mainTex = glGetUniformLocation(id, "uMainTex");
-            p.lightDir = glGetUniformLocation(id, "uLightDir");
-            p.lightColor = glGetUniformLocation(id, "uLightColor");
-            p.ambient = glGetUniformLocation(id, "uAmbient");
-            p.cameraPos = glGetUniformLocation(id, "uCameraPos");
-            p.fill = glGetUniformLocation(id, "uFill");
-            p.fillColor = glGetUniformLocation(id, "uFillColor");
-            p.alphaCut = glGetUniformLocation(id, "uAlphaCut");
-            p.fogColor = glGetUniformLocation(id, "uFogColor");
-            p.fogRange = glGetUniformLocation(id, "uFogRange");
-            glUseProgram(id);
-            glUniform1i(p.mainTex, 0);
+            const auto id = static_cast<ProgramId>(i);
+            if (!ProgramFor(id, FeaturesOf(id))) return false;
         }
         glUseProgram(0);
         white_ = std::make_unique<Texture>(1, 1, glm::u8vec4(255, 255, 255, 255), "white");
@@ -154,10 +139,64 @@ public:
         return true;
     }
 
-    static GLuint BuildProgram(ShaderKind kind, ShaderDialect dialect, std::string& log) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(kind, false, dialect), log);
+    // The program of a kind with these features, built on first use. Null when it fails to build
+    // (logged once per variant).
+    Program* ProgramFor(ProgramId id, uint32_t features) {
+        Program& p = programs_[static_cast<int>(id)][features & ShaderFeature::All];
+        if (p.id) return &p;
+        if (p.failed) return nullptr;
+        static constexpr ShaderKind kinds[] = {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Particle};
+        std::string log;
+        GLuint prog = BuildProgram(kinds[static_cast<int>(id)], def_.dialect, features, log);
+        if (!prog) {
+            RenderLog("shader failed", log.c_str());
+            p.failed = true;
+            return nullptr;
+        }
+        p.id = prog;
+        p.viewProj = glGetUniformLocation(prog, "uViewProj");
+        p.view = glGetUniformLocation(prog, "uView");
+        p.proj = glGetUniformLocation(prog, "uProj");
+        p.texST = glGetUniformLocation(prog, "uTexST");
+        p.fillRange = glGetUniformLocation(prog, "uFillRange");
+        p.color = glGetUniformLocation(prog, "uColor");
+        p.mainTex = glGetUniformLocation(prog, "uMainTex");
+        p.lightDir = glGetUniformLocation(prog, "uLightDir");
+        p.lightColor = glGetUniformLocation(prog, "uLightColor");
+        p.ambient = glGetUniformLocation(prog, "uAmbient");
+        p.cameraPos = glGetUniformLocation(prog, "uCameraPos");
+        p.fill = glGetUniformLocation(prog, "uFill");
+        p.fillColor = glGetUniformLocation(prog, "uFillColor");
+        p.alphaCut = glGetUniformLocation(prog, "uAlphaCut");
+        p.fogColor = glGetUniformLocation(prog, "uFogColor");
+        p.fogRange = glGetUniformLocation(prog, "uFogRange");
+        glUseProgram(prog);
+        if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+        curProgram_ = &p;
+        curMaterial_ = nullptr;
+        return &p;
+    }
+
+    // The features a draw of this material needs under this camera.
+    static uint32_t FeaturesFor(ProgramId id, const Material& mat, const CameraView& cam) {
+        uint32_t f = 0;
+        if (mat.mainTexture) f |= ShaderFeature::Texture;
+        if (id == ProgramId::Lit) {
+            if (mat.HasFloat("_FillRate")) f |= ShaderFeature::Fill;
+            if (cam.def.fogEnd > cam.def.fogStart && cam.def.fogColor.a > 0) f |= ShaderFeature::Fog;
+        } else if (AlphaCutOf(mat) > 0) {
+            f |= ShaderFeature::AlphaCut;
+        }
+        return f;
+    }
+    static float AlphaCutOf(const Material& mat) {
+        return mat.transparent() ? 0.004f : mat.GetFloat("_Cutoff", 0.0f);
+    }
+
+    static GLuint BuildProgram(ShaderKind kind, ShaderDialect dialect, uint32_t features, std::string& log) {
+        GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(kind, false, dialect, features), log);
         if (!vs) return 0;
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(kind, true, dialect), log);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(kind, true, dialect, features), log);
         if (!fs) {
             glDeleteShader(vs);
             return 0;
@@ -233,7 +272,7 @@ private:
 
     void ResetStateCache() {
         // Other GL users (the debug console) may have changed any binding since the last frame.
-        curProgram_ = -1;
+        curProgram_ = nullptr;
         curTexture_ = ~0u;
         boundVao_ = ~0u;
         curMaterial_ = nullptr;
@@ -480,12 +519,13 @@ private:
 
         for (const DrawBatch& b : queue_.batches()) {
             const Material& mat = *b.material;
-            const ShaderKind kind = mat.shader();
-            ProgramId pid = ProgramOf(kind);
-            Program& prog = programs_[static_cast<int>(pid)];
-            if (curProgram_ != static_cast<int>(pid)) {
+            const ProgramId pid = ProgramOf(mat.shader());
+            Program* variant = ProgramFor(pid, FeaturesFor(pid, mat, cam));
+            if (!variant) continue;
+            Program& prog = *variant;
+            if (curProgram_ != &prog) {
                 glUseProgram(prog.id);
-                curProgram_ = static_cast<int>(pid);
+                curProgram_ = &prog;
                 curMaterial_ = nullptr;
             }
             if (prog.passSerial != passSerial_) {
@@ -560,7 +600,8 @@ private:
             glm::vec4 fc = mat.GetColor("_FillColor", glm::vec4(1));
             glUniform4fv(p.fillColor, 1, glm::value_ptr(fc));
         }
-        if (p.alphaCut >= 0) glUniform1f(p.alphaCut, transparent ? 0.004f : mat.GetFloat("_Cutoff", 0.0f));
+        if (p.alphaCut >= 0) glUniform1f(p.alphaCut, AlphaCutOf(mat));
+        if (p.mainTex < 0) return;  // a variant that samples nothing
         const Texture* tex = mat.mainTexture ? mat.mainTexture.get() : white_.get();
         GpuTextureGL* gt = Upload(*tex);
         BindTexture(gt->tex);
@@ -568,7 +609,7 @@ private:
 
     GLRendererDef def_;
     std::shared_ptr<GLOwner> owner_;
-    std::array<Program, static_cast<int>(ProgramId::Count)> programs_{};
+    std::array<std::array<Program, kVariantCount>, static_cast<int>(ProgramId::Count)> programs_{};
     std::unique_ptr<Texture> white_;
     GLuint instanceVbo_ = 0;
     size_t instanceBytes_ = 0;
@@ -576,7 +617,7 @@ private:
     std::vector<glm::u8vec4> flip_;
     int screenW_ = 0, screenH_ = 0;
     uint64_t passSerial_ = 0;
-    int curProgram_ = -1;
+    Program* curProgram_ = nullptr;
     GLuint curTexture_ = 0;
     GLuint boundVao_ = 0;
     const Material* curMaterial_ = nullptr;

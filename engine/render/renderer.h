@@ -56,7 +56,18 @@ struct GLRendererDef {
 // log line when a shader fails to build.
 std::unique_ptr<Renderer> CreateGLRenderer(const GLRendererDef& def = {});
 
-// The shader text for a kind in a dialect: one body, the version line and precision swapped.
-std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect);
+// What a shader variant computes; a draw gets the variant with only the features it uses.
+namespace ShaderFeature {
+constexpr uint32_t Texture = 1;   // samples the main texture (without: the texture is white)
+constexpr uint32_t Fill = 2;      // lit: the fill height and colour (_FillRate, _FillColor)
+constexpr uint32_t Fog = 4;       // lit: the camera's distance fog
+constexpr uint32_t AlphaCut = 8;  // unlit kinds: discards pixels below the alpha cut-off
+constexpr uint32_t All = 15;
+}  // namespace ShaderFeature
+
+// The shader text for a kind in a dialect: one body, the version line and precision swapped;
+// `features` picks the variant (every feature by default).
+std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect,
+                         uint32_t features = ShaderFeature::All);
 
 }  // namespace engine

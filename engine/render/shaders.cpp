@@ -1,5 +1,8 @@
 // The built-in shaders. Each body is written once in the common subset of GLSL 3.30 core and
 // GLSL ES 3.00; only the first lines differ, so what runs on the desktop is what runs on a phone.
+// Each body also comes in variants: a feature a draw does not use (no texture, no fill, no fog,
+// no alpha cut-off) is left out by a #define instead of being computed and thrown away, which is
+// what a software rasteriser pays for per pixel.
 #include <string>
 
 #include "engine/render/renderer.h"
@@ -60,20 +63,26 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#ifdef DD_TEXTURE
     vec4 base = uColor * vColor * texture(uMainTex, vUV);
+#else
+    vec4 base = uColor * vColor;
+#endif
+#ifdef DD_FILL
     if (uFill.y > 0.5 && vFillY > uFill.x) base = vec4(uFillColor.rgb * vColor.rgb, uFillColor.a * base.a);
+#endif
     // Wrapped diffuse: faces turned from the light keep their colour instead of going grey,
     // which is the bright casual look the game wants.
     float diffuse = clamp(dot(n, uLightDir) * 0.75 + 0.25, 0.0, 1.0);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
     vec3 toEye = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * uFill.w;
-    lit += vec3(rim);
+    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    lit += vec3(edge * edge * edge * uFill.w);  // the rim: edge cubed
     lit = mix(lit, base.rgb, uFill.z);
-    if (uFogRange.y > uFogRange.x) {
-        float fog = clamp((distance(uCameraPos, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
-    }
+#ifdef DD_FOG
+    float fog = clamp((distance(uCameraPos, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
+#endif
     fragColor = vec4(lit, base.a);
 }
 )";
@@ -115,18 +124,30 @@ in vec2 vUV;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef DD_TEXTURE
     vec4 c = uColor * vColor * texture(uMainTex, vUV);
+#else
+    vec4 c = uColor * vColor;
+#endif
+#ifdef DD_ALPHA_CUT
+    // Only where a cut-off is asked for: a discard in the shader keeps the depth test from
+    // running before the shading.
     if (c.a < uAlphaCut) discard;
+#endif
     fragColor = c;
 }
 )";
 
 }  // namespace
 
-std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect) {
+std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect, uint32_t features) {
     std::string s = dialect == ShaderDialect::ES30
                         ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                         : "#version 330 core\n";
+    if (features & ShaderFeature::Texture) s += "#define DD_TEXTURE 1\n";
+    if (features & ShaderFeature::Fill) s += "#define DD_FILL 1\n";
+    if (features & ShaderFeature::Fog) s += "#define DD_FOG 1\n";
+    if (features & ShaderFeature::AlphaCut) s += "#define DD_ALPHA_CUT 1\n";
     if (!fragment) s += kVertexInputs;
     switch (kind) {
         case ShaderKind::Lit:

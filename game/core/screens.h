@@ -90,6 +90,11 @@ public:
     virtual void ShowMultiShotItem() = 0;
     virtual void ShowBonusOfferItem() = 0;
     virtual void ShowStartOffer() = 0;
+    // A chest key was picked up on the track: the key counter fills a slot (the third opens the
+    // chest room at the level end).
+    virtual void GiveKey() = 0;
+    // A shop item was picked up on the track: the level end offers it (its shop type and index).
+    virtual void SetCollectableItemStatus(int itemType, int itemID) = 0;
 };
 
 }  // namespace Halvex::Core

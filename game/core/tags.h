@@ -21,6 +21,7 @@ inline constexpr std::string_view Eraser = "Eraser";
 inline constexpr std::string_view RollFinisher = "RollFinisher";
 inline constexpr std::string_view InGameBlock = "InGameBlock";
 inline constexpr std::string_view InGameJumper = "InGameJumper";
+inline constexpr std::string_view JumperPlatform = "JumperPlatform";
 inline constexpr std::string_view RailTrigger = "RailTrigger";
 inline constexpr std::string_view Wall = "Wall";
 inline constexpr std::string_view Money = "Money";
@@ -28,6 +29,11 @@ inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view BonusBarrier = "BonusBarrier";
 inline constexpr std::string_view PositiveBomb = "PositiveBomb";
 inline constexpr std::string_view Mortar = "Mortar";
+// Their components ask only that it is the player that came in; the tag lets the player's
+// contacts, the autopilot and the level tools tell them apart like every other kind.
+inline constexpr std::string_view Deadzone = "Deadzone";
+inline constexpr std::string_view ChestKey = "ChestKey";
+inline constexpr std::string_view CollectableShopItem = "CollectableShopItem";
 
 // The finish and the level end.
 inline constexpr std::string_view Finish = "Finish";

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/object/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/overlap.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -31,6 +35,26 @@ inline void SetColliderEnabled(engine::Collider* c, bool on) {
 // The first collider on an object (its trigger volume).
 inline engine::Collider* ColliderOf(engine::GameObject* o) {
     return o ? o->GetComponent<engine::Collider>() : nullptr;
+}
+
+// The world position of a collider's shape centre.
+inline engine::Vec3 WorldCentre(engine::Collider* c) {
+    const engine::Transform* t = c->transform();
+    return t->position() + t->rotation() * c->WorldShape().center;
+}
+
+// The distance between two points seen from above (height left out).
+inline float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Whether two colliders' shapes touch where they stand now.
+inline bool Touching(engine::Collider* a, engine::Collider* b) {
+    const auto place = [](engine::Collider* c) {
+        const engine::Transform* t = c->transform();
+        return engine::overlap::Place(c->WorldShape(), t->position(), glm::mat3_cast(t->rotation()));
+    };
+    return engine::overlap::Overlaps(place(a), engine::Vec3(0), place(b));
 }
 
 // Trigger volumes (and solid colliders) on `layerMask` touching the sphere, into `out`.

@@ -180,6 +180,9 @@ public:
     bool CollideFinishGate(float gateval);
     void ClimbTheStairs(int stairCount);
     void DropBackToRoad(int stairCount);
+    // At the far end of a completed staircase's platform (or when the staircase is taken away
+    // under it) the number hops down to the road ahead and is steered again.
+    void StepOffStairs();
     void KillClimbTween();
     void Evolve2Roll();
     void Evolve2Normal();
@@ -255,6 +258,8 @@ public:
     std::optional<int> LevelEndScore() const;
 
 private:
+    // The hop from a staircase down to `landing` on the road; touch input comes back on landing.
+    void JumpDownToRoad(engine::Vec3 landing, float height);
     engine::Routine FireRoutine();
     engine::Routine CoinRoutine(int target);
     void FireOnce();

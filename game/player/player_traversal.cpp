@@ -88,16 +88,27 @@ void PlayerController::DropBackToRoad(int stairCount) {
         0.075f * n);
     Invoke(
         [self, landing] {
-            PlayerController* p = self.Get();
-            if (!p) return;
-            engine::DoJump(p->transform(), landing, 2.0f, 1, 0.5f).OnComplete([self] {
-                if (PlayerController* q = self.Get()) {
-                    q->isJumpState = false;
-                    q->SetTouchInput(true);
-                }
-            });
+            if (PlayerController* p = self.Get()) p->JumpDownToRoad(landing, 2.0f);
         },
         0.05f * n);
+}
+
+void PlayerController::StepOffStairs() {
+    KillClimbTween();
+    isJumpState = true;
+    StopVelocity(player.Get());
+    const engine::Vec3 at = transform()->position();
+    JumpDownToRoad({at.x, _restY, at.z + 1}, 0.6f);
+}
+
+void PlayerController::JumpDownToRoad(engine::Vec3 landing, float height) {
+    engine::Ref<PlayerController> self(this);
+    engine::DoJump(transform(), landing, height, 1, 0.5f).OnComplete([self] {
+        if (PlayerController* q = self.Get()) {
+            q->isJumpState = false;
+            q->SetTouchInput(true);
+        }
+    });
 }
 
 // ---- The rolling form ----

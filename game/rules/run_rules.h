@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -147,6 +148,27 @@ constexpr bool IsLost(const RunState& s) {
 }
 
 // ---- What bullets do to track objects ----
+
+// A projectile multiplier sends one more bullet of the same value out of each of its spawn points
+// for every bullet that flies through it. They fly level, at the height the player's bullets fly,
+// for kFanBulletLife seconds, each away from the multiplier's centre: spawn point i stands
+// kFanSide[i] across and kFanAhead[i] along the track from it, so the fan spreads out ahead.
+inline constexpr int kFanBullets = 3;
+inline constexpr float kFanBulletLife = 0.35f;
+inline constexpr std::array<float, kFanBullets> kFanSide{-0.3f, 0.0f, 0.3f};
+inline constexpr std::array<float, kFanBullets> kFanAhead{0.7f, 0.8f, 0.7f};
+
+// Where fan bullet i is across the track once it is `along` units past the multiplier's centre.
+constexpr float FanBulletX(float multiplierX, int i, float along) {
+    return multiplierX + kFanSide[static_cast<size_t>(i)] / kFanAhead[static_cast<size_t>(i)] * along;
+}
+
+// How far along the track fan bullet i reaches past the multiplier's centre, at `bulletSpeed`.
+inline float FanBulletReach(int i, float bulletSpeed) {
+    const float side = kFanSide[static_cast<size_t>(i)];
+    const float ahead = kFanAhead[static_cast<size_t>(i)];
+    return ahead + bulletSpeed * kFanBulletLife * ahead / std::sqrt(side * side + ahead * ahead);
+}
 
 // A stair gate builds one stair per bullet: the stairs still to build, never below zero.
 constexpr int32_t StairsLeftAfterShot(int32_t stairsLeft) {

@@ -281,7 +281,7 @@ void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
     if (!o) return;
     if (o->CompareTag(Core::Tags::Player)) {
-        PlayerEntered(o);
+        PlayerEntered(o, other);
         return;
     }
     if (!o->CompareTag(Core::Tags::Projectile)) return;
@@ -298,9 +298,40 @@ void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
     ShakeIt();
 }
 
-void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
+void MultiplierGateController::PlayerEntered(engine::GameObject* body, engine::Collider* hitbox) {
+    if (inert_) return;
+    NearestEnteredGate(hitbox)->PassedBy(body);
+}
+
+MultiplierGateController* MultiplierGateController::NearestEnteredGate(engine::Collider* hitbox) {
+    if (!hitbox) return this;
+    const engine::Vec3 at = physics::WorldCentre(hitbox);
+    MultiplierGateController* best = this;
+    engine::Collider* own = physics::ColliderOf(gameObject());
+    float bestDistance = own ? physics::FlatDistance(physics::WorldCentre(own), at) : 0.0f;
     for (auto& n : _myNeighborGates) {
-        if (engine::Collider* c = n.Get()) physics::SetColliderEnabled(c, false);
+        engine::Collider* c = n.Get();
+        if (!c || c == own || !c->enabled()) continue;
+        auto* g = c->gameObject()->GetComponent<MultiplierGateController>();
+        if (!g || g->inert_ || !physics::Touching(c, hitbox)) continue;
+        const engine::Vec3 centre = physics::WorldCentre(c);
+        const float d = physics::FlatDistance(centre, at);
+        if (d < bestDistance ||
+            (d == bestDistance && centre.x < best->transform()->position().x)) {
+            best = g;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void MultiplierGateController::PassedBy(engine::GameObject* body) {
+    inert_ = true;
+    for (auto& n : _myNeighborGates) {
+        engine::Collider* c = n.Get();
+        if (!c) continue;
+        physics::SetColliderEnabled(c, false);
+        if (auto* g = c->gameObject()->GetComponent<MultiplierGateController>()) g->inert_ = true;
     }
     if (auto* h = Core::CORE::Haptics.Get()) h->Vibrate(engine::HapticPreset::RigidImpact);
     PlayerController* player = body->GetComponent<PlayerController>();
@@ -338,9 +369,12 @@ void MultiplierGateController::PlayerEntered(engine::GameObject* body) {
             SlideDown();
             if (engine::GameObject* e = eraser.Get()) e->SetActive(false);
             Invoke([this] { RemoveStairs(); }, 4.25f + 0.05f * static_cast<float>(n));
-            if (Data.stairGateValue > 0) {
+            StairwayGround* top = stairGround ? stairGround->GetComponent<StairwayGround>() : nullptr;
+            if (Data.stairGateValue > 0 || !top) {
                 player->DropBackToRoad(n);
                 Invoke([this] { RemoveStairs(); }, 1.0f + 0.05f * static_cast<float>(n));
+            } else {
+                top->Carry(player);
             }
             break;
         }
@@ -436,7 +470,10 @@ void MultiplierGateController::RemoveStairs() {
     }
     stairs.clear();
     stairUses_.clear();
-    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+    if (engine::GameObject* ground = stairGround.Get()) {
+        if (auto* top = ground->GetComponent<StairwayGround>()) top->LetGo();
+        ground->SetActive(false);
+    }
 }
 
 void MultiplierGateController::RemoveStairgateSystem() {
@@ -492,6 +529,23 @@ void StairwayGround::OnTriggerEnter(engine::Collider* other) {
     if (!o || !o->CompareTag(Core::Tags::EnemyNumber)) return;
     o->transform()->SetParent(transform(), true);
     myChilds.emplace_back(o);
+}
+
+void StairwayGround::Carry(PlayerController* player) {
+    carried_ = player;
+}
+
+void StairwayGround::Update() {
+    PlayerController* p = carried_.Get();
+    if (!p || p->isJumpState) return;  // still climbing
+    const float farEnd = transform()->position().z + 0.5f * transform()->lossyScale().z;
+    if (p->transform()->position().z >= farEnd) LetGo();
+}
+
+void StairwayGround::LetGo() {
+    PlayerController* p = carried_.Get();
+    carried_ = {};
+    if (p) p->StepOffStairs();
 }
 
 void StairwayGround::ReleaseNumbers() {

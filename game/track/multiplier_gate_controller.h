@@ -4,8 +4,9 @@
 // bullets shot into it, a jumper gate opens its trampoline for a high enough value, a roll gate
 // and a merge gate change the player's form, a finish gate checks the value in the level-end row.
 //
-// Gates stand in pairs: passing one disables every gate trigger within 1 unit (the pair), so only
-// the first gate touched acts. The level parameters (PrefabData) travel as JSON keyed by field
+// Gates stand in pairs: passing one disables every gate trigger within 1 unit (the pair) and leaves
+// those gates inert. The number's body is wide enough to enter both gates of a pair in one physics
+// step; of the gates it is in, the one whose centre is nearest the number's centre acts. The level parameters (PrefabData) travel as JSON keyed by field
 // names. StairwayGround is the stair gate's platform on top of its staircase.
 #pragma once
 
@@ -29,6 +30,7 @@ class TextMesh;
 
 namespace Halvex::Scripts::Main {
 
+class PlayerController;
 class StairwayGround;
 
 class MultiplierGateController : public engine::Component, public Tools::LevelEditor::ILevelObject {
@@ -137,13 +139,21 @@ private:
     // range gate by its sign.
     void SetValueMaterial();
     void SetText(engine::TextMesh* text, std::string_view value);
-    void PlayerEntered(engine::GameObject* body);
+    void PlayerEntered(engine::GameObject* body, engine::Collider* hitbox);
+    // Of this gate and the live gates of its pair that `hitbox` is inside, the one whose centre is
+    // nearest the hitbox's (at equal distance the one further left).
+    MultiplierGateController* NearestEnteredGate(engine::Collider* hitbox);
+    // This gate acts for the player: its pair is switched off and made inert, then its effect.
+    void PassedBy(engine::GameObject* body);
     void ApplyJumperLayout();
 
     struct StairUse {
         uint32_t spawnCount = 0;
     };
     std::vector<StairUse> stairUses_;
+    // Passed, or switched off by a gate of its pair: a contact already reported for this step
+    // (both gates of a pair enter in the same step) does nothing.
+    bool inert_ = false;
     engine::MaterialPtr green_, red_, orange_;
 };
 
@@ -152,8 +162,17 @@ public:
     std::vector<engine::Ref<engine::GameObject>> myChilds;
 
     void OnTriggerEnter(engine::Collider* other) override;
+    void Update() override;
     // Lets go of the numbers standing on the platform: they stay where they are, at the scene root.
     void ReleaseNumbers();
+    // The player climbed the completed staircase: it runs on along the top and steps down to the
+    // road past the platform's far end.
+    void Carry(PlayerController* player);
+    // The platform is taken away: a player still on it steps down.
+    void LetGo();
+
+private:
+    engine::Ref<PlayerController> carried_;
 };
 
 }  // namespace Halvex::Scripts::Main

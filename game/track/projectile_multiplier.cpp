@@ -10,6 +10,7 @@
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
+#include "game/rules/run_rules.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -24,14 +25,16 @@ void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
     for (auto& pointRef : spawnPoints) {
         engine::Transform* point = pointRef.Get();
         if (!point) continue;
-        engine::GameObject* bullet =
-            engine::Pool::Spawn(projectilePrefab, point->position(), engine::Quat(1, 0, 0, 0));
+        const engine::Vec3 at = point->position();
+        engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, at, engine::Quat(1, 0, 0, 0));
         if (!bullet) continue;
-        engine::Vec3 d = point->position() - origin;
+        // Level along the track, away from the multiplier's centre: the fan stays at the height
+        // of the bullets that feed it, where the enemies behind it are hit.
+        engine::Vec3 d(at.x - origin.x, 0, at.z - origin.z);
         const float len = glm::length(d);
-        d = len > 0 ? d / len : engine::Vec3(0);
+        d = len > 0 ? d / len : engine::Vec3(0, 0, 1);
         if (auto* p = bullet->GetComponent<ProjectileController>())
-            p->SetMyDigits(0.35f, myBulletValue, d, false);
+            p->SetMyDigits(Rules::kFanBulletLife, myBulletValue, d, false);
         bullet->SetLayer(RunLayers::MutatedProjectile);
     }
     shotAnimStopTimer = 0.25f;

@@ -52,12 +52,4 @@ public:
     virtual void TakeHit() = 0;
 };
 
-// An in-place jumper ("InGameJumper") that throws the digit row up.
-class IInGameJumper {
-public:
-    virtual ~IInGameJumper() = default;
-    virtual float JumpPower() const = 0;
-    virtual void SetAnimation() = 0;
-};
-
 }  // namespace Halvex::Scripts::Main

@@ -28,6 +28,10 @@ TrackKind WallKind();                  // wall.cpp
 TrackKind RailTriggerKind();           // rail.cpp
 TrackKind InGameBlockKind();           // in_game_block.cpp
 TrackKind InGameJumperKind();          // in_game_jumper.cpp
+TrackKind JumperPlatformKind();        // jumper_platform.cpp
+TrackKind DeadzoneKind();              // deadzone.cpp
+TrackKind ChestKeyKind();              // chest_key.cpp
+TrackKind CollectableShopItemKind();   // collectable_shop_item.cpp
 TrackKind ProjectileMultiplierKind();  // projectile_multiplier.cpp
 TrackKind BonusBarrierKind();          // bonus_barrier.cpp
 TrackKind PositiveBombKind();          // positive_bomb_controller.cpp

@@ -194,7 +194,7 @@ public:
     // The revive offer at the level end (the finish area, before the win).
     void OpenRevivePanel() override;
     // A chest key was picked up: the key counter.
-    void GiveKey();
+    void GiveKey() override;
     // The club banner: "<value>s Club".
     engine::Routine SetClubPanel(int value) override;
     // The finish chest's prizes.
@@ -246,7 +246,7 @@ public:
     void FightLevelCallback(int result);
     void CloseFightPanel();
     // A shop item picked up on the track, and its offer at the level end.
-    void SetCollectableItemStatus(int itemType, int itemID);
+    void SetCollectableItemStatus(int itemType, int itemID) override;
     virtual bool OpenShopOfferPanel();
     void GetShopOffer();
     void ShopOfferCallback(int result);

@@ -3,12 +3,19 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/render/trail.h"
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/level_object_attributes.h"
+#include "game/core/tags.h"
 #include "game/player/feedback_player.h"
 #include "game/player/run_layers.h"
+#include "game/track/chest_key.h"
+#include "game/track/collectable_shop_item.h"
+#include "game/track/deadzone.h"
+#include "game/track/in_game_jumper.h"
+#include "game/track/jumper_platform.h"
 #include "game/track/mortar_controller.h"
 #include "game/track/positive_bomb_controller.h"
 #include "scene/art/art.h"
@@ -31,6 +38,12 @@ namespace M = Halvex::Scripts::Main;
 
 const art::PropArt& P() {
     return art::Props();
+}
+
+// Brushed steel for the rail (shared by every rail).
+const engine::MaterialPtr& RailSteel() {
+    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.78f, 0.8f, 0.86f, 1}, "RailSteel");
+    return steel;
 }
 
 // The look and anchors of a kind whose behaviour is not on it yet: the authoring tools leave it out
@@ -198,29 +211,35 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "JumperPlatform", parent);
-    root->SetTag("JumperPlatform");
+    root->SetTag(Halvex::Core::Tags::JumperPlatform);
     Box(root, Vec3(2.0f, 1.0f, 2.0f), Vec3(0, 0.5f, 0));
+    auto* pad = root->AddComponent<M::JumperPlatform>();
     Part(scene, "Frame", root->transform(), Vec3(0), P().trampolineFrame, P().props);
     GameObject* mat = Obj(scene, "Mat", root->transform());
     GameObject* matMesh = Obj(scene, "MatMesh", mat->transform());
     Mesh(matMesh, P().trampolineMat, P().props);
     auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, matMesh->transform());
-    Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12));
-    return NotYetPlaced(root);
+    pad->anim = anim;
+    // Where the number lands: the player's own height on the road, 12 units on (the level record
+    // moves it).
+    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12))->transform();
+    return root;
 }
 
 GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "InGameJumper", parent);
-    root->SetTag("InGameJumper");
+    root->SetTag(Halvex::Core::Tags::InGameJumper);
     Box(root, Vec3(1.4f, 0.8f, 1.4f), Vec3(0, 0.4f, 0));
+    auto* jumper = root->AddComponent<M::InGameJumper>();
     Part(scene, "Base", root->transform(), Vec3(0), P().jumperBase, P().props);
     GameObject* pad = Obj(scene, "Pad", root->transform());
     GameObject* padMesh = Obj(scene, "PadMesh", pad->transform());
     Mesh(padMesh, P().jumperPad, P().props);
     auto* anim = pad->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, padMesh->transform());
-    return NotYetPlaced(root);
+    jumper->anim = anim;
+    return root;
 }
 
 GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
@@ -231,7 +250,9 @@ GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "Deadzone", parent);
+    root->SetTag(Halvex::Core::Tags::Deadzone);
     Box(root, Vec3(3.0f, 2.0f, 3.0f), Vec3(0, -0.5f, 0));
+    root->AddComponent<M::Deadzone>();
     GameObject* pit = Obj(scene, "Pit", root->transform());
     Part(scene, "PitMesh", pit->transform(), Vec3(0, 0.01f, 0), P().deadzone, P().props, Vec3(3, 1, 3));
     // A red glow rising from the dark: it reads as a drop, not a patch of road.
@@ -245,12 +266,14 @@ GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
     embers.gravityModifier = 0;
     embers.lifetime = {0.6f, 1.0f};
     Effect(scene, "Glow", root->transform(), Vec3(0, 0.02f, 0), embers, true);
-    return NotYetPlaced(root);
+    return root;
 }
 
 GameObject* BuildChestKey(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "ChestKey", parent);
+    root->SetTag(Halvex::Core::Tags::ChestKey);
     Box(root, Vec3(1.0f, 1.6f, 1.0f), Vec3(0, 0.8f, 0));
+    root->AddComponent<M::ChestKey>();
     Part(scene, "Stand", root->transform(), Vec3(0), P().keyStand, P().props);
     GameObject* spin = Obj(scene, "Key", root->transform(), Vec3(0, 0.95f, 0));
     Part(scene, "KeyMesh", spin->transform(), Vec3(0), art::Finish().chestKey, art::Finish().vertexColor,
@@ -269,36 +292,88 @@ GameObject* BuildChestKey(engine::Scene& scene, Transform* parent) {
     shine.colors = {{1.0f, 0.85f, 0.3f, 1}};
     shine.shapeRadius = 0.45f;
     Effect(scene, "KeyParticle", root->transform(), Vec3(0, 0.95f, 0), shine, true);
-    return NotYetPlaced(root);
+    return root;
 }
 
 GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "CollectableShopItem", parent);
+    root->SetTag(Halvex::Core::Tags::CollectableShopItem);
     Box(root, Vec3(1.2f, 1.8f, 1.2f), Vec3(0, 0.9f, 0));
+    auto* item = root->AddComponent<M::CollectableShopItem>();
     Part(scene, "Pedestal", root->transform(), Vec3(0), P().pedestal, P().props);
-    // The display holders: one shows at a time, by what the item is.
+    // The display holders: one shows at a time, by what the item carries.
     GameObject* turn = Obj(scene, "Display", root->transform(), Vec3(0, 0.65f, 0));
     engine::DoLocalRotate(turn->transform(), {0, 360, 0}, 3.0f, engine::RotateMode::FastBeyond360)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Restart);
+    // A skin: a digit drawn in the skin's material.
     GameObject* skin = Obj(scene, "Skin", turn->transform());
     Part(scene, "Digit", skin->transform(), Vec3(0, 0.05f, 0), art::Art().characters.digitMeshes[7],
          art::MakeLitMaterial({1, 1, 1, 1}, "CollectableSkin"), Vec3(0.8f));
+    skin->SetActive(false);
+    // A trail: a ribbon of it drawn by a point circling the pedestal's axis as the display turns.
     GameObject* trail = Obj(scene, "Trail", turn->transform());
-    Part(scene, "Swatch", trail->transform(), Vec3(0, 0.4f, 0), art::Art().primitives.quad,
-         std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, glm::vec4(1),
-                                            "CollectableTrail"),
-         Vec3(0.3f, 0.8f, 1));
+    GameObject* tip = Obj(scene, "TrailTip", trail->transform(), Vec3(0.45f, 0.35f, 0));
+    auto* ribbon = tip->AddComponent<engine::TrailRenderer>();
+    ribbon->time = 0.9f;
+    ribbon->startWidth = 0.35f;
+    ribbon->endWidth = 0.1f;
+    ribbon->minVertexDistance = 0.05f;
+    ribbon->material = std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "CollectableTrail");
     trail->SetActive(false);
+    // A pet: the pet's model is made under it.
     GameObject* pet = Obj(scene, "Pet", turn->transform());
     pet->SetActive(false);
+    item->skinObject = skin;
+    item->trailObject = trail;
+    item->petObject = pet;
+    item->trailTR = ribbon;
     engine::ParticleSystemDef shine = engine::ParticlePresets::Sparkles();
     shine.texture = art::Art().textures.sparkle;
     shine.emissionRate = 8;
     shine.colors = {{0.85f, 0.7f, 1.0f, 1}};
     shine.shapeRadius = 0.55f;
     Effect(scene, "Shine", root->transform(), Vec3(0, 0.9f, 0), shine, true);
-    return NotYetPlaced(root);
+    return root;
+}
+
+// A rail the number rides: a steel bar along the road on posts, and over it the "RailTrigger"
+// volume. In the volume the number's body becomes a physics body of its own that rests on the
+// bar (it may tip sideways); leaving the volume it drops back onto the road.
+GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
+    constexpr float kLength = 12.0f;
+    constexpr float kBarTop = 0.3f;
+    GameObject* root = Obj(scene, "Rail", parent);
+    GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
+    Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
+    GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
+    barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.16f, kLength, 0.16f));
+    for (float z = 1.0f; z < kLength; z += 2.5f) {
+        Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
+             RailSteel(), Vec3(0.1f, kBarTop - 0.1f, 0.1f));
+    }
+    // The volume starts a little before the bar, so the number is on its own body by the time it
+    // meets the bar's end, and ends with it.
+    GameObject* trigger = Obj(scene, "RailTrigger", root->transform());
+    trigger->SetTag(Halvex::Core::Tags::RailTrigger);
+    Box(trigger, Vec3(1.2f, 2.0f, kLength + 0.5f), Vec3(0, 1.0f, kLength / 2 - 0.25f));
+    return root;
+}
+
+// The burst a chest key leaves where it was gathered (the key lives 2 seconds).
+GameObject* BuildKeyCollectEffect(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "KeyCollectEffect", parent);
+    engine::ParticleSystemDef burst = engine::ParticlePresets::Burst();
+    burst.texture = art::Art().textures.sparkle;
+    burst.emissionRate = 0;
+    burst.bursts = {{0, 36}};
+    burst.duration = 0.6f;
+    burst.colors = {{1.0f, 0.85f, 0.3f, 1}, {1.0f, 0.95f, 0.7f, 1}};
+    burst.playOnAwake = true;
+    burst.looping = false;
+    Obj(scene, "Burst", root->transform(), Vec3(0, 1.0f, 0))->AddComponent<engine::ParticleSystem>(burst);
+    return root;
 }
 
 GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
@@ -323,6 +398,8 @@ void RegisterPropTemplates() {
     engine::Resources::RegisterTemplate("Deadzone", BuildDeadzone);
     engine::Resources::RegisterTemplate("ChestKey", BuildChestKey);
     engine::Resources::RegisterTemplate("CollectableShopItem", BuildCollectableShopItem);
+    engine::Resources::RegisterTemplate("KeyCollectEffect", BuildKeyCollectEffect);
+    engine::Resources::RegisterTemplate("Rail", BuildRail);
     engine::Resources::RegisterTemplate("BonusBarrier", BuildBonusBarrier);
 }
 

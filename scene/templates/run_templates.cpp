@@ -1,5 +1,7 @@
 #include "scene/templates/run_templates.h"
+
 #include "game/core/tags.h"
+#include "game/track/ground_control.h"
 #include "game/track/projectile_multiplier.h"
 #include "game/track/track_kinds.h"
 
@@ -28,6 +30,7 @@
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
 #include "game/player/touch_input.h"
+#include "game/rules/run_rules.h"
 #include "game/track/enemy_mux_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
@@ -353,7 +356,7 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     player->DigitTransforms = row.slots;
     player->Digits = row.digits;
     player->DigitRenderers = row.renderers;
-    player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, 0.75f, 0.8f))->transform();
+    player->spawnPoint = Obj(scene, "SpawnPoint", body->transform(), Vec3(0, kMuzzleHeight, 0.8f))->transform();
     auto* jumpFollow = hitbox->AddComponent<engine::PositionConstraint>();
     jumpFollow->AddSource({row.digitsTransform, 1});
     jumpFollow->translationAxis = engine::ConstraintAxis::Y;
@@ -651,7 +654,8 @@ GameObject* BuildRoad(engine::Scene& scene, Transform* parent) {
     GameObject* road = Obj(scene, "Road", parent);
     road->SetLayer(M::RunLayers::Road);
     const art::RoadArt& roadArt = art::Track().road;
-    Part(scene, "Surface", road->transform(), Vec3(0), roadArt.surface, roadArt.surfaceMaterial);
+    auto* ground = road->AddComponent<M::GroundControl>();
+    ground->mr = Part(scene, "Surface", road->transform(), Vec3(0), roadArt.surface, roadArt.surfaceMaterial);
     Part(scene, "Curbs", road->transform(), Vec3(0), roadArt.curbs, roadArt.curbMaterial);
     // A solid slab under the surface holds what falls on the road (the bonus coins).
     Box(road, Vec3(kRoadWidth, 0.4f, kRoadPieceLength), Vec3(0, -0.2f, 0), false);
@@ -697,11 +701,12 @@ GameObject* BuildProjectileMultiplier(engine::Scene& scene, Transform* parent) {
     Mesh(pivot, A().torus, A().multiplier, Vec3(1.4f));
     m->anim = ring->AddComponent<engine::Animator>(art::ProjectileMultiplierController());
     m->anim->BindBone(0, pivot->transform());
-    for (int i = 0; i < 3; ++i) {
-        const float x = -0.6f + 0.6f * i;
-        m->spawnPoints.emplace_back(
-            Obj(scene, "SpawnPoint", root->transform(), Vec3(x, 0.9f, 0.6f + (i == 1 ? 0.2f : 0)))
-                ->transform());
+    // The fan's spawn points, at the height the player's bullets fly (each bullet flies away from
+    // the centre, level: see the run rules).
+    for (int i = 0; i < Halvex::Rules::kFanBullets; ++i) {
+        m->spawnPoints.emplace_back(Obj(scene, "SpawnPoint", root->transform(),
+                                        Vec3(Halvex::Rules::kFanSide[i], kMuzzleHeight, Halvex::Rules::kFanAhead[i]))
+                                        ->transform());
     }
     return root;
 }

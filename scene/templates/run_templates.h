@@ -48,6 +48,9 @@ inline constexpr float kRoadPieceLength = 10.0f;
 inline constexpr float kRoadWidth = 7.0f;
 inline constexpr float kPlayerRunSpeed = 350.0f;
 inline constexpr float kBulletSpeed = 1250.0f;
+// The player's bullets leave its body this high above the road; a projectile multiplier's fan
+// flies at the same height.
+inline constexpr float kMuzzleHeight = 0.75f;
 inline constexpr int kPlayerSlots = 11;  // the longest value: -2147483648 is never drawn, 2147483647$ is 11
 inline constexpr int kEnemySlots = 8;
 // A fight level's "FightFinish" covers one runner's lane (the player steers within +-0.8 there).

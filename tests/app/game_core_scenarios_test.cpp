@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scenario_fixture.h"
+#include "test_paths.h"
 
 using namespace scenario_fixture;
 
@@ -435,7 +436,7 @@ TEST(GameCoreScenario, TheShippedLevelsAreFoundFromAnyWorkingFolder) {
     fs::create_directories(dir);
     std::ofstream(dir / "s.json") << R"({"until": {"seconds": 0.1}})";
     const std::string cmd =
-        "cd '" + dir.string() + "' && '" + DD_DIGITDASH + "' sim s.json > out.json 2> err.txt";
+        "cd '" + dir.string() + "' && '" + dd::test::GameBinary() + "' sim s.json > out.json 2> err.txt";
     ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
     json r = json::parse(std::ifstream(dir / "out.json"), nullptr, false);
     ASSERT_FALSE(r.is_discarded());

@@ -12,6 +12,7 @@
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
 #include "game/ui/level_end_rules.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::vector<std::string> CustomNames(const json& result) {
 // the template's first child that the level tool authored, so a hand-made level builds the same.
 json Entry(const std::string& object, float x, float z, const std::string& params = "") {
     static const json shipped = [] {
-        std::ifstream in(std::string(DD_SOURCE_DIR) + "/content/Levels/Level 0.json");
+        std::ifstream in(std::string(dd::test::SourceDir()) + "/content/Levels/Level 0.json");
         return json::parse(in, nullptr, false);
     }();
     for (const json& e : shipped["levelObjects"]) {

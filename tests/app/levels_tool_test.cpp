@@ -19,6 +19,7 @@
 #include "game/core/ilevel_object.h"
 #include "game/core/level_data.h"
 #include "game/core/level_editor.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace dd::levels;
@@ -346,7 +347,7 @@ TEST(LevelsWithGameTemplates, GeneratedLevelsAreByteIdenticalAndValidate) {
 
 TEST(LevelsWithGameTemplates, ShippedContentValidates) {
     const ValidateReport report =
-        ValidateContent(std::string(DD_SOURCE_DIR) + "/content", kShippedLevelCount);
+        ValidateContent(std::string(dd::test::SourceDir()) + "/content", kShippedLevelCount);
     EXPECT_EQ(report.files, kShippedLevelCount + 2);
     for (const LevelProblem& p : report.problems) ADD_FAILURE() << FormatProblem(p);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -150,7 +151,8 @@ TEST(RunScenario, AFireRateGateAtMinusTenShotTwiceBySixesTurnsGreenAndShortensTh
 TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
     // At 5.5 units three shots reach the gate before the player. Of 8 stairs, 3 are built and the
     // player climbs them and jumps off; a gate of 3 is completed by the third bullet (which builds
-    // no stair) and the player climbs 3 stairs onto its platform and stays there.
+    // no stair) and the player climbs 3 stairs onto its platform, runs along it and hops down to
+    // the road past its far end.
     struct Case {
         int stairs;
         std::vector<json> texts;
@@ -159,7 +161,7 @@ TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stairs);
         json s = PlayLevel(
-            Level({Gate(0, 5.5f, {GateKind::StairGate, static_cast<float>(c.stairs)}), Finish(60)}), 3.2);
+            Level({Gate(0, 5.5f, {GateKind::StairGate, static_cast<float>(c.stairs)}), Finish(60)}), 3.6);
         s["store"] = Upgrades(0, 1);
         std::vector<json> frames;
         RunSimTraced(s, frames);
@@ -181,8 +183,8 @@ TEST(RunScenario, AStairGateBuildsOneStairABulletAndThePlayerClimbsThem) {
             EXPECT_GT(highest, 2.0) << "jumps off the incomplete staircase";
             EXPECT_LT(end["position"][1].get<double>(), highest - 1.5) << "and comes down";
         } else {
-            EXPECT_NEAR(highest, 0.45, 0.01);
-            EXPECT_NEAR(end["position"][1].get<double>(), 0.45, 0.01) << "stays on the platform";
+            EXPECT_LT(highest, 1.5) << "a short hop down from the top";
+            EXPECT_NEAR(end["position"][1].get<double>(), 0.0, 1e-3) << "back on the road";
         }
     }
 }
@@ -192,6 +194,18 @@ TEST(RunScenario, AfterDroppingBackFromAStairGateThePlayerRunsOnTheRoad) {
     s["store"] = Upgrades(0, 1);
     json r = RunSim(s);
     EXPECT_NEAR(PlayerAt(r, 1), 0.0, 1e-3);
+}
+
+TEST(RunScenario, PastACompletedStaircaseThePlayerRunsOnTheRoadAndSteers) {
+    // Three shots complete a gate of 3; the climb puts the body at x -0.85 with steering off. Past
+    // the platform the number is back on the road, and a drag of 60 px moves it one unit.
+    json s = PlayLevel(Level({Gate(0, 5.5f, {GateKind::StairGate, 3}), Finish(60)}), 4.0);
+    s["store"] = Upgrades(0, 1);
+    Drag(s, 3.5, 60);
+    json r = RunSim(s);
+    EXPECT_NEAR(PlayerAt(r, 1), 0.0, 1e-3);
+    EXPECT_NEAR(PlayerAt(r, 0), -0.85 + 1.0, 1e-3);
+    EXPECT_GT(PlayerAt(r, 2), 10.0);
 }
 
 TEST(RunScenario, AFinishGateOfThirtyPassesAtThirtyAndStopsThePlayerAtTwentyNine) {
@@ -339,6 +353,43 @@ TEST(RunScenario, BulletsFlyForTheirRange) {
         }
         EXPECT_GT(oldest, c.range - kFireInterval) << "bullets live their whole range";
     }
+}
+
+TEST(RunScenario, BulletsThroughAProjectileMultiplierFanOutAlongTheRoadAndHitTheEnemiesBehindIt) {
+    // Enemies of -40 at x -2, 0 and 2, 12.5 ahead; bullets of 1. Through a multiplier at 8 on the
+    // middle lane each bullet sends three more out, level and spreading, into all three enemies,
+    // until the multiplier shuts when the player comes within 3 units of it.
+    const auto run = [](bool multiplier, std::vector<json>& frames) {
+        std::vector<json> objects{Enemy(-2, 12.5f, -40), Enemy(0, 12.5f, -40), Enemy(2, 12.5f, -40), Finish(60)};
+        if (multiplier) objects.push_back(Entry("ProjectileMultiplier", 0, 8));
+        json s = PlayLevel(Level(objects), 2.6);
+        s["store"] = Upgrades(0, 1);
+        return RunSimTraced(s, frames);
+    };
+    const auto values = [](const json& r) {
+        std::map<int, int> byLane;
+        for (const json& e : r["track"]["enemies"])
+            byLane[static_cast<int>(std::lround(e["position"][0].get<double>()))] = e["myValue"];
+        return byLane;
+    };
+    std::vector<json> frames;
+    const std::map<int, int> plain = values(run(false, frames));
+    const std::map<int, int> fanned = values(run(true, frames));
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(fanned.size(), 3u);
+    EXPECT_EQ(plain.at(-2), -40);
+    EXPECT_EQ(plain.at(2), -40);
+    EXPECT_GT(fanned.at(0), plain.at(0)) << "the middle bullet of the fan hits the lane's enemy as well";
+    EXPECT_GT(fanned.at(-2), -40) << "the fan's side bullets reach the neighbouring lanes";
+    EXPECT_GT(fanned.at(2), -40);
+    // Every bullet in the air, the fan's among them, flies at the player's bullets' height.
+    size_t most = 0;
+    for (const json& f : frames) {
+        most = std::max(most, f["track"]["bullets"].size());
+        for (const json& b : f["track"]["bullets"])
+            EXPECT_NEAR(b["position"][1].get<double>(), dd::kMuzzleHeight, 1e-3) << "at " << f["time"];
+    }
+    EXPECT_GE(most, 4u) << "the fan was in the air";
 }
 
 TEST(RunScenario, AfterAReviveEveryBulletCarriesThreeLess) {

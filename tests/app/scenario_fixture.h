@@ -23,6 +23,7 @@
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
 #include "scene/templates/run_templates.h"
+#include "test_paths.h"
 
 namespace scenario_fixture {
 
@@ -52,6 +53,7 @@ inline json ChildPlacement(std::string_view object) {
     if (object == "Money")
         return Placement(Vec(0, 0.5f, 0), Quat(0.707107f, 0, 0, 0.707107f), Vec(0.5f, 0.08f, 0.5f));
     if (object == "Wall") return Placement(Vec(-1.6f, 0, 0));
+    if (object == "ProjectileMultiplier") return Placement(Vec(0, 0.9f, 0), Quat(0.707107f, 0, 0, 0.707107f));
     return Placement(Vec(0, 0, 0));
 }
 
@@ -137,7 +139,7 @@ inline json Level(const std::vector<json>& objects, float roadTo = 120) {
 
 // A shipped level file, read from the repository's content.
 inline json ShippedLevel(std::string_view path) {
-    std::ifstream in(std::string(DD_SOURCE_DIR) + "/content/" + std::string(path) + ".json");
+    std::ifstream in(std::string(dd::test::SourceDir()) + "/content/" + std::string(path) + ".json");
     json level = json::parse(in, nullptr, false);
     if (level.is_discarded()) ADD_FAILURE() << "no shipped level " << path;
     return level;

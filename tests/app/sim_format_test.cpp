@@ -11,6 +11,7 @@
 
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
+#include "test_paths.h"
 
 using namespace dd;
 
@@ -130,7 +131,7 @@ TEST(SimCommand, ExitStatusAndOneLineErrors) {
     std::string good = dir + "/good.json", bad = dir + "/bad.json";
     std::ofstream(good) << R"({"until": {"seconds": 0.5}})";
     std::ofstream(bad) << R"({"until": {"seconds": -1}})";
-    std::string cmd = std::string(DD_DIGITDASH) + " sim ";
+    std::string cmd = std::string(dd::test::GameBinary()) + " sim ";
     EXPECT_EQ(WEXITSTATUS(std::system((cmd + good + " > " + dir + "/out.json").c_str())), 0);
     nlohmann::json out = nlohmann::json::parse(std::ifstream(dir + "/out.json"));
     EXPECT_EQ(out["stoppedBy"], "seconds");

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/store.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool HasEvent(const std::vector<json>& events, const std::string& type) {
 // An easy first level from the shipped one's entries: positive numbers across the road, money
 // and the finish, so any steering wins it.
 std::string EasyLevel() {
-    std::ifstream in(std::string(DD_SOURCE_DIR) + "/content/Levels/Level 0.json");
+    std::ifstream in(std::string(dd::test::SourceDir()) + "/content/Levels/Level 0.json");
     const json shipped = json::parse(in, nullptr, false);
     auto entry = [&](const std::string& object, float x, float z, const std::string& params = "") {
         for (const json& e : shipped["levelObjects"]) {
@@ -119,7 +120,7 @@ protected:
         if (pid_ == 0) {
             if (chdir(root_.c_str()) != 0) _exit(127);
             const std::string data = (root_ / "data").string(), rec = (root_ / "rec.json").string();
-            execl(DD_DIGITDASH, DD_DIGITDASH, "--data-dir", data.c_str(), "--size", "540x960", "--record",
+            execl(dd::test::GameBinary(), dd::test::GameBinary(), "--data-dir", data.c_str(), "--size", "540x960", "--record",
                   rec.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -229,7 +230,7 @@ TEST_F(WindowPlayTest, MousePlaysALevelToItsPayoutAndTheRecordingReplaysIt) {
 
     // The replay from the same folder gives the same events, in order and time, and the same store.
     const std::string replay =
-        Sh("cd '" + root_.string() + "' && '" DD_DIGITDASH "' sim rec.json 2>/dev/null");
+        Sh("cd '" + root_.string() + "' && '" + std::string(dd::test::GameBinary()) + "' sim rec.json 2>/dev/null");
     const json result = json::parse(replay, nullptr, false);
     ASSERT_TRUE(result.is_object()) << replay;
     EXPECT_EQ(result["stoppedBy"], "quit");

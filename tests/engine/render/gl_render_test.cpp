@@ -138,6 +138,62 @@ TEST_F(GLRenderTest, FillRateSplitsTheSurfaceAtItsHeight) {
     EXPECT_TRUE(Is(At(0, 0.8f), {255, 0, 0}, 10));
 }
 
+// Each draw gets the shader variant of the features it uses: whichever variant runs, a texture is
+// sampled when there is one, fog falls only under a fogged camera, and a cut-off discards (and
+// writes no depth) only where it is asked for.
+TEST_F(GLRenderTest, ShaderVariantsKeepTextureFogAndCutOff) {
+    auto quad = primitives::Box({2, 2, 0.1f});
+    auto back = primitives::Box({3, 3, 0.1f});
+    // Left half red and opaque, right half green with no alpha.
+    auto halves = std::make_shared<Texture>(2, 1, glm::u8vec4(255), "halves");
+    halves->filter = FilterMode::Point;
+    halves->SetPixel(0, 0, {255, 0, 0, 255});
+    halves->SetPixel(1, 0, {0, 255, 0, 0});
+    Material litTextured(ShaderKind::Lit, {1, 1, 1, 1});
+    litTextured.mainTexture = halves;
+    litTextured.SetFloat("_Emission", 1);
+    litTextured.SetFloat("_Rim", 0);
+    Material litPlain(ShaderKind::Lit, {1, 1, 0, 1});
+    litPlain.SetFloat("_Emission", 1);
+    litPlain.SetFloat("_Rim", 0);
+    Material cut(ShaderKind::Unlit, {1, 1, 1, 1});
+    cut.mainTexture = halves;
+    cut.SetFloat("_Cutoff", 0.5f);
+    Material uncut(ShaderKind::Unlit, {1, 1, 1, 1});
+    uncut.mainTexture = halves;
+    Material grey(ShaderKind::Unlit, {0.5f, 0.5f, 0.5f, 1});
+    // The front face of each box sits at z = -0.05 (five units from the camera); the grey backdrop
+    // behind at z = 1.
+    struct Case {
+        const char* name;
+        const Material* material;
+        bool fog;
+        glm::ivec3 left, right;
+    } cases[] = {
+        {"lit, textured", &litTextured, false, {255, 0, 0}, {0, 255, 0}},
+        {"lit, no texture", &litPlain, false, {255, 255, 0}, {255, 255, 0}},
+        {"lit, fogged", &litPlain, true, {255, 0, 255}, {255, 0, 255}},
+        {"unlit, cut-off", &cut, false, {255, 0, 0}, {128, 128, 128}},
+        {"unlit, no cut-off", &uncut, false, {255, 0, 0}, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraDef cam = Camera();
+        if (c.fog) {
+            cam.fogColor = {1, 0, 1, 1};
+            cam.fogStart = 1;
+            cam.fogEnd = 2;
+        }
+        frame.cameras = {cam};
+        frame.items.clear();
+        frame.Add(quad.get(), c.material, glm::mat4(1));
+        frame.Add(back.get(), &grey, glm::translate(glm::mat4(1), {0, 0, 1}));
+        DrawAndRead();
+        EXPECT_TRUE(Is(At(-0.5f, 0), c.left, 12));
+        EXPECT_TRUE(Is(At(0.5f, 0), c.right, 12));
+    }
+}
+
 TEST_F(GLRenderTest, BrokenMeshIsSkippedWithOneLogLine) {
     Log::Capture capture;
     Log::ResetOnceKeys();

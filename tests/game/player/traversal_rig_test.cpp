@@ -3,21 +3,20 @@
 // with the digit row through an in-place jump.
 #include "engine/animation/position_constraint.h"
 #include "engine/physics/spring_bone.h"
-#include "game/track/track_interfaces.h"
+#include "game/track/in_game_jumper.h"
+#include "scene/templates/prop_templates.h"
 #include "tests/game/run_fixture.h"
 
 namespace dd_test {
 namespace {
 
-// The least an in-place jumper needs to be: its power, and a count of its animation calls.
-class Jumper : public engine::Component, public M::IInGameJumper {
-public:
-    float JumpPower() const override { return 3; }
-    void SetAnimation() override { ++animations; }
-    int animations = 0;
+class TraversalRigTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        dd::RegisterPropTemplates();
+    }
 };
-
-class TraversalRigTest : public RunFixture {};
 
 TEST_F(TraversalRigTest, TheRollingTrailSwingsOnlyOnceItHasStretchedOut) {
     MakePlayer(5);
@@ -45,12 +44,11 @@ TEST_F(TraversalRigTest, AnInPlaceJumpCarriesThePlayersVolumeUpWithTheRowAndBack
     ASSERT_NE(follow, nullptr);
     EXPECT_FALSE(follow->enabled());
     const float restY = hitbox->transform()->position().y;
-    engine::GameObject* pad = scene().CreateGameObject("Jumper");
-    pad->SetTag("InGameJumper");
-    pad->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-    auto* jumper = pad->AddComponent<Jumper>();
+    engine::GameObject* pad = Place("InGameJumper", engine::Vec3(0, 0, 30));
+    auto* jumper = pad->GetComponent<M::InGameJumper>();
+    ASSERT_TRUE(jumper->LoadParameters(R"({"jumpPower": 3})"));
     Touch(player, pad);
-    EXPECT_EQ(jumper->animations, 1);
+    EXPECT_FLOAT_EQ(jumper->anim->speed, 1.75f) << "the jumper played its throw";
     pad->SetActive(false);  // left behind on the road
     EXPECT_TRUE(follow->enabled());
     EXPECT_EQ(hitbox->transform()->localScale(), engine::Vec3(2));

@@ -110,6 +110,42 @@ TEST_F(GateTest, ThePlayerRunsThroughTheLeftGateOfAPairThroughPhysics) {
     EXPECT_FLOAT_EQ(player->range, 1.0f);
 }
 
+// Between the two gates of a pair the number's 1.1-wide body enters both in one physics step: the
+// gate whose centre is nearest the number's centre acts, the other stays without effect.
+struct PairCase {
+    float x;    // the number's body across the road
+    bool left;  // the left (fire-rate) gate acts, else the right (range) one
+};
+
+class GatePairTest : public GateTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(GatePairTest, OfAPairEnteredInOneStepOnlyTheNearestGateActs) {
+    const PairCase c = GetParam();
+    MakePlayer(1);
+    player->fireRate = 0.5f;
+    player->range = 1.0f;
+    player->body()->SetLocalPosition({c.x, 0, 0});
+    M::MultiplierGateController* left =
+        PlaceGate({-0.75f, 0, 3}, R"({"myPowerType": 0, "fireRateGateValue": 8})");
+    M::MultiplierGateController* right =
+        PlaceGate({0.75f, 0, 3}, R"({"myPowerType": 1, "rangeGateValue": 50})");
+    Step(2);
+    SetState(C::GameStates::OnGame);
+    StepSeconds(1.5f);
+    ASSERT_GT(player->transform()->position().z, 4.0f);
+    EXPECT_FLOAT_EQ(player->fireRate, c.left ? 0.4f : 0.5f);
+    EXPECT_FLOAT_EQ(player->range, c.left ? 1.0f : 1.5f);
+    EXPECT_EQ(left->gameObject()->activeSelf(), !c.left) << "the gate that acts slides down";
+    EXPECT_EQ(right->gameObject()->activeSelf(), c.left);
+}
+
+// Gates at x = -0.75 and +0.75; at x = 0 both centres are as near and the left one is taken.
+INSTANTIATE_TEST_SUITE_P(Offsets, GatePairTest,
+                         ::testing::Values(PairCase{-1.2f, true}, PairCase{-0.75f, true}, PairCase{-0.5f, true},
+                                           PairCase{-0.1f, true}, PairCase{0.0f, true}, PairCase{0.1f, false},
+                                           PairCase{0.5f, false}, PairCase{0.75f, false},
+                                           PairCase{1.2f, false}));
+
 TEST_F(GateTest, APlayerInAJumpPassesWithoutEffectUnlessTheGateIsAnUpperGate) {
     MakePlayer(1);
     player->fireRate = 0.5f;

@@ -40,9 +40,10 @@ TEST_F(PropTemplatesTest, EachKindBuildsWithTheTagAndTriggerItsContactsUse) {
         {"BonusBarrier", "BonusBarrier"},
         {"EnemyMux", "EnemyMux"},
         {"SmallEnemy", "SmallEnemyNumber"},
-        {"Deadzone", ""},
-        {"ChestKey", ""},
-        {"CollectableShopItem", ""},
+        {"Deadzone", "Deadzone"},
+        {"ChestKey", "ChestKey"},
+        {"CollectableShopItem", "CollectableShopItem"},
+        {"Rail", "RailTrigger"},
     };
     for (const Case& c : cases) {
         engine::GameObject* root = Place(c.name, engine::Vec3(0));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "app/levels/careless_player.h"
 #include "app/levels/level_rng.h"
 
 namespace dd::levels {
@@ -46,6 +48,13 @@ constexpr float kFirstSegmentZ = 14;
 constexpr float kFinishRunUp = 8;  // free road between the last segment and the finish
 constexpr float kLaneChangeLead = 0.6f;
 constexpr int kFanFrom = 14;  // play position from which bullet fans stand before rows
+// A positive bomb's rocket flies this far down the road before it bursts, and turns every
+// negative number within kBombRadius positive: the bomb needs a track of that much room ahead,
+// which the tracks have from about this play position on.
+constexpr float kBombFlight = 100;
+constexpr float kBombRadius = 5;
+constexpr int kBombFrom = 92;
+constexpr int kCarelessModelRuns = 12;
 
 // The PowerType numbers of the gate record.
 enum GatePower {
@@ -71,13 +80,16 @@ enum class Seg {
     Block,
     Merge,
     Roll,
-    Stair
+    Stair,
+    Mortar,
+    Bomb,
+    Deadzone
 };
 
 // Which kinds the registered templates allow.
 struct Kinds {
-    bool road, enemy, gate, money, wall, mux, small, block, fan, key, collectable, finish, finishBonus,
-        fightFinish, fakePlayer, stair, roll;
+    bool road, enemy, gate, money, wall, mux, small, block, fan, mortar, bomb, deadzone, key, collectable,
+        finish, finishBonus, fightFinish, fakePlayer, stair, roll;
 
     explicit Kinds(const TemplateCatalog& c)
         : road(c.Has(Templates::Road)),
@@ -89,6 +101,9 @@ struct Kinds {
           small(c.Has(Templates::SmallEnemyNumber)),
           block(c.Has(Templates::InGameBlock)),
           fan(c.Has(Templates::ProjectileMultiplier)),
+          mortar(c.Has(Templates::Mortar)),
+          bomb(c.Has(Templates::PositiveBomb)),
+          deadzone(c.Has(Templates::Deadzone)),
           key(c.Has(Templates::ChestKey)),
           collectable(c.Has(Templates::CollectableShopItem)),
           finish(c.Has(Templates::Finish)),
@@ -124,10 +139,16 @@ int UnlockPosition(Seg s) {
             return 22;
         case Seg::Multipliers:
             return 26;
+        case Seg::Deadzone:
+            return 29;
         case Seg::Block:
             return 32;
         case Seg::Roll:
             return 40;
+        case Seg::Mortar:
+            return 50;
+        case Seg::Bomb:
+            return kBombFrom;
     }
     return 0;
 }
@@ -149,6 +170,10 @@ float Depth(Seg s, const RunTuning& t) {
             return 10.5f;
         case Seg::Roll:
             return t.rollLength + 1;
+        case Seg::Mortar:
+            return 10.0f;
+        case Seg::Deadzone:
+            return 1.5f;
         default:
             return 0.5f;
     }
@@ -238,9 +263,10 @@ struct Builder {
         return z0 + 2.5f;
     }
 
-    // A row of negatives across the track; `runners` makes them run at the player.
-    float Negatives(float z0, float prevEnd, bool runners) {
-        const bool three = d > 0.25f ? rng.Chance(0.65f) : rng.Chance(0.3f);
+    // A row of negatives across the track; `runners` makes them run at the player; `full` lays it
+    // over all three lanes.
+    float Negatives(float z0, float prevEnd, bool runners, bool full = false) {
+        const bool three = full || (d > 0.25f ? rng.Chance(0.65f) : rng.Chance(0.3f));
         const int lanes = three ? 3 : 2;
         const int pick = rng.Int(0, lanes - 1);
         const auto laneX = [&](int i) { return three ? kLanes3[i] : kLanes2[i]; };
@@ -474,6 +500,40 @@ struct Builder {
         return z0 + cfg.tuning.rollLength + 1;
     }
 
+    // A mortar in the middle of the road: shooting it fires reward numbers onto the road ahead
+    // (the first at once, then every fifth bullet once charged), which land 5, 7, 9 … units past
+    // it; that stretch is kept free. The rewards are not counted on.
+    float Mortar(float z0, float prevEnd) {
+        HeadFor(prevEnd + kLaneChangeLead, 0);
+        const int small = rng.Int(0, 2);
+        const int regular = rng.Int(1, 2);
+        TrackObject m{.kind = ObjKind::Mortar, .x = 0, .z = z0, .value = rng.Int(1, 3)};
+        m.innerValue = small;
+        m.innerCount = regular;
+        Add(m);
+        return z0 + 5.0f + 2.0f * static_cast<float>(small + regular - 1);
+    }
+
+    // A positive bomb in the middle of the road, charged by the shots it takes; its rocket turns
+    // the row of negatives laid kBombFlight units on positive. The row is laid out (and checked)
+    // as a plain row: the bomb is a gift, not a need.
+    float Bomb(float z0, float prevEnd) {
+        HeadFor(prevEnd + kLaneChangeLead, 0);
+        const int bomb = Add({.kind = ObjKind::PositiveBomb, .x = 0, .z = z0, .value = 99});
+        const RunResult r = Simulate(z0 + 1);
+        objects[bomb].value = std::clamp(static_cast<int>(std::floor(0.6f * r.outcomes[bomb].shots)), 1, 6);
+        return z0;
+    }
+
+    // A pit over one half of the road, the intended path on the other: a careless drag into it
+    // ends the run.
+    float Deadzone(float z0, float prevEnd) {
+        const float side = rng.Chance(0.5f) ? 1.0f : -1.0f;
+        HeadFor(prevEnd + kLaneChangeLead, -side * 1.5f);
+        Add({.kind = ObjKind::Deadzone, .x = side * 1.5f, .z = z0});
+        return z0 + 1.5f;
+    }
+
     // A stair gate off the intended path: shooting it builds a staircase.
     float Stair(float z0) {
         float x = kLanes3[rng.Int(0, 2)];
@@ -586,6 +646,19 @@ struct Writer {
             case ObjKind::BulletFan:
                 Put(Templates::ProjectileMultiplier, pos);
                 break;
+            case ObjKind::Mortar:
+                Put(Templates::Mortar, pos,
+                    Json{{"hitRequiredToBlast", o.value},
+                         {"smallNumberCount", o.innerValue},
+                         {"regularNumberCount", o.innerCount}}
+                        .dump());
+                break;
+            case ObjKind::PositiveBomb:
+                Put(Templates::PositiveBomb, pos, Json{{"hitRequiredToBlast", o.value}}.dump());
+                break;
+            case ObjKind::Deadzone:
+                Put(Templates::Deadzone, pos);
+                break;
             case ObjKind::ChestKey:
                 Put(Templates::ChestKey, pos, {}, false);
                 break;
@@ -620,12 +693,15 @@ bool Won(const RunResult& r, int margin) {
 
 // Makes the first contact that breaks the margin (or blocks the path) easier. False when there was
 // nothing left to soften.
-bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int margin) {
+// `blocking`: a path thrown back counts as a fault (the intended path must not be; a careless
+// player just bounces off and runs on).
+bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int margin, bool blocking = true) {
     int culprit = -1;
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectOutcome& o = r.outcomes[i];
         if (!o.touched) continue;
-        const bool fault = o.blocked || (o.valueAfter < o.valueBefore && o.valueAfter < margin);
+        const bool fault =
+            (blocking && o.blocked) || (o.valueAfter < o.valueBefore && o.valueAfter < margin);
         if (fault && (culprit < 0 || o.atZ < r.outcomes[culprit].atZ)) culprit = static_cast<int>(i);
     }
     if (culprit < 0) return false;
@@ -669,6 +745,8 @@ struct Laid {
     RunResult result;
     int softenings = 0;
     int margin = 0;
+    float carelessShare = 1;
+    int carelessSoftenings = 0;
 };
 
 // Runners start further on than where they are met, so before the level starts one may stand in
@@ -727,15 +805,26 @@ GeneratedLevel Assemble(const GeneratorConfig& cfg, const TemplateCatalog& catal
     out.report.finalValue = laid.result.finalValue;
     out.report.moneyPickups = laid.result.moneyPickups;
     out.report.softenings = laid.softenings;
+    out.report.carelessShare = laid.carelessShare;
+    out.report.carelessSoftenings = laid.carelessSoftenings;
     out.report.won = Won(laid.result, laid.margin);
     out.report.objects = static_cast<int>(out.file.objects.size());
     return out;
 }
 
+// The kinds every level may hold; a level that brings in a new kind holds only these beside it.
+bool IsBasic(Seg s) {
+    return s == Seg::Positives || s == Seg::Negatives || s == Seg::Gates || s == Seg::Money;
+}
+
 Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg lastRelief, bool needGates,
-                bool needMoney, const std::vector<Seg>& mustShow) {
+                bool needMoney, const std::vector<Seg>& mustShow, const std::vector<Seg>& introduced,
+                bool bombFits) {
     const auto allowed = [&](Seg s) {
         if (position < UnlockPosition(s)) return false;
+        if (!introduced.empty() && !IsBasic(s) &&
+            std::find(introduced.begin(), introduced.end(), s) == introduced.end())
+            return false;
         switch (s) {
             case Seg::Positives:
             case Seg::Negatives:
@@ -759,6 +848,12 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
                 return k.roll && k.enemy;
             case Seg::Stair:
                 return k.stair;
+            case Seg::Mortar:
+                return k.mortar;
+            case Seg::Bomb:
+                return k.bomb && k.enemy && bombFits;
+            case Seg::Deadzone:
+                return k.deadzone;
         }
         return false;
     };
@@ -768,9 +863,10 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     if (!pressure) {
         if (needGates && allowed(Seg::Gates)) return Seg::Gates;
         if (needMoney && allowed(Seg::Money)) return Seg::Money;
-        const std::array<Seg, 8> kinds{Seg::Positives,  Seg::Gates, Seg::Money, Seg::Walls,
-                                       Seg::MovingGate, Seg::Merge, Seg::Roll,  Seg::Stair};
-        std::array<float, 8> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f};
+        const std::array<Seg, 11> kinds{Seg::Positives, Seg::Gates, Seg::Money,  Seg::Walls,
+                                        Seg::MovingGate, Seg::Merge, Seg::Roll,  Seg::Stair,
+                                        Seg::Mortar,     Seg::Bomb,  Seg::Deadzone};
+        std::array<float, 11> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f, 0.5f, 0.5f, 0.6f};
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (!allowed(kinds[i]) || (kinds[i] == lastRelief && kinds[i] != Seg::Positives)) w[i] = 0;
         }
@@ -784,6 +880,42 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     return kinds[rng.Pick(w)];
 }
 
+// Softens what kills careless players in the run model, earliest first, until `target` of
+// kCarelessModelRuns seeded plans reach the finish (or nothing is left to soften). Softening only
+// raises values, so a plan once through stays through and only the losing ones are run again. The
+// intended path only gets easier.
+void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
+                   float target) {
+    std::vector<std::vector<Waypoint>> losing;
+    for (int k = 0; k < kCarelessModelRuns; ++k) {
+        const uint64_t planSeed = LevelRng::Stream(seed, static_cast<uint64_t>(k)).NextU64();
+        losing.push_back(CarelessPath(CarelessPlan(planSeed, endZ / cfg.tuning.runSpeed + 1, cfg.tuning.clamp),
+                                      cfg.tuning.runSpeed));
+    }
+    for (int i = 0;; ++i) {
+        RunResult worst;
+        float earliest = std::numeric_limits<float>::max();
+        std::erase_if(losing, [&](const std::vector<Waypoint>& path) {
+            RunResult r = SimulateRun(cfg.tuning, start, laid.objects, path, endZ);
+            if (r.reachedEnd) return true;
+            float at = std::numeric_limits<float>::max();
+            for (const ObjectOutcome& o : r.outcomes) {
+                if (o.touched && o.valueAfter < 0) at = std::min(at, o.atZ);
+            }
+            if (at < earliest) {
+                earliest = at;
+                worst = std::move(r);
+            }
+            return false;
+        });
+        laid.carelessShare =
+            static_cast<float>(kCarelessModelRuns - static_cast<int>(losing.size())) / kCarelessModelRuns;
+        if (laid.carelessShare + 1e-4f >= target || worst.outcomes.empty() || i >= 300) return;
+        if (!SoftenFirstFault(laid.objects, worst, 0, false)) return;
+        ++laid.carelessSoftenings;
+    }
+}
+
 GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
                                int asset, int position, int count, const RunStart& start) {
     LevelRng rng = LevelRng::Stream(cfg.seed, static_cast<uint64_t>(asset) + 1);
@@ -794,11 +926,18 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     const float length = TrackLengthAt(position, count, cfg.roadPieceLength);
     b.length = length;
 
+    // A level that brings in a kind shows it alone (beside the basic kinds), a little easier.
     std::vector<Seg> mustShow;
     for (Seg s : {Seg::Gates, Seg::Money, Seg::Walls, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored,
-                  Seg::Merge, Seg::Multipliers, Seg::Block, Seg::Roll}) {
+                  Seg::Merge, Seg::Multipliers, Seg::Deadzone, Seg::Block, Seg::Roll, Seg::Mortar, Seg::Bomb}) {
         if (UnlockPosition(s) == position) mustShow.push_back(s);
     }
+    std::vector<Seg> introduced;
+    for (Seg s : mustShow) {
+        if (!IsBasic(s)) introduced.push_back(s);
+    }
+    if (!introduced.empty()) b.d = std::max(0.0f, b.d - 0.05f);
+    float bombRow = -1;  // where the rocket of a bomb laid before will burst
 
     std::vector<TrackObject> extras;
     bool keyPlaced = !kinds.key, collectablePlaced = !kinds.collectable;
@@ -821,12 +960,22 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             collectablePlaced = true;
         }
         Seg s;
+        const bool bombFits = bombRow < 0 && z + kBombFlight + 1 <= length - kFinishRunUp;
         if (first && kinds.enemy) {
             s = Seg::Positives;  // every level opens with something to collect
         } else {
             s = PickSegment(rng, kinds, position, pressureNext && kinds.enemy, lastRelief,
                             !haveGates && position >= 1 && z > 0.3f * length, !haveMoney && z > 0.5f * length,
-                            mustShow);
+                            mustShow, introduced, bombFits);
+        }
+        // The row a bomb's rocket is meant for comes where the rocket bursts: nothing else may
+        // reach that far first.
+        bool bombTarget = false;
+        if (bombRow > 0 && z + Depth(s, cfg.tuning) + 2.0f > bombRow - kBombRadius) {
+            s = Seg::Negatives;
+            z = std::max(z, bombRow);
+            bombTarget = true;
+            bombRow = 0;
         }
         // Nothing starts that would not end before the finish's run-up; a long segment that does
         // not fit gives way to a short one.
@@ -844,7 +993,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
                 end = b.Positives(z, prevEnd);
                 break;
             case Seg::Negatives:
-                end = b.Negatives(z, prevEnd, false);
+                end = b.Negatives(z, prevEnd, false, bombTarget);
                 break;
             case Seg::Runners:
                 end = b.Negatives(z, prevEnd, true);
@@ -880,6 +1029,16 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             case Seg::Stair:
                 end = b.Stair(z);
                 break;
+            case Seg::Mortar:
+                end = b.Mortar(z, prevEnd);
+                break;
+            case Seg::Bomb:
+                end = b.Bomb(z, prevEnd);
+                bombRow = z + kBombFlight;
+                break;
+            case Seg::Deadzone:
+                end = b.Deadzone(z, prevEnd);
+                break;
         }
         haveGates = haveGates || s == Seg::Gates;
         haveMoney = haveMoney || s == Seg::Money;
@@ -894,6 +1053,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     b.Add({.kind = ObjKind::Finish, .x = 0, .z = length});
 
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
+    CarelessCheck(cfg, start, laid, length + 1, LevelRng::Stream(cfg.seed, 300000 + static_cast<uint64_t>(asset)).NextU64(),
+                  CarelessTargetAt(position, count));
     GeneratedLevel level =
         Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, length + cfg.roadPieceLength);
     level.report.path = LevelPath(asset);
@@ -1023,6 +1184,7 @@ GeneratedSet GenerateAll(const GeneratorConfig& config, const TemplateCatalog& c
         const int asset = order.assetAt(p);
         GeneratedLevel level =
             GenerateRegular(config, catalog, kinds, asset, p, order.count(), economy.Start(config.tuning));
+        level.report.strength = economy.strength();
         economy.FinishLevel(level.report.moneyPickups, level.report.finalValue);
         byAsset[asset] = std::move(level);
     }

@@ -44,6 +44,9 @@ inline constexpr std::string_view EnemyMux = "EnemyMux";
 inline constexpr std::string_view SmallEnemyNumber = "SmallEnemy";  // tagged "SmallEnemyNumber"
 inline constexpr std::string_view InGameBlock = "InGameBlock";
 inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
+inline constexpr std::string_view Mortar = "Mortar";
+inline constexpr std::string_view PositiveBomb = "PositiveBomb";
+inline constexpr std::string_view Deadzone = "Deadzone";
 inline constexpr std::string_view ChestKey = "ChestKey";
 inline constexpr std::string_view CollectableShopItem = "CollectableShopItem";
 inline constexpr std::string_view Finish = "Finish";
@@ -87,6 +90,7 @@ struct LevelReport {
     float difficulty = 0;
     float length = 0;
     RunStart start;
+    PlayerStrength strength;  // the upgrades behind `start`, as the store holds them
     int margin = 0;
     int minAfterLoss = 0;
     int finalValue = 0;
@@ -94,6 +98,8 @@ struct LevelReport {
     int negativeTotal = 0;  // sum of the negative values written (all lanes)
     int objects = 0;
     int softenings = 0;              // steps the check needed
+    float carelessShare = 0;         // careless players the model lets through (of its own runs)
+    int carelessSoftenings = 0;      // steps that took for careless players
     bool won = false;                // the intended path wins with the margin
     std::vector<Waypoint> lanePlan;  // the intended path the model played
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/levels/careless_player.h"
 #include "app/levels/level_generator.h"
 #include "app/levels/shipped.h"
 #include "app/levels/tool_scene.h"
@@ -29,6 +31,7 @@ struct Intended {
     int position = -1;
     int startValue = 0;
     int bulletValue = 1;
+    PlayerStrength strength;
 };
 
 // The strength each level was made for, by asset: the generator's player model, replayed.
@@ -40,7 +43,7 @@ std::map<int, Intended> IntendedStrengths() {
     for (const GeneratedLevel& level : set.levels) {
         const LevelReport& r = level.report;
         if (r.asset < 0) continue;
-        out[r.asset] = Intended{r.position, r.start.value, r.start.bulletValue};
+        out[r.asset] = Intended{r.position, r.start.value, r.start.bulletValue, r.strength};
     }
     return out;
 }
@@ -61,25 +64,43 @@ StoreSeed IntSeed(std::string key, int value) {
     return s;
 }
 
-// One level as a player of its point of the game reaches it, played in this process.
-PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& want) {
+// The store and content a player of this point of the game brings to a level.
+void Prepare(Scenario& s, const std::string& path, const std::string& text, const Intended& want) {
+    s.store.push_back(IntSeed("LastLevel", want.position));
+    // The upgrades of the model's player at this point, as its store would hold them.
+    for (int i = 0; i < kUpgradeCount; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const std::string prefix = "upgrade" + std::to_string(i);
+        s.store.push_back(IntSeed(prefix + "_levelbutton", want.strength.buttonLevels[k]));
+        if (want.strength.effectLevels[k] > 0)
+            s.store.push_back(IntSeed(prefix + "_level", want.strength.effectLevels[k]));
+    }
+    if (!text.empty()) s.resources.emplace_back(path, text);
+}
+
+// One level as a player of its point of the game reaches it, played in this process: the
+// autopilot once, then the careless player once per seed.
+PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& want, const RunTuning& tuning) {
     PlayedLevel played;
     played.path = LevelPath(asset);
     played.position = want.position;
     played.startValue = want.startValue;
     played.bulletValue = want.bulletValue;
+    const std::string text = ReadText(fs::path(contentDir) / (played.path + ".json"));
 
     Scenario s;
     s.firstLoad = false;
     s.autopilot = true;
     s.untilState = "End";
     s.untilSeconds = 300;
-    s.store.push_back(IntSeed("LastLevel", want.position));
-    // Start value = "upgrade2_level" - 1, bullet value = "upgrade0_level".
-    s.store.push_back(IntSeed("upgrade2_level", want.startValue + 1));
-    s.store.push_back(IntSeed("upgrade0_level", want.bulletValue));
-    const std::string text = ReadText(fs::path(contentDir) / (played.path + ".json"));
-    if (!text.empty()) s.resources.emplace_back(played.path, text);
+    Prepare(s, played.path, text, want);
+    for (int seed = 1; seed <= kCarelessSeeds; ++seed) {
+        Scenario c = CarelessScenario(static_cast<uint64_t>(seed), 60, tuning);
+        Prepare(c, played.path, text, want);
+        const nlohmann::json r = nlohmann::json::parse(RunScenario(c), nullptr, false);
+        if (r.is_discarded()) continue;
+        played.carelessWon += r.value("state", nlohmann::json()) == "Win" || r.value("stoppedBy", "") == "panel";
+    }
 
     const nlohmann::json result = nlohmann::json::parse(RunScenario(s), nullptr, false);
     if (!result.is_discarded()) {
@@ -96,8 +117,8 @@ PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& wa
 
 // A played level through a pipe: one line of its fields.
 std::string Encode(const PlayedLevel& l) {
-    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", l.path, l.position, l.startValue, l.bulletValue,
-                       l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ);
+    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", l.path, l.position, l.startValue, l.bulletValue,
+                       l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ, l.carelessWon);
 }
 
 PlayedLevel Decode(const std::string& line) {
@@ -105,7 +126,8 @@ PlayedLevel Decode(const std::string& line) {
     std::istringstream in(line);
     int won = 0;
     std::getline(in, l.path, '\t');
-    in >> l.position >> l.startValue >> l.bulletValue >> won >> l.seconds >> l.endValue >> l.reachedZ;
+    in >> l.position >> l.startValue >> l.bulletValue >> won >> l.seconds >> l.endValue >> l.reachedZ >>
+        l.carelessWon;
     l.won = won != 0;
     return l;
 }
@@ -171,7 +193,40 @@ void RunInProcesses(const std::vector<PlayedLevel>& levels, const std::function<
     }
 }
 
+const char* GatePowerName(int power) {
+    static constexpr const char* kNames[] = {"fire rate", "range", "finish", "jumper", "stair", "roll", "merge"};
+    return power >= 0 && power < static_cast<int>(std::size(kNames)) ? kNames[power] : "other";
+}
+
 }  // namespace
+
+std::vector<std::string> KindsOf(const std::string& levelJson) {
+    std::set<std::string> kinds;
+    const nlohmann::json level = nlohmann::json::parse(levelJson, nullptr, false);
+    if (level.is_discarded() || !level.contains("levelObjects") || !level["levelObjects"].is_array()) return {};
+    for (const nlohmann::json& e : level["levelObjects"]) {
+        if (!e.is_object() || !e.contains("Object") || !e["Object"].is_string()) continue;
+        const std::string name = e["Object"];
+        if (name == Templates::Road || name == Templates::Finish || name == Templates::FinishBonus ||
+            name == Templates::FightFinish)
+            continue;
+        nlohmann::json params = nlohmann::json::object();
+        if (e.contains("ParametersJSON") && e["ParametersJSON"].is_string())
+            params = nlohmann::json::parse(e["ParametersJSON"].get<std::string>(), nullptr, false);
+        if (!params.is_object()) params = nlohmann::json::object();
+        if (name == Templates::EnemyNumber) {
+            const bool armored = params.value("isArmored", false), running = params.value("canMove", false);
+            kinds.insert(armored ? "EnemyNumber armoured" : running ? "EnemyNumber running" : "EnemyNumber");
+        } else if (name == Templates::Gate) {
+            const bool moving = params.value("IsMoveable", false);
+            kinds.insert(fmt::format("Gate {}{}", GatePowerName(params.value("myPowerType", -1)),
+                                     moving ? " moving" : ""));
+        } else {
+            kinds.insert(name);
+        }
+    }
+    return {kinds.begin(), kinds.end()};
+}
 
 int PlayReport::won() const {
     int n = 0;
@@ -183,6 +238,11 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
                              const std::function<void(const PlayedLevel&)>& progress) {
     PlayReport report;
     std::map<int, Intended> intended = IntendedStrengths();
+    RunTuning tuning;
+    {
+        ToolScene tool;
+        tuning = tool.ReadRunTuning();
+    }
     std::vector<std::pair<int, Intended>> byPosition(intended.begin(), intended.end());
     std::sort(byPosition.begin(), byPosition.end(),
               [](const auto& a, const auto& b) { return a.second.position < b.second.position; });
@@ -201,23 +261,51 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
         levels.push_back(l);
     }
     RunInProcesses(
-        levels, [&](size_t i) { return PlayOne(contentDir, byPosition[i].first, byPosition[i].second); },
-        [&](const PlayedLevel& played) {
+        levels, [&](size_t i) { return PlayOne(contentDir, byPosition[i].first, byPosition[i].second, tuning); },
+        [&](const PlayedLevel& result) {
+            PlayedLevel played = result;
+            played.kinds = KindsOf(ReadText(fs::path(contentDir) / (played.path + ".json")));
             if (progress) progress(played);
-            report.levels.push_back(played);
+            report.levels.push_back(std::move(played));
         });
     return report;
 }
 
 int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out) {
     const PlayReport report = PlayShippedLevels(contentDir, count, [&out](const PlayedLevel& l) {
-        out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}\n",
-                           l.position, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
-                           l.endValue, l.reachedZ);
+        out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}  careless {:2}/{}\n",
+                           l.position + 1, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
+                           l.endValue, l.reachedZ, l.carelessWon, kCarelessSeeds);
         out.flush();
     });
     const int total = static_cast<int>(report.levels.size());
     const int won = report.won();
+    // Per band of 20 levels: the careless share, the autopilot's wins and each kind's share.
+    std::set<std::string> allKinds;
+    for (const PlayedLevel& l : report.levels) allKinds.insert(l.kinds.begin(), l.kinds.end());
+    std::string header = fmt::format("{:26}", "levels");
+    std::string careless = fmt::format("{:26}", "careless player wins");
+    std::string autopilot = fmt::format("{:26}", "autopilot wins");
+    std::map<std::string, std::string> rows;
+    for (size_t from = 0; from < report.levels.size(); from += 20) {
+        const size_t to = std::min(report.levels.size(), from + 20);
+        int carelessWon = 0, autopilotWon = 0;
+        std::map<std::string, int> uses;
+        for (size_t i = from; i < to; ++i) {
+            carelessWon += report.levels[i].carelessWon;
+            autopilotWon += report.levels[i].won;
+            for (const std::string& k : report.levels[i].kinds) ++uses[k];
+        }
+        const double n = static_cast<double>(to - from);
+        header += fmt::format(" {:>7}", fmt::format("{}-{}", report.levels[from].position + 1,
+                                                     report.levels[to - 1].position + 1));
+        careless += fmt::format(" {:6.0f}%", 100.0 * carelessWon / (n * kCarelessSeeds));
+        autopilot += fmt::format(" {:>7}", fmt::format("{}/{}", autopilotWon, to - from));
+        for (const std::string& k : allKinds) rows[k] += fmt::format(" {:6.0f}%", 100.0 * uses[k] / n);
+    }
+    out << "by band of 20 levels (careless: share of its runs won; kinds: share of levels using each):\n"
+        << header << "\n" << careless << "\n" << autopilot << "\n";
+    for (const auto& [kind, row] : rows) out << fmt::format("{:26}", kind) << row << "\n";
     out << fmt::format("levels: the autopilot won {} of {} levels ({:.1f}%)\n", won, total,
                        total ? 100.0 * won / total : 0.0);
     return won == total ? 0 : 1;

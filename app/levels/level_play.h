@@ -8,6 +8,11 @@
 // it would), the start-count and bullet-count upgrade levels of the model's player at that point,
 // the level file from the content folder, the autopilot on, no loading screen, until the level
 // ends. A level counts as won when the game state reaches Win.
+//
+// Beside it the careless player (careless_player.h) plays each level from the same strength, once
+// for each of kCarelessSeeds seeds; a careless run counts as won when the level is won or the
+// level end's revive offer shows (the finish was reached). The report adds, per band of 20 levels,
+// the careless win share and the share of levels that use each kind of track object.
 #pragma once
 
 #include <functional>
@@ -26,7 +31,15 @@ struct PlayedLevel {
     double seconds = 0;  // game time until the level ended (or the run gave up)
     int endValue = 0;    // the player's value at the end
     float reachedZ = 0;  // how far along the track the player got
+    int carelessWon = 0;   // careless runs won, of kCarelessSeeds
+    std::vector<std::string> kinds;  // the kinds of track object the level uses (KindsOf)
 };
+
+inline constexpr int kCarelessSeeds = 10;
+
+// The kinds of track object a level file uses: its templates (without the road and the finish),
+// enemy numbers told apart as armoured, running or plain, gates by what they change.
+std::vector<std::string> KindsOf(const std::string& levelJson);
 
 struct PlayReport {
     std::vector<PlayedLevel> levels;  // in play order
@@ -38,7 +51,8 @@ struct PlayReport {
 PlayReport PlayShippedLevels(const std::string& contentDir, int count = -1,
                              const std::function<void(const PlayedLevel&)>& progress = {});
 
-// One line per level and a summary line; exit status 0 when every level was won, else 1.
+// One line per level, the careless share and the kinds' shares per band of 20 levels, and a summary
+// line; exit status 0 when the autopilot won every level, else 1.
 int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out);
 
 }  // namespace dd::levels

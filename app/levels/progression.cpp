@@ -47,6 +47,14 @@ float DifficultyAt(int position, int count) {
     return std::clamp(d, 0.0f, 1.0f);
 }
 
+float CarelessTargetAt(int position, int count) {
+    constexpr int kGentle = 5;
+    if (position < kGentle || count <= kGentle + 1) return 1.0f;
+    const float t = std::clamp(static_cast<float>(position - kGentle) / static_cast<float>(count - 1 - kGentle),
+                               0.0f, 1.0f);
+    return 0.92f - 0.72f * std::pow(t, 0.8f);
+}
+
 float TrackLengthAt(int position, int count, float roadPieceLength) {
     const float t =
         count <= 1 ? 0.0f
@@ -59,18 +67,28 @@ float TrackLengthAt(int position, int count, float roadPieceLength) {
 EconomyModel::EconomyModel(UpgradePrices prices, float moneyShare)
     : prices_(std::move(prices)), moneyShare_(moneyShare) {}
 
+int PlayerStrength::startValue() const {
+    return std::max(1, effectLevels[kUpgradeStart]) - 1;
+}
+int PlayerStrength::bulletValue() const {
+    return std::max(1, effectLevels[kUpgradeBullet]);
+}
+int PlayerStrength::incomeLevel() const {
+    return std::max(1, effectLevels[kUpgradeIncome]);
+}
+
 RunStart EconomyModel::Start(const RunTuning& tuning) const {
     RunStart s;
-    s.value = strength_.startValue;
-    s.bulletValue = strength_.bulletValue;
-    s.fireRate = tuning.baseFireRate;
-    s.range = tuning.baseRange;
+    s.value = strength_.startValue();
+    s.bulletValue = strength_.bulletValue();
+    s.fireRate = tuning.baseFireRate - static_cast<float>(strength_.fireRateLevel()) / 500.0f;
+    s.range = tuning.baseRange + static_cast<float>(strength_.rangeLevel()) / 50.0f;
     return s;
 }
 
 int EconomyModel::LevelMoney(int moneyPickups, int finalValue) const {
-    // The lowest draw of a money piece plus the smallest income bonus (income level 1, times 1).
-    const int piece = (prices_.moneyValue.empty() ? 15 : prices_.moneyValue.front()) + 1;
+    // The lowest draw of a money piece plus the smallest income bonus (the income level, times 1).
+    const int piece = (prices_.moneyValue.empty() ? 15 : prices_.moneyValue.front()) + strength_.incomeLevel();
     int stages = 0;
     for (int32_t v : prices_.levelEndBlocks) {
         if (finalValue < v) break;
@@ -80,31 +98,40 @@ int EconomyModel::LevelMoney(int moneyPickups, int finalValue) const {
     return prices_.levelReward + track + stages * piece;
 }
 
+int64_t EconomyModel::PriceOf(int upgrade) const {
+    const std::vector<int32_t>& list = prices_.lists[static_cast<size_t>(upgrade)];
+    const int level = strength_.buttonLevels[static_cast<size_t>(upgrade)];
+    // Button level L buys with entry L − 1; level 20 is the top.
+    if (level >= 20 || level < 1 || level - 1 >= static_cast<int>(list.size())) return -1;
+    return list[static_cast<size_t>(level - 1)];
+}
+
+void EconomyModel::Buy(int upgrade) {
+    const size_t i = static_cast<size_t>(upgrade);
+    strength_.money -= PriceOf(upgrade);
+    strength_.buttonLevels[i] += 1;
+    const int increase = upgrade == kUpgradeBullet  ? prices_.bulletIncrease
+                         : upgrade == kUpgradeStart ? prices_.startCountIncrease
+                                                    : 1;
+    // An effect level not yet stored counts as 1 when a purchase raises it.
+    strength_.effectLevels[i] = std::max(1, strength_.effectLevels[i]) + increase;
+}
+
 void EconomyModel::FinishLevel(int moneyPickups, int finalValue) {
     strength_.money += LevelMoney(moneyPickups, finalValue);
-    const auto price = [](const std::vector<int32_t>& list, int buttonLevel) -> int64_t {
-        // Button level L buys with entry L − 1; level 20 is the top.
-        if (buttonLevel >= 20 || buttonLevel < 1 || buttonLevel - 1 >= static_cast<int>(list.size()))
-            return -1;
-        return list[buttonLevel - 1];
-    };
     while (true) {
-        const int64_t start = price(prices_.startCount, strength_.startCountLevel);
-        const int64_t bullet = price(prices_.bulletCount, strength_.bulletCountLevel);
-        const bool startOk = start >= 0;
-        const bool bulletOk = bullet >= 0;
-        if (!startOk && !bulletOk) break;
-        const bool pickStart = startOk && (!bulletOk || start <= bullet);
-        const int64_t cost = pickStart ? start : bullet;
-        if (strength_.money < cost) break;
-        strength_.money -= cost;
-        if (pickStart) {
-            ++strength_.startCountLevel;
-            strength_.startValue += prices_.startCountIncrease;
-        } else {
-            ++strength_.bulletCountLevel;
-            strength_.bulletValue += prices_.bulletIncrease;
+        int best = -1;
+        int64_t bestPrice = 0;
+        for (int i = 0; i < kUpgradeCount; ++i) {
+            const int64_t p = PriceOf(i);
+            if (p < 0 || p > strength_.money) continue;
+            if (best < 0 || p < bestPrice) {
+                best = i;
+                bestPrice = p;
+            }
         }
+        if (best < 0) break;
+        Buy(best);
     }
 }
 

@@ -6,19 +6,21 @@
 // level's difficulty (its length, how hard its enemies are, which track objects it may use) is
 // chosen by its PLAY position.
 //
-// Player model. A fresh player has value 0 (start value = "upgrade2_level" − 1) and bullet value 1
-// ("upgrade0_level"); fire interval and range are the player template's values (the fire-rate and
-// range upgrades move them by level / 500 s and level / 50 s, too little to plan for). After each
-// level the player banks the plain level reward (the money collected on the track + 75, no ad
-// multiplier) and the level-end money, and then buys upgrades while the money lasts, always the
-// cheapest of the two upgrades that make a run stronger: start count (+"StartCount_Upgrade_
-// Increase_Value" start value) and bullet count (+"Bullet_Upgrade_Increase_Value" per bullet), the
-// start count first on a tie. Income, fire rate and range are never bought in the model. Money is
-// counted cautiously: only `moneyShare` of the track's money pieces on the intended path, a money
-// piece worth the lowest draw of "MoneyValue" plus the income bonus, and one money piece per
-// level-end stage the player's finishing value passes.
+// Player model. The player spends as the built-in player does on the start screen (a simple
+// player): after each level it buys the cheapest of the five upgrades the money pays, again and
+// again while the money lasts, the lowest index first on a tie (bullet count, income, start count,
+// fire rate, range). A fresh player has value 0 (start value = "upgrade2_level" − 1) and bullet
+// value 1 ("upgrade0_level"); the fire-rate and range effect levels ("upgrade3_level",
+// "upgrade4_level", read as 0 until the first purchase stores 2) shorten the fire interval by
+// level / 500 s and lengthen the range by level / 50 s; the income effect level adds to every money
+// piece. After each level the player banks the plain level reward (the money collected on the
+// track + 75, no ad multiplier) and the level-end money. Money is counted cautiously: only
+// `moneyShare` of the track's money pieces on the intended path, a money piece worth the lowest
+// draw of "MoneyValue" plus the income level, and one money piece per level-end stage the player's
+// finishing value passes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,13 +49,22 @@ private:
 // 0 … 1 over the play order: a steady climb with a short breather after every tenth level and a
 // slightly harder level just before it. Monotone apart from those small steps.
 float DifficultyAt(int position, int count);
+// The share of careless players (random drags, no planning) a level should let through, as the run
+// model counts them: all of them on the first five levels, then from nine in ten falling smoothly to a fifth on the
+// last.
+float CarelessTargetAt(int position, int count);
 // Track length in units (first track object to finish), 80 at the start, 220 at the end, grown
 // slowly and kept a whole number of road pieces.
 float TrackLengthAt(int position, int count, float roadPieceLength);
 
+// Upgrade indices, as the start screen numbers its buttons.
+inline constexpr int kUpgradeBullet = 0, kUpgradeIncome = 1, kUpgradeStart = 2, kUpgradeFireRate = 3,
+                     kUpgradeRange = 4, kUpgradeCount = 5;
+
 struct UpgradePrices {
-    std::vector<int32_t> startCount;          // "UpgradePrice_Start_Count"
-    std::vector<int32_t> bulletCount;         // "UpgradePrice_Bullet_Count"
+    // "UpgradePrice_Bullet_Count", "UpgradePrice_Income", "UpgradePrice_Start_Count",
+    // "UpgradePrice_FireRate", "UpgradePrice_Range", by upgrade index.
+    std::array<std::vector<int32_t>, kUpgradeCount> lists;
     int32_t startCountIncrease = 10;          // "StartCount_Upgrade_Increase_Value"
     int32_t bulletIncrease = 1;               // "Bullet_Upgrade_Increase_Value"
     std::vector<int32_t> moneyValue{15, 30};  // "MoneyValue"
@@ -62,11 +73,17 @@ struct UpgradePrices {
 };
 
 struct PlayerStrength {
-    int startValue = 0;
-    int bulletValue = 1;
-    int startCountLevel = 1;  // button levels, 1 … 20
-    int bulletCountLevel = 1;
+    // Button levels ("upgrade" + i + "_levelbutton", 1 … 20) and effect levels ("upgrade" + i +
+    // "_level") by upgrade index, as the store holds them; 0 stands for a key not yet written.
+    std::array<int, kUpgradeCount> buttonLevels{1, 1, 1, 1, 1};
+    std::array<int, kUpgradeCount> effectLevels{0, 0, 0, 0, 0};
     int64_t money = 0;  // in the wallet after buying
+
+    int startValue() const;   // "upgrade2_level" − 1
+    int bulletValue() const;  // "upgrade0_level"
+    int incomeLevel() const;  // "upgrade1_level"
+    int fireRateLevel() const { return effectLevels[kUpgradeFireRate]; }
+    int rangeLevel() const { return effectLevels[kUpgradeRange]; }
 };
 
 class EconomyModel {
@@ -74,7 +91,8 @@ public:
     explicit EconomyModel(UpgradePrices prices, float moneyShare = 0.6f);
 
     const PlayerStrength& strength() const { return strength_; }
-    // The run start this strength gives, with the template's fire interval and range.
+    // The run start this strength gives: the template's fire interval and range moved by the
+    // fire-rate and range levels.
     RunStart Start(const RunTuning& tuning) const;
     // Money a level pays in the model for `moneyPickups` pieces met on the intended path and a
     // finishing value `finalValue`.
@@ -83,6 +101,9 @@ public:
     void FinishLevel(int moneyPickups, int finalValue);
 
 private:
+    int64_t PriceOf(int upgrade) const;  // -1 at the top level or past the list
+    void Buy(int upgrade);
+
     UpgradePrices prices_;
     float moneyShare_;
     PlayerStrength strength_;

@@ -43,6 +43,7 @@ bool Harmful(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
             return s.value < 0;
         case ObjKind::JumperGate:
+        case ObjKind::Deadzone:
             return true;
         default:
             return false;
@@ -58,6 +59,8 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
         case ObjKind::Block:
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
             return true;
         default:
             (void)s;
@@ -86,6 +89,11 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
         case ObjKind::Wall:
             return t.wallHalfWidth;
+        case ObjKind::Mortar:
+        case ObjKind::PositiveBomb:
+            return t.launcherHalfWidth;
+        case ObjKind::Deadzone:
+            return t.deadzoneHalfWidth;
         default:
             return 0.5f;
     }
@@ -254,6 +262,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         case ObjKind::StairGate:
                             s.value = std::max(0.0f, s.value - w);
                             break;
+                        case ObjKind::PositiveBomb:
+                            // Launched: its trigger goes, later bullets fly on.
+                            s.value -= w;
+                            if (s.value <= 0) s.gone = true;
+                            break;
                         case ObjKind::Block:
                             if (s.brokenBlock) {
                                 // The number that dropped out is an enemy number now.
@@ -284,6 +297,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             const float oz = CurrentZ(tuning, o, time);
+            if (o.kind == ObjKind::Mortar || o.kind == ObjKind::PositiveBomb) {
+                // A launcher sinks into the road as the player comes near; nothing is touched.
+                if (pz > oz - tuning.launcherSinkDistance) s.gone = true;
+                continue;
+            }
             if (pz < oz - kContactDepth) continue;
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
@@ -339,6 +357,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 case ObjKind::Money:
                     ++r.moneyPickups;
                     break;
+                case ObjKind::Deadzone:
+                    // The level fails whatever the value.
+                    out.valueAfter = -1;
+                    s.gone = true;
+                    return lose();
                 case ObjKind::Block:
                     if (!s.brokenBlock) {
                         out.blocked = true;

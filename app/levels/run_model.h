@@ -36,11 +36,15 @@ struct RunTuning {
     float baseFireRate = 0.3f;     // seconds between shots before upgrades and gates
     float baseRange = 1.0f;        // bullet lifetime in seconds before upgrades and gates
     float clamp = 3;               // the body's sideways limit
+    float swipeSensitivity = 1;    // a drag moves the body frame time x pixels x this
     float bodyHalfWidth = 0.55f;   // the player's contact half width
     float enemyHalfWidth = 0.65f;  // an enemy number's contact half width
     float gateHalfWidth = 0.75f;   // one gate; a pair stands side by side, centres 1.5 apart
     float moneyHalfWidth = 0.4f;
     float blockHalfWidth = 0.75f;
+    float launcherHalfWidth = 0.75f;    // a mortar or a positive bomb
+    float launcherSinkDistance = 2.0f;  // a launcher sinks when the player comes this near
+    float deadzoneHalfWidth = 1.5f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
     float runnerDistance = 60;    // a running enemy covers 60 units in 40 s, with the tween's
     float runnerTime = 40;        // default easing (fast first, slowing down); then it is hidden
@@ -69,6 +73,10 @@ enum class ObjKind {
     Wall,
     Block,      // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
     BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
+    Mortar,        // soaks up the shots in its lane; the numbers it fires are not counted on
+    PositiveBomb,  // soaks up `value` shots, then its rocket turns a row 100 units on positive
+                   // (not counted on either); both sink when the player comes within 2 units
+    Deadzone,      // a pit: running into it fails the level
     ChestKey,
     Collectable,
     Finish,
@@ -82,9 +90,10 @@ struct TrackObject {
     ObjKind kind = ObjKind::Enemy;
     float x = 0;
     float z = 0;
-    int value = 0;       // enemy, small number, block, stair count
+    int value = 0;       // enemy, small number, block, stair count, bullets a launcher needs
     float amount = 0;    // gate points, multiplier percent, jumper threshold
-    int innerValue = 0;  // a block's enemy number
+    int innerValue = 0;  // a block's enemy number; a mortar's small numbers
+    int innerCount = 0;  // a mortar's regular numbers
     bool armored = false;
     int shieldHits = 0;   // hitRequiredToBreakShield
     bool runner = false;  // runs toward the player once play starts

@@ -31,8 +31,9 @@ GeneratorConfig ShippedConfig(uint64_t seed, const RunTuning& tuning) {
     cfg.seed = seed;
     cfg.assetCount = kShippedLevelCount;
     cfg.levelSort = Halvex::Core::SplitList(Default("Level_Sort"));
-    cfg.prices.startCount = IntList("UpgradePrice_Start_Count");
-    cfg.prices.bulletCount = IntList("UpgradePrice_Bullet_Count");
+    cfg.prices.lists = {IntList("UpgradePrice_Bullet_Count"), IntList("UpgradePrice_Income"),
+                        IntList("UpgradePrice_Start_Count"), IntList("UpgradePrice_FireRate"),
+                        IntList("UpgradePrice_Range")};
     cfg.prices.moneyValue = IntList("MoneyValue");
     cfg.prices.levelEndBlocks = IntList("LevelEndBlock_Values");
     cfg.prices.startCountIncrease = Int("StartCount_Upgrade_Increase_Value", 10);

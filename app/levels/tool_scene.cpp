@@ -108,6 +108,7 @@ RunTuning ToolScene::ReadRunTuning() {
                 player->GetComponentInChildren<Halvex::Tools::Player::PlayerMovementController>(true)) {
             t.runSpeed = move->speed * step;
             t.clamp = move->swipeClamp;
+            if (move->sensivity > 0) t.swipeSensitivity = move->sensivity;
             if (auto* box = dynamic_cast<engine::BoxCollider*>(move->playerCollider.Get())) {
                 t.bodyHalfWidth = 0.5f * box->size().x;
             }

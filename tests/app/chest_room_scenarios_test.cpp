@@ -19,10 +19,9 @@ namespace {
 using namespace scenario_fixture;
 using Halvex::Scripts::Main::UIManager;
 
-// The second level, won by the autopilot after it declined the start offer, shows the room at
-// about 21 s.
-constexpr double kRoomOpen = 21.5;
 constexpr double kPressEvery = 0.5;
+// The first press comes this long after the room shows.
+constexpr double kFirstPressAfter = 0.5;
 
 UIManager* UI() {
     return dynamic_cast<UIManager*>(Halvex::Core::CORE::UI.Get());
@@ -78,6 +77,18 @@ json RunRoom(const json& s, RoomTrace& t, const std::function<void(const dd::Sce
         }));
 }
 
+// When the room of scenario `s` shows (the level's length decides it): a run of its own, without
+// the presses.
+double RoomOpensAt(const json& s) {
+    double opensAt = -1;
+    RoomTrace probe;
+    RunRoom(s, probe, [&](const dd::ScenarioFrame& f) {
+        if (opensAt < 0 && Room()) opensAt = f.time;
+    });
+    EXPECT_GT(opensAt, 0) << "the room never opened";
+    return opensAt;
+}
+
 std::vector<int> Gains(const std::vector<int>& moneyAfter, int start) {
     std::vector<int> out;
     for (int m : moneyAfter) {
@@ -122,7 +133,7 @@ TEST(ChestRoom, TheThirdKeyOfALevelOpensTheRoomAtThatLevelsEnd) {
 
 TEST(ChestRoom, FirstRoomGivesSkinOneAtTheSecondPressAndCoinsOtherwise) {
     json s = RoomDue({{"Money", 50}});
-    PressChests(s, 0, 3, kRoomOpen);
+    PressChests(s, 0, 3, RoomOpensAt(s) + kFirstPressAfter);
     RoomTrace t;
     const json r = RunRoom(s, t);
     EXPECT_EQ(t.bestPress, 2);
@@ -146,7 +157,7 @@ TEST(ChestRoom, SecondRoomAfterAReloadNeedsOneAdForSkinTwo) {
     // Level one's room takes its three presses and closes; the level is claimed and the scene
     // reloads. The next room starts from what that left in the store.
     json s = RoomDue();
-    double at = PressChests(s, 0, 3, kRoomOpen);
+    double at = PressChests(s, 0, 3, RoomOpensAt(s) + kFirstPressAfter);
     TapUntilTaken(s, "chestRoomNoThanks", at + 2, at + 4, 0.5);
     ClaimWithAd(s, at + 4);
     s["until"] = {{"reloads", 1}};
@@ -160,15 +171,7 @@ TEST(ChestRoom, SecondRoomAfterAReloadNeedsOneAdForSkinTwo) {
     s2["store"]["isChestAvailable"] = 1;  // three keys again on the next level
     // What the first level left (money to spend, offers already seen) moves the level's start, so
     // the presses are timed from when this room really opens.
-    double opensAt = -1;
-    {
-        RoomTrace probe;
-        RunRoom(s2, probe, [&](const dd::ScenarioFrame& f) {
-            if (opensAt < 0 && Room()) opensAt = f.time;
-        });
-    }
-    ASSERT_GT(opensAt, 0) << "the second room never opened";
-    at = PressChests(s2, 0, 3, opensAt + (kRoomOpen - std::floor(kRoomOpen)));
+    at = PressChests(s2, 0, 3, RoomOpensAt(s2) + kFirstPressAfter);
     Step(s2, {{"at", at + 2.5}, {"press", "getThreeMoreButton"}});
     PressChests(s2, 3, 1, at + 3.5);
     RoomTrace t2;
@@ -186,7 +189,7 @@ TEST(ChestRoom, SecondRoomAfterAReloadNeedsOneAdForSkinTwo) {
 
 TEST(ChestRoom, ThreeMoreKeysTwiceAtMostThenTheRoomClosesByItself) {
     json s = RoomDue();
-    double at = kRoomOpen;
+    double at = RoomOpensAt(s) + kFirstPressAfter;
     for (int round = 0; round < 3; ++round) {
         at = PressChests(s, round * 3, 3, at);
         if (round < 2) {
@@ -212,7 +215,8 @@ TEST(ChestRoom, EveryChestPaysOnceWhateverTheCallerDoes) {
     json s = RoomDue({{"Money", 0}});
     // The ad's grant arrives twice; a refused ad first leaves both buttons.
     s["ads"] = {{"ready", true}, {"outcomes", {"skipped", "finished"}}};
-    double at = PressChests(s, 0, 3, kRoomOpen);
+    const double opens = RoomOpensAt(s) + kFirstPressAfter;
+    double at = PressChests(s, 0, 3, opens);
     Step(s, {{"at", at + 1.0}, {"press", "getThreeMoreButton"}});
     Step(s, {{"at", at + 1.5}, {"press", "getThreeMoreButton"}});
     bool doubled = false, twice = false;
@@ -220,7 +224,7 @@ TEST(ChestRoom, EveryChestPaysOnceWhateverTheCallerDoes) {
     const json r = RunRoom(s, t, [&](const dd::ScenarioFrame& f) {
         ChestRoomController* room = Room();
         if (!room) return;
-        if (!doubled && f.time > kRoomOpen - 0.2) {
+        if (!doubled && f.time > opens - 0.2) {
             doubled = true;
             room->ButtonClicked(8);  // a chest pressed twice in one frame
             room->ButtonClicked(8);

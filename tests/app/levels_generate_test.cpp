@@ -23,7 +23,8 @@ TemplateCatalog FullCatalog() {
     for (std::string_view name :
          {Templates::Road, Templates::EnemyNumber, Templates::Money, Templates::Wall, Templates::EnemyMux,
           Templates::SmallEnemyNumber, Templates::InGameBlock, Templates::ProjectileMultiplier,
-          Templates::ChestKey, Templates::CollectableShopItem, Templates::Finish, Templates::FinishBonus,
+          Templates::Mortar, Templates::PositiveBomb, Templates::Deadzone, Templates::ChestKey,
+          Templates::CollectableShopItem, Templates::Finish, Templates::FinishBonus,
           Templates::FightFinish, Templates::FakePlayer, Templates::Stair}) {
         c.Add(std::string(name));
     }

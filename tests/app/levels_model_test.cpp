@@ -2,7 +2,9 @@
 // model that level values are chosen with. No scene needed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <vector>
 
 #include "app/levels/level_file.h"
 #include "app/levels/level_rng.h"
@@ -90,25 +92,51 @@ TEST(Progression, LengthAndDifficultyClimbAlongThePlayOrder) {
     EXPECT_LT(DifficultyAt(100, 215), DifficultyAt(120, 215));
 }
 
-TEST(Progression, EconomyBuysTheCheapestUsefulUpgrade) {
+TEST(Progression, EconomyBuysAsTheStartScreenPlayerDoes) {
     const GeneratorConfig cfg = ShippedConfig(1, RunTuning{});
     EconomyModel economy(cfg.prices);
-    EXPECT_EQ(economy.strength().startValue, 0);  // a fresh player
-    EXPECT_EQ(economy.strength().bulletValue, 1);
+    RunTuning tuning;
+    tuning.baseFireRate = 0.3f;
+    tuning.baseRange = 1.0f;
+    EXPECT_EQ(economy.strength().startValue(), 0);  // a fresh player
+    EXPECT_EQ(economy.strength().bulletValue(), 1);
+    EXPECT_FLOAT_EQ(economy.Start(tuning).fireRate, 0.3f);
     // 75 claimed + 6 of 10 pieces at 16 + the stages 5, 8, 12 and 25 passed with 30 at 16 each.
     EXPECT_EQ(economy.LevelMoney(10, 30), 75 + 6 * 16 + 4 * 16);
     economy.FinishLevel(0, 0);  // 75: nothing affordable yet
-    EXPECT_EQ(economy.strength().startValue, 0);
     EXPECT_EQ(economy.strength().money, 75);
-    for (int i = 0; i < 5; ++i) economy.FinishLevel(0, 0);  // 450: start count first on the 400 tie
-    EXPECT_EQ(economy.strength().startValue, 10);
-    EXPECT_EQ(economy.strength().bulletValue, 1);
-    EXPECT_EQ(economy.strength().money, 50);
-    for (int i = 0; i < 5; ++i) economy.FinishLevel(0, 0);  // 425: then the bullet at 400
-    EXPECT_EQ(economy.strength().bulletValue, 2);
-    EXPECT_EQ(economy.strength().startCountLevel, 2);
-    EXPECT_EQ(economy.strength().bulletCountLevel, 2);
-    EXPECT_EQ(economy.strength().money, 25);
+    // The five prices tie at 400: one round buys them in button order, bullet count first.
+    std::vector<int> order;
+    while (economy.strength().buttonLevels[4] < 2) {
+        const std::array<int, 5> before = economy.strength().buttonLevels;
+        economy.FinishLevel(0, 0);
+        for (int i = 0; i < 5; ++i)
+            if (economy.strength().buttonLevels[i] != before[i]) order.push_back(i);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    const PlayerStrength& s = economy.strength();
+    EXPECT_EQ(s.bulletValue(), 2);
+    EXPECT_EQ(s.startValue(), 10);  // effect level 11
+    EXPECT_EQ(s.incomeLevel(), 2);
+    EXPECT_EQ(s.fireRateLevel(), 2);  // an absent level counts as 1 when a purchase raises it
+    EXPECT_EQ(s.rangeLevel(), 2);
+    EXPECT_FLOAT_EQ(economy.Start(tuning).fireRate, 0.3f - 2 / 500.0f);
+    EXPECT_FLOAT_EQ(economy.Start(tuning).range, 1.0f + 2 / 50.0f);
+    // The income level adds to every money piece: 15 + 2.
+    EXPECT_EQ(economy.LevelMoney(10, 0), 75 + 6 * 17);
+    // Then the second round, at 700 each.
+    while (s.buttonLevels[0] < 3) economy.FinishLevel(0, 0);
+    EXPECT_EQ(s.buttonLevels, (std::array<int, 5>{3, 2, 2, 2, 2}));
+    EXPECT_LT(s.money, 700);
+}
+
+TEST(Progression, CarelessTargetIsAllFirstThenFallsSmoothly) {
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(CarelessTargetAt(p, 215), 1.0f);
+    for (int p = 6; p < 215; ++p) {
+        EXPECT_LT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215));
+        EXPECT_GT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215) - 0.05f);
+    }
+    EXPECT_NEAR(CarelessTargetAt(214, 215), 0.2f, 1e-4f);
 }
 
 // ---- Run model ----

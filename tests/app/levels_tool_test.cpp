@@ -325,23 +325,32 @@ TEST(LevelsCommand, BadCommandLinesExitTwo) {
 
 // ---- With the game's own templates ----
 
-TEST(LevelsWithGameTemplates, GeneratedLevelsAreByteIdenticalAndValidate) {
-    TempDir a("generate_a"), b("generate_b");
+// The shipped levels are exactly what the generator writes from the shipped seed with the game's
+// templates: content/ cannot drift from the generator (after a change to either, run
+// `digitdash levels generate` and commit what it writes).
+TEST(LevelsWithGameTemplates, GenerationReproducesTheShippedContent) {
+    TempDir fresh("generate");
     std::string out;
-    ASSERT_EQ(Levels({"generate", "--seed", "5", "--out", a.path().string()}, &out), 0) << out;
-    ASSERT_EQ(Levels({"generate", "--seed", "5", "--out", b.path().string()}, &out), 0) << out;
+    ASSERT_EQ(Levels({"generate", "--out", fresh.path().string()}, &out), 0) << out;
+    const fs::path shipped = fs::path(dd::test::SourceDir()) / "content";
     int files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(a.path())) {
+    for (const auto& e : fs::recursive_directory_iterator(fresh.path())) {
         if (!e.is_regular_file()) continue;
         ++files;
-        const fs::path twin = b.path() / fs::relative(e.path(), a.path());
-        ASSERT_TRUE(fs::exists(twin)) << twin;
-        ASSERT_EQ(Read(e.path()), Read(twin)) << e.path();
+        const fs::path relative = fs::relative(e.path(), fresh.path());
+        ASSERT_TRUE(fs::exists(shipped / relative)) << relative << " is generated but not shipped";
+        EXPECT_TRUE(Read(e.path()) == Read(shipped / relative))
+            << relative << " differs from what `digitdash levels generate` writes";
     }
     EXPECT_EQ(files, kShippedLevelCount + 2);
-    EXPECT_TRUE(fs::exists(a.path() / "Levels" / "Level 214.json"));
-    EXPECT_TRUE(fs::exists(a.path() / "Extras" / "Bonus Level.json"));
-    EXPECT_EQ(Levels({"validate", "--content", a.path().string()}, &out), 0) << out;
+    // Nothing shipped that the generator does not write.
+    for (const char* folder : {"Levels", "Extras"}) {
+        for (const auto& e : fs::directory_iterator(shipped / folder)) {
+            EXPECT_TRUE(fs::exists(fresh.path() / folder / e.path().filename()))
+                << e.path().filename() << " is shipped but not generated";
+        }
+    }
+    EXPECT_EQ(Levels({"validate", "--content", fresh.path().string()}, &out), 0) << out;
     EXPECT_NE(out.find(" 0 problems"), std::string::npos) << out;
 }
 

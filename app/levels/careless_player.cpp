@@ -1,0 +1,62 @@
+#include "app/levels/careless_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "app/levels/level_rng.h"
+
+namespace dd::levels {
+
+std::vector<CarelessMove> CarelessPlan(uint64_t seed, float seconds, float clamp) {
+    LevelRng rng = LevelRng::Stream(seed, 0xCA2E1E55);
+    const float reach = std::max(0.5f, clamp - 0.4f);
+    std::vector<CarelessMove> plan;
+    for (float t = rng.Float(0.2f, 1.0f); t < seconds; t += rng.Float(0.35f, 1.5f)) {
+        plan.push_back({t, rng.Float(-reach, reach), rng.Int(6, 24)});
+    }
+    return plan;
+}
+
+std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float runSpeed) {
+    std::vector<Waypoint> path;
+    path.reserve(plan.size());
+    for (const CarelessMove& m : plan) path.push_back({m.at * runSpeed, m.x});
+    return path;
+}
+
+Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning) {
+    Scenario s;
+    s.seed = static_cast<int>(seed % 2000000000u) + 1;
+    s.firstLoad = false;
+    s.untilState = "End";
+    s.untilPanel = "panelRevive";
+    s.untilSeconds = kCarelessRunFrom + seconds + 60;
+    // The start screen: no to every offer, then play (a press that cannot land yet only warns).
+    static constexpr std::string_view kButtons[] = {"megaPackNoThanksButton", "multiShotNoThanksButton",
+                                                    "startOfferNoThanksButton", "panelBonusNoThanks",
+                                                    "fightNoThanks", "buttonPlay"};
+    for (double at = 1.0; at < kCarelessRunFrom + 4; at += 0.2) {
+        for (std::string_view name : kButtons) {
+            ScenarioStep step;
+            step.at = at;
+            step.kind = ScenarioStep::Kind::Press;
+            step.name = std::string(name);
+            s.script.push_back(std::move(step));
+        }
+    }
+    const float pixelsPerUnit = 1.0f / (static_cast<float>(s.dt) * std::max(0.01f, tuning.swipeSensitivity));
+    float x = 0;
+    for (const CarelessMove& m : CarelessPlan(seed, seconds, tuning.clamp)) {
+        ScenarioStep step;
+        step.at = kCarelessRunFrom + m.at;
+        step.kind = ScenarioStep::Kind::Drag;
+        step.dx = std::round((m.x - x) * pixelsPerUnit);
+        step.frames = m.frames;
+        s.script.push_back(std::move(step));
+        x = m.x;
+    }
+    return s;
+}
+
+}  // namespace dd::levels

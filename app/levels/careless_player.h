@@ -1,0 +1,40 @@
+// careless_player: a player who does not look ahead. Beside the built-in player (a skilled one),
+// it answers how a level treats someone who just drags about: at seeded random moments it drags
+// the number to a random spot across the road, whatever stands there, and never plans.
+//
+// One plan drives both the level generator's run model (a lane path, so a level can be checked for
+// careless players before it is written) and the real game (scenario drag steps, so
+// `levels validate --play` measures what the model only estimates).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/levels/run_model.h"
+#include "app/sim/scenario.h"
+
+namespace dd::levels {
+
+struct CarelessMove {
+    float at = 0;    // seconds after the run starts
+    float x = 0;     // where the drag takes the number
+    int frames = 1;  // frames the drag takes
+};
+
+// Moves over `seconds` of running: one every 0.35 … 1.5 s, to a spot within ±(clamp − 0.4), each
+// drag spread over 6 … 24 frames. The same seed gives the same plan.
+std::vector<CarelessMove> CarelessPlan(uint64_t seed, float seconds, float clamp);
+
+// The plan as the run model's path (the number runs at `runSpeed`; the first move is taken from
+// the middle of the road).
+std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float runSpeed);
+
+// A scenario of the careless player on the level the stored progress picks: it declines the
+// start screen's offers and presses play as a player would (from 1 s on, until it lands), then drags by the plan
+// from `kCarelessRunFrom` seconds on, one finger held down; a drag of one unit sideways takes
+// 1 / (frame time × `sensitivity`) pixels. It stops when the level ends or the revive offer of the
+// level end shows (the level is won by then).
+inline constexpr double kCarelessRunFrom = 2.0;
+Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning);
+
+}  // namespace dd::levels

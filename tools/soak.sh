@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The soak: every shipped level played by the autopilot, one after another in one process built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset), as
-# `digitdash levels validate --play` plays them. Prints each level's line with the process's
-# resident memory after it, then the memory after the first and the last level and the highest,
-# and fails on any sanitizer finding.
+# `digitdash levels validate --play --one-process` plays them. Prints each level's line with the
+# process's resident memory after it, then the memory after the first and the last level, the
+# highest and the wall time, and fails on any sanitizer finding or a process that did not end by
+# itself.
 #
 #   tools/soak.sh [N]      the first N levels of the play order (default: all)
 set -euo pipefail
@@ -20,7 +21,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 first=()
 if [ $# -gt 0 ]; then first=(--first "$1"); fi
 
-coproc PLAY { exec build/asan/app/digitdash levels validate --play "${first[@]}" 2>"$out/stderr.log"; }
+started=$SECONDS
+coproc PLAY { exec build/asan/app/digitdash levels validate --play --one-process "${first[@]}" 2>"$out/stderr.log"; }
 pid=$PLAY_PID
 rss_first="" rss_last="" rss_max=0 n=0
 while IFS= read -r line <&"${PLAY[0]}"; do
@@ -36,11 +38,18 @@ while IFS= read -r line <&"${PLAY[0]}"; do
       ;;
   esac
 done
-wait "$pid" || true
-echo "soak: $n levels; resident memory after the first ${rss_first:-0} kB, after the last ${rss_last:-0} kB, highest $rss_max kB"
+status=0
+wait "$pid" || status=$?
+echo "soak: $n levels in $((SECONDS - started)) s; resident memory after the first ${rss_first:-0} kB, after the last ${rss_last:-0} kB, highest $rss_max kB"
 if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$out/stderr.log" >/dev/null; then
   echo "soak: sanitizer findings (build/asan/soak/stderr.log):"
   grep -E -A20 "ERROR: (Address|Leak)Sanitizer|runtime error:" "$out/stderr.log" | head -60
+  exit 1
+fi
+# 0: every level won; 1: some level lost (the lines above say which; no fault of the process).
+if [ "$status" -gt 1 ]; then
+  echo "soak: the process ended with status $status (build/asan/soak/stderr.log):"
+  tail -n 40 "$out/stderr.log"
   exit 1
 fi
 echo "soak: no sanitizer findings"

@@ -79,8 +79,9 @@ void Prepare(Scenario& s, const std::string& path, const std::string& text, cons
 }
 
 // One level as a player of its point of the game reaches it, played in this process: the
-// autopilot once, then the careless player once per seed.
-PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& want, const RunTuning& tuning) {
+// autopilot once, then (with `careless`) the careless player once per seed.
+PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& want, const RunTuning& tuning,
+                    bool careless = true) {
     PlayedLevel played;
     played.path = LevelPath(asset);
     played.position = want.position;
@@ -94,12 +95,13 @@ PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& wa
     s.untilState = "End";
     s.untilSeconds = 300;
     Prepare(s, played.path, text, want);
-    for (int seed = 1; seed <= kCarelessSeeds; ++seed) {
+    for (int seed = 1; careless && seed <= kCarelessSeeds; ++seed) {
         Scenario c = CarelessScenario(static_cast<uint64_t>(seed), 60, tuning);
         Prepare(c, played.path, text, want);
         const nlohmann::json r = nlohmann::json::parse(RunScenario(c), nullptr, false);
         if (r.is_discarded()) continue;
-        played.carelessWon += r.value("state", nlohmann::json()) == "Win" || r.value("stoppedBy", "") == "panel";
+        played.carelessWon +=
+            r.value("state", nlohmann::json()) == "Win" || r.value("stoppedBy", "") == "panel";
     }
 
     const nlohmann::json result = nlohmann::json::parse(RunScenario(s), nullptr, false);
@@ -117,8 +119,8 @@ PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& wa
 
 // A played level through a pipe: one line of its fields.
 std::string Encode(const PlayedLevel& l) {
-    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", l.path, l.position, l.startValue, l.bulletValue,
-                       l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ, l.carelessWon);
+    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", l.path, l.position, l.startValue,
+                       l.bulletValue, l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ, l.carelessWon);
 }
 
 PlayedLevel Decode(const std::string& line) {
@@ -194,7 +196,8 @@ void RunInProcesses(const std::vector<PlayedLevel>& levels, const std::function<
 }
 
 const char* GatePowerName(int power) {
-    static constexpr const char* kNames[] = {"fire rate", "range", "finish", "jumper", "stair", "roll", "merge"};
+    static constexpr const char* kNames[] = {"fire rate", "range", "finish", "jumper",
+                                             "stair",     "roll",  "merge"};
     return power >= 0 && power < static_cast<int>(std::size(kNames)) ? kNames[power] : "other";
 }
 
@@ -203,7 +206,8 @@ const char* GatePowerName(int power) {
 std::vector<std::string> KindsOf(const std::string& levelJson) {
     std::set<std::string> kinds;
     const nlohmann::json level = nlohmann::json::parse(levelJson, nullptr, false);
-    if (level.is_discarded() || !level.contains("levelObjects") || !level["levelObjects"].is_array()) return {};
+    if (level.is_discarded() || !level.contains("levelObjects") || !level["levelObjects"].is_array())
+        return {};
     for (const nlohmann::json& e : level["levelObjects"]) {
         if (!e.is_object() || !e.contains("Object") || !e["Object"].is_string()) continue;
         const std::string name = e["Object"];
@@ -235,7 +239,8 @@ int PlayReport::won() const {
 }
 
 PlayReport PlayShippedLevels(const std::string& contentDir, int count,
-                             const std::function<void(const PlayedLevel&)>& progress) {
+                             const std::function<void(const PlayedLevel&)>& progress,
+                             PlayProcesses processes) {
     PlayReport report;
     std::map<int, Intended> intended = IntendedStrengths();
     RunTuning tuning;
@@ -249,8 +254,19 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
     if (count >= 0 && static_cast<size_t>(count) < byPosition.size())
         byPosition.resize(static_cast<size_t>(count));
 
-    // The game is one scene per process: each level plays in a process of its own, as many at a time
-    // as the machine has cores; the results are reported in play order.
+    const auto done = [&](const PlayedLevel& result) {
+        PlayedLevel played = result;
+        played.kinds = KindsOf(ReadText(fs::path(contentDir) / (played.path + ".json")));
+        if (progress) progress(played);
+        report.levels.push_back(std::move(played));
+    };
+    if (processes == PlayProcesses::One) {
+        // The soak: the autopilot only (the careless runs would make it eleven times as long).
+        for (const auto& [asset, want] : byPosition) done(PlayOne(contentDir, asset, want, tuning, false));
+        return report;
+    }
+    // Each level plays in a process of its own, as many at a time as the machine has cores; the
+    // results are reported in play order.
     std::vector<PlayedLevel> levels;
     for (const auto& [asset, want] : byPosition) {
         PlayedLevel l;
@@ -261,30 +277,30 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
         levels.push_back(l);
     }
     RunInProcesses(
-        levels, [&](size_t i) { return PlayOne(contentDir, byPosition[i].first, byPosition[i].second, tuning); },
-        [&](const PlayedLevel& result) {
-            PlayedLevel played = result;
-            played.kinds = KindsOf(ReadText(fs::path(contentDir) / (played.path + ".json")));
-            if (progress) progress(played);
-            report.levels.push_back(std::move(played));
-        });
+        levels,
+        [&](size_t i) { return PlayOne(contentDir, byPosition[i].first, byPosition[i].second, tuning); },
+        done);
     return report;
 }
 
-int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out) {
-    const PlayReport report = PlayShippedLevels(contentDir, count, [&out](const PlayedLevel& l) {
-        out << fmt::format("{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}  careless {:2}/{}\n",
-                           l.position + 1, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
-                           l.endValue, l.reachedZ, l.carelessWon, kCarelessSeeds);
+int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out, PlayProcesses processes) {
+    const bool careless = processes != PlayProcesses::One;
+    const auto line = [&out, careless](const PlayedLevel& l) {
+        out << fmt::format(
+            "{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}  careless {}\n",
+            l.position + 1, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
+            l.endValue, l.reachedZ,
+            careless ? fmt::format("{:2}/{}", l.carelessWon, kCarelessSeeds) : std::string("not played"));
         out.flush();
-    });
+    };
+    const PlayReport report = PlayShippedLevels(contentDir, count, line, processes);
     const int total = static_cast<int>(report.levels.size());
     const int won = report.won();
     // Per band of 20 levels: the careless share, the autopilot's wins and each kind's share.
     std::set<std::string> allKinds;
     for (const PlayedLevel& l : report.levels) allKinds.insert(l.kinds.begin(), l.kinds.end());
     std::string header = fmt::format("{:26}", "levels");
-    std::string careless = fmt::format("{:26}", "careless player wins");
+    std::string carelessRow = fmt::format("{:26}", "careless player wins");
     std::string autopilot = fmt::format("{:26}", "autopilot wins");
     std::map<std::string, std::string> rows;
     for (size_t from = 0; from < report.levels.size(); from += 20) {
@@ -298,13 +314,14 @@ int RunPlayValidation(const std::string& contentDir, int count, std::ostream& ou
         }
         const double n = static_cast<double>(to - from);
         header += fmt::format(" {:>7}", fmt::format("{}-{}", report.levels[from].position + 1,
-                                                     report.levels[to - 1].position + 1));
-        careless += fmt::format(" {:6.0f}%", 100.0 * carelessWon / (n * kCarelessSeeds));
+                                                    report.levels[to - 1].position + 1));
+        carelessRow += fmt::format(" {:6.0f}%", 100.0 * carelessWon / (n * kCarelessSeeds));
         autopilot += fmt::format(" {:>7}", fmt::format("{}/{}", autopilotWon, to - from));
         for (const std::string& k : allKinds) rows[k] += fmt::format(" {:6.0f}%", 100.0 * uses[k] / n);
     }
     out << "by band of 20 levels (careless: share of its runs won; kinds: share of levels using each):\n"
-        << header << "\n" << careless << "\n" << autopilot << "\n";
+        << header << "\n"
+        << (careless ? carelessRow + "\n" : std::string()) << autopilot << "\n";
     for (const auto& [kind, row] : rows) out << fmt::format("{:26}", kind) << row << "\n";
     out << fmt::format("levels: the autopilot won {} of {} levels ({:.1f}%)\n", won, total,
                        total ? 100.0 * won / total : 0.0);

@@ -28,10 +28,10 @@ struct PlayedLevel {
     int startValue = 0;  // the strength it was played from
     int bulletValue = 1;
     bool won = false;
-    double seconds = 0;  // game time until the level ended (or the run gave up)
-    int endValue = 0;    // the player's value at the end
-    float reachedZ = 0;  // how far along the track the player got
-    int carelessWon = 0;   // careless runs won, of kCarelessSeeds
+    double seconds = 0;              // game time until the level ended (or the run gave up)
+    int endValue = 0;                // the player's value at the end
+    float reachedZ = 0;              // how far along the track the player got
+    int carelessWon = 0;             // careless runs won, of kCarelessSeeds
     std::vector<std::string> kinds;  // the kinds of track object the level uses (KindsOf)
 };
 
@@ -46,13 +46,22 @@ struct PlayReport {
     int won() const;
 };
 
+// How the levels are spread over processes.
+enum class PlayProcesses {
+    PerLevel,  // each level in a child process of its own, one per core at a time (the fast way)
+    One,       // every level one after another in this process (the soak: what one long session
+               // leaves behind, memory and sanitizer findings, shows here)
+};
+
 // Plays the first `count` levels of the play order (all of them when count < 0) from `contentDir`.
 // `progress` hears each level as it is done.
 PlayReport PlayShippedLevels(const std::string& contentDir, int count = -1,
-                             const std::function<void(const PlayedLevel&)>& progress = {});
+                             const std::function<void(const PlayedLevel&)>& progress = {},
+                             PlayProcesses processes = PlayProcesses::PerLevel);
 
 // One line per level, the careless share and the kinds' shares per band of 20 levels, and a summary
 // line; exit status 0 when the autopilot won every level, else 1.
-int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out);
+int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out,
+                      PlayProcesses processes = PlayProcesses::PerLevel);
 
 }  // namespace dd::levels

@@ -29,11 +29,13 @@ const char* kUsage = R"(usage:
       writes content/Levels/Level 0.json … Level 214.json and the bonus and fight levels under
       content/Extras from the seed (default 1), with every track-object template the game has;
       the same seed gives the same files. --report prints the player model's view of each level.
-  digitdash levels validate [--content DIR] [--play | --career] [--first N]
+  digitdash levels validate [--content DIR] [--play [--one-process] | --career] [--first N]
       loads every level file through the game's loader; names each entry that does not parse,
       names no template or has parameters its object refuses. Exit status 1 if there is any.
       --play then plays every level (the first N of the play order) with the built-in player from
       the strength it was made for and reports which are won; exit status 1 unless all are.
+      Each level plays in a process of its own, as many at once as there are cores; with
+      --one-process they play one after another in this one process (the soak).
       --career plays a career from a fresh install through the game's own levels (the first N):
       the built-in player spends on upgrades before each level, retries what it fails, and the
       table per band of 20 levels shows money, upgrade levels and tries; exit status 1 if a
@@ -119,12 +121,15 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string dir = "content";
     bool play = false;
     bool career = false;
+    bool oneProcess = false;
     int playCount = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i] == "--play") {
             play = true;
+        } else if (args[i] == "--one-process") {
+            oneProcess = true;
         } else if (args[i] == "--career") {
             career = true;
         } else if (args[i] == "--first" && i + 1 < args.size()) {
@@ -142,7 +147,10 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
                        report.problems.size(), report.problems.size() == 1 ? "" : "s");
     if (!report.problems.empty()) return 1;
     if (career) return RunCareerValidation(playCount, out);
-    return play ? RunPlayValidation(dir, playCount, out) : 0;
+    if (oneProcess && !play) return Usage(err, "--one-process goes with --play");
+    return play ? RunPlayValidation(dir, playCount, out,
+                                    oneProcess ? PlayProcesses::One : PlayProcesses::PerLevel)
+                : 0;
 }
 
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

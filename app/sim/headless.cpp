@@ -63,7 +63,11 @@ int RunHeadless(int argc, const char* const* argv, std::ostream& out, std::ostre
     sc.keepRemoteConfig = true;
 
     const int before = StoredMoney(dir);
-    const std::string text = RunScenario(sc);
+    // Whether the store could be written when the run ended (the game retries while it runs).
+    bool kept = true;
+    const std::string text = RunScenario(sc, [&kept](GameApp&, const ScenarioFrame& frame) {
+        if (frame.last) kept = engine::Store::HasCurrent() && engine::Store::Current().persistent();
+    });
     if (HasFlag(argc, argv, "--json")) {
         out << text << "\n";
         return 0;
@@ -80,8 +84,13 @@ int RunHeadless(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     const int after = r["store"].value("Money", 0);
     out << "Level " << level << ": " << outcome << ", " << (after >= before ? "+" : "") << (after - before)
-        << " money (" << after << " in all).\n"
-        << "Progress is kept in " << dir << "; ./play again plays the next level.\n";
+        << " money (" << after << " in all).\n";
+    if (kept) {
+        out << "Progress is kept in " << dir << "; ./play again plays the next level.\n";
+    } else {
+        out << "Progress was not kept: the store in " << dir
+            << " cannot be written (a read-only or full disk?), so what this run did is lost.\n";
+    }
     return 0;
 }
 

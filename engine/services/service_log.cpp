@@ -66,6 +66,35 @@ const std::string& ServiceLog::filePath() {
     return State().path;
 }
 
+std::vector<std::string> ServiceLog::FileTail(size_t bytes) {
+    std::vector<std::string> lines;
+    const std::string& path = State().path;
+    if (path.empty()) return lines;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return lines;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return lines;
+    const std::streamoff start =
+        size > static_cast<std::streamoff>(bytes) ? size - static_cast<std::streamoff>(bytes) : 0;
+    in.seekg(start);
+    std::string text(static_cast<size_t>(size - start), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    size_t pos = 0;
+    // A tail that starts inside a line drops that piece.
+    if (start > 0) {
+        const size_t nl = text.find('\n');
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        if (nl > pos) lines.push_back(text.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return lines;
+}
+
 void ServiceLog::RecordSound(std::string_view sound) {
     ServiceEvent meta;
     meta.service = "sound";

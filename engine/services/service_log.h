@@ -43,6 +43,9 @@ public:
     static void SetDirectory(const std::string& directory);
     // The file being written, or "" when none.
     static const std::string& filePath();
+    // The whole lines within the last `bytes` of that file, oldest first; none when no file is set
+    // or it cannot be read. What a restart asks to learn whether an event reached the file.
+    static std::vector<std::string> FileTail(size_t bytes = 64 * 1024);
 
     // A sound effect played: {"service":"sound","sound":NAME}. Called by the audio side.
     static void RecordSound(std::string_view sound);

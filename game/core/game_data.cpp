@@ -19,6 +19,7 @@
 #include "game/core/screens.h"
 #include "game/core/sdk_settings.h"
 #include "game/core/sfx_manager.h"
+#include "game/core/transactions.h"
 
 namespace Halvex::Core {
 
@@ -64,6 +65,7 @@ void GameData::Awake() {
 void GameData::Start() {
     money = S().GetInt(Keys::Money, 0);
     LifetimePlayTimer = S().GetFloat(Keys::LifetimePT, 0);
+    SendPendingTransaction();
     PayUnclaimedLevelReward();
 }
 
@@ -71,12 +73,15 @@ void GameData::PayUnclaimedLevelReward() {
     engine::Store& store = S();
     if (!store.HasKey(Keys::UnclaimedLevelReward)) return;
     const int32_t owed = store.GetInt(Keys::UnclaimedLevelReward, 0);
+    const int32_t before = money;
     if (owed > 0) {
         AddMoney(owed);
         SaveMoney();
     }
     // Paid and forgotten in one commit: it can never pay twice.
     store.DeleteKey(Keys::UnclaimedLevelReward);
+    // The plain claim it stands for, with the event that claim sends.
+    if (owed > 0) RecordTransaction("money", LevelNumber(), money - before, before, "claim_x1");
 }
 
 void GameData::Update() {

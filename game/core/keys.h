@@ -27,6 +27,10 @@ inline constexpr std::string_view RW_Counter = "RW_Counter";              // int
 // (with "LastLevel"), removed in the frame the claim pays. Found at a start, it is paid then: a
 // game closed or killed between the win and the claim still pays the level once.
 inline constexpr std::string_view UnclaimedLevelReward = "UnclaimedLevelReward";  // int, absent
+// A currency transaction whose payment is stored but whose analytics event may not be sent yet
+// (its fields as JSON): written in the commit that pays, removed once the event is sent. Found at
+// a start, its event is sent then, unless the event file already ends with it (see transactions.h).
+inline constexpr std::string_view PendingTransaction = "PendingTransaction";  // string, absent
 
 // Meta economy and level end.
 inline constexpr std::string_view first_bullet_offer = "first_bullet_offer";    // flag, 0

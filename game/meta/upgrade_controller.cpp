@@ -16,6 +16,7 @@
 #include "game/core/haptic_manager.h"
 #include "game/core/keys.h"
 #include "game/core/sdk.h"
+#include "game/core/transactions.h"
 #include "game/core/tuning.h"
 #include "game/player/feedback_player.h"
 #include "game/player/player_controller.h"
@@ -248,8 +249,8 @@ void UpgradeController::UpgradeButton(int upgradeIndex) {
     data->SetMoney(money - p);
     data->SaveMoney();
     const int v = RaiseEffectLevel(upgradeIndex);
-    engine::Analytics::Transaction("money", LevelNumberForEvents(), -p, data->Money(),
-                                   "upgrade" + std::to_string(upgradeIndex) + "_price");
+    Halvex::Core::RecordTransaction("money", LevelNumberForEvents(), -p, data->Money(),
+                                    "upgrade" + std::to_string(upgradeIndex) + "_price");
     Effect(upgradeIndex, false);
     const std::string_view name = EventName(upgradeIndex);
     engine::Analytics::Custom(name, LevelNumberForEvents(), engine::EventParams().Add(name, v));

@@ -20,6 +20,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/sdk.h"
 #include "game/core/sfx_manager.h"
+#include "game/core/transactions.h"
 #include "game/meta/offer_item.h"
 #include "game/player/player_controller.h"
 #include "game/player/run_links.h"
@@ -387,7 +388,7 @@ void UIManager::DynamicClaimCallback(int result) {
         StartRoutine(MoneyPackAnimationSystem(true));
         engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier) + "_completed",
                                   LevelNumberForEvents());
-        engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x3_reward");
+        Core::RecordTransaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x3_reward");
         return;
     }
     // Refused: both claims come back; the needle stays frozen, so a second press claims the same.
@@ -415,7 +416,7 @@ void UIManager::GetLevelEndEarn() {
     if (!paid) return;
     StartRoutine(MoneyPackAnimationSystem(false));
     if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::RigidImpact);
-    engine::Analytics::Transaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x1");
+    Core::RecordTransaction("money", LevelNumberForEvents(), *paid, _paidFrom, "claim_x1");
 }
 
 std::optional<int> UIManager::PayLevelEnd(int amount) {

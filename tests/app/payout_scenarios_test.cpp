@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,7 +183,70 @@ TEST(PayoutScenario, AWinNeverClaimedIsPaidAtTheNextStartOnce) {
         EXPECT_EQ(r["money"], 75);
         EXPECT_FALSE(r["store"].contains("UnclaimedLevelReward"));
         EXPECT_EQ(r["store"]["LastLevel"], 1);
+        // The start's payment is the plain claim's, with the claim's event; the next start has none.
+        const auto transactions = Events(r, "analytics", "transaction");
+        if (start == 1) {
+            ASSERT_EQ(transactions.size(), 1u) << r["events"].dump(1);
+            EXPECT_EQ(transactions[0]["amount"], 75);
+            EXPECT_EQ(transactions[0]["balance"], 0);
+            EXPECT_EQ(transactions[0]["level"], 2);
+            EXPECT_EQ(transactions[0]["source"], "claim_x1");
+        } else {
+            EXPECT_TRUE(transactions.empty()) << r["events"].dump(1);
+        }
         store = r["store"];
+    }
+}
+
+// A payment stored by a game killed before its transaction event reached the event file (the
+// event waits in the store beside the money): the next start sends it, unless the file already
+// ends with it (killed after the send, before the store forgot it). Either way once, on the real
+// store and event file of a data folder.
+TEST(PayoutScenario, APaymentWhoseEventMayBeCutOffIsSentOnceAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const json fields = {
+        {"currency", "money"}, {"level", 2}, {"amount", 75}, {"balance", 0}, {"source", "claim_x1"}};
+    json line = {{"t", 11.1}, {"service", "analytics"}, {"type", "transaction"}};
+    line.update(fields);
+    for (bool alreadySent : {false, true}) {
+        SCOPED_TRACE(alreadySent ? "the file ends with the event" : "the event never reached the file");
+        const fs::path dir =
+            fs::path(::testing::TempDir()) / ("dd_pending_transaction_" + std::to_string(alreadySent));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            std::ofstream events(dir / "events.jsonl");
+            events << R"({"t":2.0,"service":"analytics","type":"level_started","level":1,"params":{}})"
+                   << "\n";
+            if (alreadySent)
+                events << line.dump() << "\n"
+                       << R"({"t":11.1,"service":"sound","sound":"Pop"})"
+                       << "\n";
+        }
+        auto parsed = dd::ParseScenario(
+            json({{"store", {{"LastLevel", 1}, {"Money", 75}, {"PendingTransaction", fields.dump()}}},
+                  {"resources", {{"Levels/Level 1", ShortLevel()}}},
+                  {"until", {{"seconds", 0.5}}}})
+                .dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        dd::Scenario sc = std::get<dd::Scenario>(parsed);
+        sc.dataDir = dir.string();
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            const json r = json::parse(dd::RunScenario(sc));
+            EXPECT_FALSE(r["store"].contains("PendingTransaction"));
+            EXPECT_EQ(r["store"]["Money"], 75);
+            sc.store.clear();  // the second start finds what the first left
+        }
+        std::vector<json> sent;
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string text; std::getline(in, text);) {
+            const json e = json::parse(text, nullptr, false);
+            if (e.is_object() && e.value("type", "") == "transaction") sent.push_back(e);
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        for (const auto& [key, value] : fields.items()) EXPECT_EQ(sent[0][key], value) << key;
+        fs::remove_all(dir);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/debug/log.h"
 #include "engine/store/store.h"
+#include "faulty_disk.h"
 #include "store_fixture.h"
 
 namespace engine {
@@ -22,33 +23,7 @@ using engine::testing::ReadBytes;
 using engine::testing::TempDir;
 using engine::testing::WriteBytes;
 
-// ---- A disk that can turn read-only or full --------------------------------------------------
-
-// Passes every call to the real VFS, except that while `readOnly` or `full` is set a file cannot
-// be opened for writing (a read-only folder, or a disk too full for the log files a writer
-// needs); opening it to read still works.
-struct Disk {
-    static inline bool readOnly = false;
-    static inline bool full = false;
-    static inline sqlite3_vfs* real = nullptr;
-    static inline sqlite3_vfs vfs{};
-    static constexpr const char* kName = "dd-faulty-disk";
-
-    static void Install() {
-        if (real) return;
-        real = sqlite3_vfs_find(nullptr);
-        vfs = *real;
-        vfs.zName = kName;
-        vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-            if ((readOnly || full) && (flags & SQLITE_OPEN_READWRITE)) {
-                f->pMethods = nullptr;
-                return readOnly ? SQLITE_CANTOPEN : SQLITE_FULL;
-            }
-            return real->xOpen(real, name, f, flags, outFlags);
-        };
-        sqlite3_vfs_register(&vfs, 0);
-    }
-};
+using engine::testing::Disk;
 
 class StoreEdges : public ::testing::Test {
 protected:

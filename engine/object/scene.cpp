@@ -36,6 +36,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* o = owned.get();
     o->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    ++objectsMade_;
     if (parent) o->transform()->SetParent(parent, false);
     return o;
 }

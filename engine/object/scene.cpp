@@ -1,6 +1,7 @@
 #include "engine/object/scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/debug/check.h"
@@ -95,19 +96,17 @@ void Scene::AddTicks(Component* c) {
     if (c->tickMask_ & Component::kLate) lateUpdates_.push_back(c);
 }
 
+std::array<std::vector<Component*>*, 7> Scene::ComponentLists() {
+    return {&updates_,   &fixedUpdates_, &lateUpdates_,          &pendingStart_,
+            &startBatch_, &pendingAwake_, &destroyComponentQueue_};
+}
+
 void Scene::RemoveTicks(Component* c) {
-    auto drop = [c](std::vector<Component*>& v) {
-        for (auto& e : v) {
+    for (std::vector<Component*>* list : ComponentLists()) {
+        for (auto& e : *list) {
             if (e == c) e = nullptr;
         }
-    };
-    drop(updates_);
-    drop(fixedUpdates_);
-    drop(lateUpdates_);
-    drop(pendingStart_);
-    drop(startBatch_);
-    drop(pendingAwake_);
-    drop(destroyComponentQueue_);
+    }
     listsDirty_ = true;
 }
 
@@ -286,18 +285,11 @@ void Scene::DestroyObjectsNow(const std::vector<GameObject*>& roots) {
 
 void Scene::DropTornDownFromLists() {
     // Every component being torn down is still allocated here, so reading its flag is safe.
-    auto drop = [](std::vector<Component*>& v) {
-        for (auto& e : v) {
+    for (std::vector<Component*>* list : ComponentLists()) {
+        for (auto& e : *list) {
             if (e && e->destroying_ && e->gameObject_->tornDown_) e = nullptr;
         }
-    };
-    drop(updates_);
-    drop(fixedUpdates_);
-    drop(lateUpdates_);
-    drop(pendingStart_);
-    drop(startBatch_);
-    drop(pendingAwake_);
-    drop(destroyComponentQueue_);
+    }
     listsDirty_ = true;
 }
 

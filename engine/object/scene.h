@@ -12,6 +12,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "engine/object/game_object.h"
@@ -129,6 +130,8 @@ private:
     void QueueStart(Component* c);
     void AddTicks(Component* c);
     void RemoveTicks(Component* c);
+    // Every list that holds components by pointer (ticks, starts, awakes, destroys).
+    std::array<std::vector<Component*>*, 7> ComponentLists();
     void DestroyObjectNow(GameObject* o);
     void DestroyObjectsNow(const std::vector<GameObject*>& roots);
     void DropTornDownFromLists();

@@ -9,6 +9,9 @@
 // animator step runs, nothing moves on), the scene walk, the 3D pass, the UI pass and the swap.
 // Goal: each median under 16.7 ms. Counters: median and 95th percentile frame times, cameras and
 // draw calls per frame. Needs an X display; skips without one.
+// Medians (ms) before and after the shader variants, the coarser level-end roundings and the UI
+// overlay pass, run in turns at load 16-18: in play 23.8 -> 17.7, level end 28.0 -> 23.1, win
+// popup 30.9 -> 25.3, claim screen 47.8 -> 33.2 (docs/polish.md, "Frame times", has the rest).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -7,59 +7,27 @@
 // building grows in proportion to the entries, 1k, 10k and 100k alike (the time per entry stays
 // flat).
 //
-// The content folder is found from the working folder upwards (or DD_CONTENT_DIR names it).
+// The content folder is found from the working folder upwards (or DD_CONTENT_DIR names it;
+// shipped_levels.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/levels/tool_scene.h"
+#include "bench/shipped_levels.h"
 #include "engine/platform/application.h"
 #include "game/core/level_data.h"
 #include "game/core/level_editor.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace LE = Halvex::Tools::LevelEditor;
 
-fs::path ContentDir() {
-    if (const char* env = std::getenv("DD_CONTENT_DIR")) return env;
-    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "content" / "Levels")) return dir / "content";
-        if (dir == dir.parent_path()) break;
-    }
-    return "content";
-}
-
-struct Largest {
-    std::string path;
-    std::string text;
-    size_t entries = 0;
-};
-
-Largest FindLargest() {
-    Largest best;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(ContentDir() / "Levels", ec)) {
-        if (e.path().extension() != ".json") continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        auto data = LE::LevelData::FromJson(s.str(), e.path().stem().string());
-        if (data && data->levelObjects.size() > best.entries) {
-            best = {"Levels/" + e.path().stem().string(), s.str(), data->levelObjects.size()};
-        }
-    }
-    return best;
-}
+using Largest = dd_bench::ShippedLevel;
 
 struct Fixture {
     dd::levels::ToolScene tool;
-    Largest level = FindLargest();
+    Largest level = dd_bench::DensestLevel();
     engine::GameObject* container = tool.NewContainer("Level Objects");
     LE::LevelEditor* loader = tool.NewContainer("Level Editor")->AddComponent<LE::LevelEditor>();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game/game_app.h"
+#include "app/sim/command_line.h"
 #include "app/sim/game_report.h"
 #include "app/sim/recorder.h"
 #include "engine/audio/audio.h"
@@ -56,20 +57,6 @@ void CollectFrame(GameApp& app, engine::RenderFrame& frame) {
     static engine::SceneRenderer walker;
     walker.Collect(frame, &app.runtime().scene(), static_cast<float>(engine::Time::unscaledTime()));
     if (frame.cameras.empty()) frame.cameras.push_back(engine::CameraDef{});
-}
-
-std::string OptionValue(int argc, const char* const* argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-    }
-    return {};
-}
-
-bool HasFlag(int argc, const char* const* argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return true;
-    }
-    return false;
 }
 
 }  // namespace

@@ -560,7 +560,7 @@ struct Builder {
     // over the row; a drag that misses the pad meets it.
     float JumpPad(float z0, float prevEnd) {
         HeadFor(prevEnd + kLaneChangeLead, 0);
-        TrackObject pad{.kind = ObjKind::JumpPad, .x = 0, .z = z0};
+        TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = z0};
         pad.amount = kJumpLength;
         Add(pad);
         const int v = ValueAt(z0 - 1);
@@ -580,7 +580,7 @@ struct Builder {
     float InPlaceJumper(float z0, float prevEnd) {
         const float x = kLanes3[rng.Int(0, 2)];
         HeadFor(prevEnd + kLaneChangeLead, x);
-        TrackObject j{.kind = ObjKind::InPlaceJumper, .x = x, .z = z0};
+        TrackObject j{.kind = ObjKind::InGameJumper, .x = x, .z = z0};
         j.amount = static_cast<float>(rng.Int(2, 3));
         Add(j);
         return z0 + 6.0f;
@@ -721,13 +721,13 @@ struct Writer {
             case ObjKind::Deadzone:
                 Put(Templates::Deadzone, pos);
                 break;
-            case ObjKind::JumpPad:
+            case ObjKind::JumperPlatform:
                 Put(Templates::JumperPlatform, pos,
                     Json{{"jumpPower", 3.0f},
                          {"targetPlatform", {{"x", 0.0f}, {"y", 0.5f}, {"z", o.amount}}}}
                         .dump());
                 break;
-            case ObjKind::InPlaceJumper:
+            case ObjKind::InGameJumper:
                 Put(Templates::InGameJumper, pos, Json{{"jumpPower", o.amount}}.dump());
                 break;
             case ObjKind::Rail:
@@ -750,6 +750,12 @@ struct Writer {
                 break;
             case ObjKind::FakePlayer:
                 Put(Templates::FakePlayer, pos);
+                break;
+            case ObjKind::UTube:
+                Put(Templates::UTube, pos);
+                break;
+            case ObjKind::Pipe:
+                Put(Templates::Pipe, pos);
                 break;
         }
     }

@@ -222,6 +222,9 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
             for (const std::string& why : OutsizedValues(entry.ParametersJSON))
                 problem(entry.entryIndex, why);
         }
+        if (level) {
+            if (const std::string why = level->ParameterProblem(); !why.empty()) problem(entry.entryIndex, why);
+        }
         tool.scene().DestroyImmediate(copy);
     }
     tool.scene().DestroyImmediate(container);

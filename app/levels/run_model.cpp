@@ -59,6 +59,8 @@ bool TakesBullets(const TrackObject& o, const LiveObject& s) {
         case ObjKind::RangeGate:
         case ObjKind::StairGate:
         case ObjKind::Block:
+        case ObjKind::UTube:
+        case ObjKind::Pipe:  // its mouth uses the bullet up
         case ObjKind::Mortar:
         case ObjKind::PositiveBomb:
             return true;
@@ -89,12 +91,16 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return s.brokenBlock ? t.enemyHalfWidth : t.blockHalfWidth;
         case ObjKind::Wall:
             return t.wallHalfWidth;
+        case ObjKind::UTube:
+            return t.uTubeMouthHalfWidth;
+        case ObjKind::Pipe:
+            return t.pipeMouthHalfWidth;
         case ObjKind::Mortar:
         case ObjKind::PositiveBomb:
             return t.launcherHalfWidth;
         case ObjKind::Deadzone:
             return t.deadzoneHalfWidth;
-        case ObjKind::JumpPad:
+        case ObjKind::JumperPlatform:
             return t.jumpPadHalfWidth;
         default:
             return 0.5f;
@@ -106,9 +112,11 @@ float CurrentZ(const RunTuning& t, const TrackObject& o, float time) {
 }
 
 // Where a moving gate may be: anywhere in its travel, so it is treated as covering all of it.
-float LaneDistance(const TrackObject& o, float px) {
+float LaneDistance(const RunTuning& t, const TrackObject& o, float px) {
     if (o.moving) return std::max(0.0f, std::fabs(px - o.x) - o.moveClamp);
-    return std::fabs(px - o.x);
+    // A U-tube takes bullets and is passed through at its mouth, beside its centre.
+    const float x = o.kind == ObjKind::UTube ? o.x + t.uTubeMouthX : o.x;
+    return std::fabs(px - x);
 }
 
 }  // namespace
@@ -194,6 +202,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     run.range = start.range;
     float rollingUntil = -1;
     float flyingUntil = -1;  // a jump pad's flight
+    // A pipe ride: over the pipe from rideFrom to rideTo (nothing below is met), then the slide back
+    // to the road down the middle up to slideTo; no firing from rideFrom to slideTo.
+    float rideFrom = -1, rideTo = -1, slideTo = -1;
+    // Bullets on their way back from a U-tube: when each arrives and what it carries.
+    std::vector<std::pair<float, float>> returning;
+    float returnedCarry = 0;
     float nextShot = 0;
     r.minValue = run.value;
     int minAfterLoss = std::numeric_limits<int>::max();
@@ -213,13 +227,29 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         // Time from the step count, so rounding does not drift over a long run.
         const float time = static_cast<float>(step) * kDt;
         const float pz = tuning.runSpeed * time;
-        const float px = PathX(path, pz);
+        const bool riding = pz >= rideFrom && pz < slideTo;
+        const float px = riding && pz >= rideTo ? 0.0f : PathX(path, pz);
         if (pz >= finishZ) break;
+
+        // Bullets back from a U-tube add their value as they reach the number.
+        for (auto it = returning.begin(); it != returning.end();) {
+            if (it->first > time) {
+                ++it;
+                continue;
+            }
+            returnedCarry += it->second;
+            it = returning.erase(it);
+            const float whole = std::floor(returnedCarry);
+            if (whole >= 1) {
+                R::TakeReturnedBullet(run, static_cast<int32_t>(whole));
+                returnedCarry -= whole;
+            }
+        }
 
         // Shots.
         if (time + 1e-6f >= nextShot) {
             nextShot = time + run.fireRate;
-            if (pz >= rollingUntil && pz >= flyingUntil) {
+            if (pz >= rollingUntil && pz >= flyingUntil && !riding) {
                 const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
@@ -229,7 +259,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (s.gone || !TakesBullets(o, s)) continue;
                     const float dz = CurrentZ(tuning, o, time) - pz;
                     if (dz < tuning.minShotDistance || dz > reach || dz >= best) continue;
-                    if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + kBulletHalfWidth) continue;
+                    if (LaneDistance(tuning, o, px) >= HalfWidth(tuning, o, s) + kBulletHalfWidth) continue;
+                    // A U-tube's mouth shuts once the number is near: only a bullet that gets
+                    // there before counts.
+                    if (o.kind == ObjKind::UTube &&
+                        dz - tuning.runSpeed * dz / tuning.bulletSpeed < tuning.uTubeShutDistance)
+                        continue;
                     best = dz;
                     target = static_cast<int>(i);
                 }
@@ -265,6 +300,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         case ObjKind::StairGate:
                             s.value = std::max(0.0f, s.value - w);
                             break;
+                        case ObjKind::UTube:
+                            returning.emplace_back(time + best / tuning.bulletSpeed + tuning.uTubeReturnTime,
+                                                   damage);
+                            break;
                         case ObjKind::PositiveBomb:
                             // Launched: its trigger goes, later bullets fly on.
                             s.value -= w;
@@ -276,7 +315,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                                 s.value += damage;
                             } else {
                                 s.value -= damage;
-                                if (s.value <= 0) {
+                                if (R::BlockBreaks(s.value)) {
                                     s.brokenBlock = true;
                                     s.brokeAt = time;
                                     s.value = static_cast<float>(o.innerValue);
@@ -311,6 +350,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 if (pz > oz + kContactDepth) s.gone = true;
                 continue;
             }
+            // Passed over in the pipe.
+            if (pz >= rideFrom && pz < rideTo && oz > rideFrom && oz < rideTo) {
+                s.gone = true;
+                continue;
+            }
             ObjectOutcome& out = r.outcomes[i];
             if (!s.met) {
                 s.met = true;
@@ -323,7 +367,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             const float slack = Harmful(o, s) ? kSteeringSlack : -kSteeringSlack;
-            if (LaneDistance(o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack) continue;
+            if (LaneDistance(tuning, o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack)
+                continue;
             out.touched = true;
             out.valueBefore = run.value;
             out.atZ = pz;
@@ -365,11 +410,20 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 case ObjKind::Money:
                     ++r.moneyPickups;
                     break;
-                case ObjKind::JumpPad:
+                case ObjKind::JumperPlatform:
+                    R::RideOver(run);
                     flyingUntil = o.z + o.amount;
+                    break;
+                case ObjKind::Pipe:
+                    if (pz >= slideTo) {
+                        rideFrom = o.z;
+                        rideTo = o.z + tuning.pipeLength;
+                        slideTo = rideTo + tuning.pipeSlide;
+                    }
                     break;
                 case ObjKind::Deadzone:
                     // The level fails whatever the value.
+                    R::FallIntoDeadzone(run);
                     out.valueAfter = -1;
                     s.gone = true;
                     return lose();
@@ -384,6 +438,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     if (time - s.brokeAt >= tuning.shieldDropTime || s.value < 0) {
                         R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
+                    break;
+                case ObjKind::InGameJumper:
+                case ObjKind::Rail:
+                    R::RideOver(run);
                     break;
                 default:
                     break;

@@ -54,6 +54,13 @@ struct RunTuning {
     int shieldBreakAt = 15;       // the shield drops when at most this many remain
     float shieldDropTime = 0.5f;  // a broken shield sinks this long and still throws the player
                                   // back meanwhile; a broken block's number drops as long
+    float uTubeMouthX = -1.1f;    // the U-tube's mouth beside its centre, and its half width
+    float uTubeMouthHalfWidth = 0.45f;
+    float uTubeShutDistance = 4;    // the mouth shuts once the player is this near
+    float uTubeReturnTime = 3.25f;  // a bullet's way round (1.25 s) and its chase back at the most
+    float pipeMouthHalfWidth = 0.8f;
+    float pipeLength = 14;  // the pipe's path along the track
+    float pipeSlide = 20;   // the slide back onto the road after it, at x 0, firing held
 
     // Model caution (see the header comment).
     float shotEfficiency = 0.75f;
@@ -74,16 +81,19 @@ enum class ObjKind {
     Wall,
     Block,      // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
     BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
+    UTube,      // bullets into its mouth (uTubeMouthX beside `x`) come back into the value
+    Pipe,       // its mouth at `x`: the number rides over the next pipeLength units, no firing,
+                // and slides pipeSlide more down the middle of the road
     Mortar,        // soaks up the shots in its lane; the numbers it fires are not counted on
     PositiveBomb,  // soaks up `value` shots, then its rocket turns a row 100 units on positive
                    // (not counted on either); both sink when the player comes within 2 units
     Deadzone,      // a pit: running into it fails the level
-    JumpPad,       // JumperPlatform: throws the player `amount` units on; nothing on the way is met and
-                   // no shot is counted in the air
-    InPlaceJumper, // InGameJumper (`amount` the jump height): the digits hop while the run goes on
-    Rail,          // a rail ridden for `amount` units
     ChestKey,
     Collectable,
+    JumperPlatform,  // a jump pad: throws the player `amount` units on; nothing on the way is met and
+                     // no shot is counted in the air
+    InGameJumper,    // throws the digits up in place (`amount` the height) while the run goes on
+    Rail,            // a rail ridden for `amount` units
     Finish,
     FinishBonus,
     FightFinish,

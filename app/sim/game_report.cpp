@@ -6,6 +6,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
+#include "engine/render/text.h"
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
@@ -18,8 +19,10 @@
 #include "game/tools/autopilot/autopilot.h"
 #include "game/track/enemy_mux_controller.h"
 #include "game/track/enemy_number_controller.h"
+#include "game/track/in_game_block_handler.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "game/track/small_enemy_controller.h"
+#include "game/track/velocity_changer.h"
 #include "game/ui/ui_manager.h"
 
 namespace dd {
@@ -28,11 +31,13 @@ using Halvex::Core::CORE;
 using Halvex::Scripts::Main::Autopilot;
 using Halvex::Scripts::Main::EnemyMuxController;
 using Halvex::Scripts::Main::EnemyNumberController;
+using Halvex::Scripts::Main::InGameBlockHandler;
 using Halvex::Scripts::Main::MultiplierGateController;
 using Halvex::Scripts::Main::PlayerController;
 using Halvex::Scripts::Main::ProjectileController;
 using Halvex::Scripts::Main::SmallEnemyController;
 using Halvex::Scripts::Main::UIManager;
+using Halvex::Scripts::Main::VelocityChanger;
 
 namespace {
 
@@ -59,6 +64,7 @@ json Track() {
         list.push_back(json{{"myValue", e->myValue()},
                             {"isPassable", e->isPassable},
                             {"shieldPieces", pieces},
+                            {"isInsidePipe", e->isInsidePipe},
                             {"position", At(e->transform())}});
     }
     track["enemies"] = std::move(list);
@@ -97,6 +103,27 @@ json Track() {
                             {"position", At(g->transform())}});
     }
     track["gates"] = std::move(list);
+
+    std::vector<InGameBlockHandler*> blocks;
+    engine::FindObjectsOfType(blocks);
+    list = json::array();
+    for (const InGameBlockHandler* b : blocks) {
+        const engine::TextMesh* text = b->myText.Get();
+        list.push_back(json{{"myValue", b->myValue()},
+                            {"myNumberValue", b->myNumberValue()},
+                            {"text", text ? text->text() : std::string()},
+                            {"fillRate", b->fillRate},
+                            {"isBroken", b->isBroken()},
+                            {"position", At(b->transform())}});
+    }
+    track["blocks"] = std::move(list);
+
+    std::vector<VelocityChanger*> movers;
+    engine::FindObjectsOfType(movers);
+    list = json::array();
+    for (const VelocityChanger* m : movers)
+        list.push_back(json{{"changeTime", m->changeTime}, {"position", At(m->transform())}});
+    track["movers"] = std::move(list);
 
     std::vector<ProjectileController*> bullets;
     engine::FindObjectsOfType(bullets);

@@ -1,4 +1,5 @@
 #include "app/sim/headless.h"
+#include "app/sim/command_line.h"
 
 #include <cstring>
 #include <filesystem>
@@ -18,20 +19,6 @@ namespace dd {
 namespace {
 
 using json = nlohmann::json;
-
-std::string OptionValue(int argc, const char* const* argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-    }
-    return {};
-}
-
-bool HasFlag(int argc, const char* const* argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return true;
-    }
-    return false;
-}
 
 int StoredMoney(const std::string& dir) {
     auto store = engine::Store::Open((std::filesystem::path(dir) / "store.db").string());

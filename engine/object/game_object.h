@@ -114,6 +114,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;   // marked: goes at the end of the frame
     bool persistent_ = false;  // kept across scene loads
+    bool tornDown_ = false;    // its OnDisable and OnDestroy calls have run (or are running)
     size_t sceneIndex_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,6 +1,7 @@
 #include "engine/object/scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/debug/check.h"
@@ -25,7 +26,7 @@ Scene::~Scene() {
     for (auto& o : objects_) {
         if (!o->transform()->parent()) roots.push_back(o.get());
     }
-    for (GameObject* r : roots) DestroyObjectNow(r);
+    DestroyObjectsNow(roots);
     objects_.clear();
     Routines::Clear();
     if (active_ == this) active_ = nullptr;
@@ -36,6 +37,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* o = owned.get();
     o->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    ++objectsMade_;
     if (parent) o->transform()->SetParent(parent, false);
     return o;
 }
@@ -94,19 +96,17 @@ void Scene::AddTicks(Component* c) {
     if (c->tickMask_ & Component::kLate) lateUpdates_.push_back(c);
 }
 
+std::array<std::vector<Component*>*, 7> Scene::ComponentLists() {
+    return {&updates_,   &fixedUpdates_, &lateUpdates_,          &pendingStart_,
+            &startBatch_, &pendingAwake_, &destroyComponentQueue_};
+}
+
 void Scene::RemoveTicks(Component* c) {
-    auto drop = [c](std::vector<Component*>& v) {
-        for (auto& e : v) {
+    for (std::vector<Component*>* list : ComponentLists()) {
+        for (auto& e : *list) {
             if (e == c) e = nullptr;
         }
-    };
-    drop(updates_);
-    drop(fixedUpdates_);
-    drop(lateUpdates_);
-    drop(pendingStart_);
-    drop(startBatch_);
-    drop(pendingAwake_);
-    drop(destroyComponentQueue_);
+    }
     listsDirty_ = true;
 }
 
@@ -224,39 +224,73 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyObjectNow(GameObject* root) {
-    // The whole subtree, parents before children for the calls, children before parents in memory.
+    DestroyObjectsNow({root});
+}
+
+void Scene::DestroyObjectsNow(const std::vector<GameObject*>& roots) {
+    // Each root's subtree in turn: parents before children for the calls. The memory goes only
+    // when every root's calls have run, children before parents, after one sweep of the tick and
+    // start lists (a sweep per component made tearing down a big level quadratic).
     std::vector<GameObject*> subtree;
-    subtree.push_back(root);
-    for (size_t i = 0; i < subtree.size(); ++i) {
-        for (Transform* c : subtree[i]->transform()->children()) subtree.push_back(c->gameObject());
-    }
-    for (GameObject* o : subtree) {
-        o->destroyed_ = true;
-        for (auto& c : o->components_) c->destroying_ = true;
-    }
-    for (GameObject* o : subtree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
+    std::vector<size_t> starts;
+    for (GameObject* root : roots) {
+        if (root->tornDown_) continue;  // a teardown already under way (an OnDestroy destroying)
+        const size_t first = subtree.size();
+        starts.push_back(first);
+        subtree.push_back(root);
+        for (size_t i = first; i < subtree.size(); ++i) {
+            for (Transform* c : subtree[i]->transform()->children()) {
+                if (!c->gameObject()->tornDown_) subtree.push_back(c->gameObject());
             }
         }
-    }
-    for (GameObject* o : subtree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->awoken_) c->OnDestroy();
-            Routines::StopAll(c->Id());
-            Routines::CancelInvokes(c->Id());
-            RemoveTicks(c);
+        for (size_t i = first; i < subtree.size(); ++i) {
+            GameObject* o = subtree[i];
+            o->destroyed_ = true;
+            o->tornDown_ = true;
+            for (auto& c : o->components_) c->destroying_ = true;
+        }
+        for (size_t i = first; i < subtree.size(); ++i) {
+            GameObject* o = subtree[i];
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+            }
+        }
+        for (size_t i = first; i < subtree.size(); ++i) {
+            GameObject* o = subtree[i];
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (c->awoken_) c->OnDestroy();
+                Routines::StopAll(c->Id());
+                Routines::CancelInvokes(c->Id());
+            }
+        }
+        // Detach the root from a surviving parent.
+        if (root->transform()->parent() && !root->transform()->parent()->gameObject()->tornDown_) {
+            root->transform()->SetParent(nullptr, false);
         }
     }
-    // Detach the root from a surviving parent, then free from the leaves up.
-    if (root->transform()->parent() && !root->transform()->parent()->gameObject()->destroyed_) {
-        root->transform()->SetParent(nullptr, false);
+    if (subtree.empty()) return;
+    DropTornDownFromLists();
+    // Free from the leaves up, the last subtree first.
+    size_t end = subtree.size();
+    for (auto s = starts.rbegin(); s != starts.rend(); ++s) {
+        for (size_t i = end; i-- > *s;) RemoveObject(subtree[i]);
+        end = *s;
     }
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) RemoveObject(*it);
+}
+
+void Scene::DropTornDownFromLists() {
+    // Every component being torn down is still allocated here, so reading its flag is safe.
+    for (std::vector<Component*>* list : ComponentLists()) {
+        for (auto& e : *list) {
+            if (e && e->destroying_ && e->gameObject_->tornDown_) e = nullptr;
+        }
+    }
+    listsDirty_ = true;
 }
 
 void Scene::AddToTypeList(Component* c) {
@@ -354,7 +388,7 @@ void Scene::LoadSceneNow(int index) {
     for (auto& o : objects_) {
         if (!o->transform()->parent() && !o->persistent_) doomed.push_back(o.get());
     }
-    for (GameObject* o : doomed) DestroyObjectNow(o);
+    DestroyObjectsNow(doomed);
     destroyQueue_.clear();
     destroyComponentQueue_.clear();
     Compact(updates_);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "engine/object/game_object.h"
@@ -100,8 +101,23 @@ public:
         std::sort(found.begin(), found.end(), WalksBefore);
         for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     }
+    // Calls fn(T*) for every listed component of type T, in no particular order: no sort and no
+    // allocation, for lookups that pick their own winner or do not care about the order.
+    template <class T, class Fn>
+    void ForEachOfType(Fn&& fn, bool includeInactive = false) const {
+        for (uint32_t i : ListsOf<T>()) {
+            for (Component* c : typeLists_[i].items) {
+                if (Listed(c, includeInactive)) fn(dynamic_cast<T*>(c));
+            }
+        }
+    }
+    // Whether `a` comes before `b` in a walk over the scene's objects.
+    static bool WalksBefore(const Component* a, const Component* b);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objects_.size(); }
+    // Objects created since the scene was made (never falls): a cache of the scene's objects is
+    // stale once this has moved.
+    uint64_t objectsMade() const { return objectsMade_; }
 
 private:
     friend class GameObject;
@@ -114,7 +130,11 @@ private:
     void QueueStart(Component* c);
     void AddTicks(Component* c);
     void RemoveTicks(Component* c);
+    // Every list that holds components by pointer (ticks, starts, awakes, destroys).
+    std::array<std::vector<Component*>*, 7> ComponentLists();
     void DestroyObjectNow(GameObject* o);
+    void DestroyObjectsNow(const std::vector<GameObject*>& roots);
+    void DropTornDownFromLists();
     void DestroyComponentNow(Component* c);
     void RemoveObject(GameObject* o);
     void RunWalk(std::vector<Component*>& list, uint8_t bit, void (Component::*call)());
@@ -127,8 +147,8 @@ private:
     void AddToTypeList(Component* c);
     void RemoveFromTypeList(Component* c);
     static bool Listed(const Component* c, bool includeInactive);
-    // Walk order: by the object's place in the scene, then the component's place on its object.
-    static bool WalksBefore(const Component* a, const Component* b);
+    // Walk order (WalksBefore): by the object's place in the scene, then the component's place on
+    // its object.
     // The lists whose type is T or derives from it. Whether a list's type matches is learnt from
     // its first member, once; a list still empty is asked again on the next lookup.
     template <class T>
@@ -180,6 +200,7 @@ private:
     std::vector<TypeList> typeLists_;
     std::unordered_map<std::type_index, uint32_t> typeListOf_;
     mutable std::vector<Component*> findScratch_;
+    uint64_t objectsMade_ = 0;
     uint64_t serial_ = 0;  // tells one scene from another in the lookup caches
 };
 

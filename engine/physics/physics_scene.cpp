@@ -69,7 +69,18 @@ void PhysicsScene::Detach(Rigidbody* r) {
         if (c->rigidbody_ != r) continue;
         c->rigidbody_ = nullptr;
         c->primary_ = false;
-        world_->SetBodyType(c->body_, BodyType::Static);
+        // A rigid body further up takes it on (a body given one of its own for a while and then
+        // relieved of it moves with its parent's again, and hears its contacts through it).
+        Rigidbody* above = nullptr;
+        for (Transform* t = c->transform(); t && !above; t = t->parent()) {
+            if (auto* candidate = t->gameObject()->GetComponent<Rigidbody>(); candidate && candidate != r &&
+                                                                                candidate->bound_)
+                above = candidate;
+        }
+        if (above)
+            Follow(c, above);
+        else
+            world_->SetBodyType(c->body_, BodyType::Static);
     }
 }
 

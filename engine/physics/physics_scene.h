@@ -24,7 +24,8 @@ public:
     void Remove(Rigidbody* r);
     // Makes `c` move along with the rigid body `r` of a parent object.
     void Follow(Collider* c, Rigidbody* r);
-    // Colliders attached to `r` go back to being static shapes.
+    // Colliders attached to `r` move on with the nearest other rigid body above them, or go back to
+    // being static shapes.
     void Detach(Rigidbody* r);
 
     void Simulate(float seconds);

@@ -122,8 +122,9 @@ void Rigidbody::ApplySettings() {
 void Rigidbody::Release() {
     if (!bound_) return;
     PhysicsScene& scene = PhysicsScene::Get();
+    // Its colliders, its own shape among them, move on with a rigid body further up if there is one.
     scene.Detach(this);
-    if (primary_) {
+    if (primary_ && primary_->rigidbody_ == this) {
         primary_->rigidbody_ = nullptr;
         primary_->primary_ = false;
     }

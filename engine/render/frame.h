@@ -35,6 +35,9 @@ struct CameraDef {
     float nearClip = 0.3f;
     float farClip = 1000;
     ClearFlags clearFlags = ClearFlags::SolidColor;
+    // An overlay (the UI pass) draws its items in their order over what is there: it neither tests
+    // nor clears depth, whatever clearFlags says about depth (a solid colour is still cleared).
+    bool overlay = false;
     glm::vec4 backgroundColor{0.35f, 0.75f, 1.0f, 1};
     glm::vec4 viewport{0, 0, 1, 1};  // x, y, width, height as fractions of the target
     TexturePtr targetTexture;        // null: the screen

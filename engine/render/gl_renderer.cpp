@@ -231,6 +231,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
     }
 
@@ -279,6 +280,9 @@ private:
         blend_ = -1;
         depthWrite_ = -1;
         cull_ = -1;
+        depthTest_ = 1;
+        // Whatever drew since (another GL user) may have touched the depth: assume it did.
+        screenDepthClean_ = false;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glFrontFace(GL_CCW);
@@ -463,6 +467,14 @@ private:
         depthWrite_ = on;
         glDepthMask(on ? GL_TRUE : GL_FALSE);
     }
+    void SetDepthTest(bool on) {
+        if (depthTest_ == static_cast<int>(on)) return;
+        depthTest_ = on;
+        if (on)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
     void SetCull(bool on) {
         if (cull_ == static_cast<int>(on)) return;
         cull_ = on;
@@ -490,16 +502,23 @@ private:
         glViewport(vp.x, vp.y, vp.z, vp.w);
         glScissor(vp.x, vp.y, vp.z, vp.w);
         glEnable(GL_SCISSOR_TEST);
-        if (def.clearFlags != ClearFlags::Nothing) {
-            SetDepthWrite(true);
-            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-            if (def.clearFlags == ClearFlags::SolidColor) {
-                glClearColor(def.backgroundColor.r, def.backgroundColor.g, def.backgroundColor.b,
-                             def.backgroundColor.a);
-                bits |= GL_COLOR_BUFFER_BIT;
-            }
-            glClear(bits);
+        // The screen's depth is known clean after a clear of all of it until an opaque draw writes
+        // into it: a camera that clears depth again then (the effect cameras over the track, whose
+        // particles write no depth) need not.
+        const bool whole = vp == glm::ivec4(0, 0, tw, th);
+        bool& clean = target ? scratchClean_ : screenDepthClean_;
+        if (target) clean = false;
+        GLbitfield bits = 0;
+        if (def.clearFlags == ClearFlags::SolidColor) {
+            glClearColor(def.backgroundColor.r, def.backgroundColor.g, def.backgroundColor.b,
+                         def.backgroundColor.a);
+            bits |= GL_COLOR_BUFFER_BIT;
         }
+        if (def.clearFlags != ClearFlags::Nothing && !def.overlay && !(clean && whole)) bits |= GL_DEPTH_BUFFER_BIT;
+        if (bits & GL_DEPTH_BUFFER_BIT) SetDepthWrite(true);
+        if (bits) glClear(bits);
+        if ((bits & GL_DEPTH_BUFFER_BIT) && whole && !target) clean = true;
+        SetDepthTest(!def.overlay);
         CameraView cam = MakeCameraView(def, static_cast<float>(vp.z) / vp.w);
         queue_.Build(frame, cam);
         ++stats_.passes;
@@ -554,6 +573,7 @@ private:
                                       reinterpret_cast<void*>(base + sizeof(glm::vec4) * i));
             glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instanceCount));
+            if (depthWrite_ == 1 && depthTest_ == 1) clean = false;
             ++stats_.drawCalls;
             stats_.instances += b.instanceCount;
             stats_.triangles += static_cast<uint32_t>(gm->indexCount / 3) * b.instanceCount;
@@ -621,7 +641,9 @@ private:
     GLuint curTexture_ = 0;
     GLuint boundVao_ = 0;
     const Material* curMaterial_ = nullptr;
-    int blend_ = -1, depthWrite_ = -1, cull_ = -1;
+    int blend_ = -1, depthWrite_ = -1, depthTest_ = -1, cull_ = -1;
+    bool screenDepthClean_ = false;
+    bool scratchClean_ = false;  // render targets: never taken as clean
 };
 
 }  // namespace

@@ -275,17 +275,20 @@ template <class T>
 T* FindSelectable(std::string_view name) {
     Scene* scene = Scene::active();
     if (!scene) return nullptr;
-    std::vector<T*> all;
-    scene->FindObjectsOfType<T>(all, true);
-    T* active = nullptr;
-    T* any = nullptr;
-    for (T* t : all) {
-        if (t->gameObject()->name() != name) continue;
-        if (t->CanPress()) return t;
-        if (!active && t->isActiveAndEnabled()) active = t;
-        if (!any) any = t;
+    // The first in walk order that can be pressed, else the first active one, else the first.
+    // One pass over the type's own list, no sort: the flow asks for its buttons every frame.
+    T* best[3] = {nullptr, nullptr, nullptr};
+    scene->ForEachOfType<T>(
+        [&](T* t) {
+            if (t->gameObject()->name() != name) return;
+            const int rank = t->CanPress() ? 0 : (t->isActiveAndEnabled() ? 1 : 2);
+            if (!best[rank] || Scene::WalksBefore(t, best[rank])) best[rank] = t;
+        },
+        true);
+    for (T* t : best) {
+        if (t) return t;
     }
-    return active ? active : any;
+    return nullptr;
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ void UIRenderer::AddTo(RenderFrame& frame) const {
     cam.nearClip = 0.1f;
     cam.farClip = 100;
     cam.clearFlags = ClearFlags::DepthOnly;
+    cam.overlay = true;  // walk order is drawing order: depth would only cost a clear and a test
     cam.cullingMask = 1u << kUILayer;
     cam.depth = kCameraDepth;
     frame.cameras.push_back(cam);

@@ -3,8 +3,9 @@
 // Each frame the canvases are walked (ui.h) and their elements' triangles gathered, in drawing
 // order, into a few meshes: one per run of elements sharing a texture (a glyph page, a sprite
 // sheet, none for flat colours). The pass is an orthographic camera over the screen in pixels that
-// clears depth only and sees layer kUILayer alone; its items are sprite-shaded, alpha blended,
-// double sided and ordered by sortingOrder, so they draw exactly in walk order on any backend.
+// draws as an overlay (no depth cleared or tested) and sees layer kUILayer alone; its items are
+// sprite-shaded, alpha blended, double sided and ordered by sortingOrder, so they draw exactly in
+// walk order on any backend.
 // Meshes, materials and vectors are kept between frames: a steady UI allocates nothing.
 //
 // Either hand the pass to the renderer alone after the 3D frame (Draw), or append it to the 3D

@@ -35,6 +35,9 @@ public:
     virtual std::string SaveParameters() const = 0;
     // Sets the parameters from such a text; false when it does not parse or has wrong types.
     virtual bool LoadParameters(std::string_view json) = 0;
+    // Why the parameters now loaded cannot play as meant (a block with no value to shoot away, a
+    // mover that never moves), one line; empty when they can. The level validator reports it.
+    virtual std::string ParameterProblem() const { return {}; }
 };
 
 // A JSON number as a float: false when it lies beyond the float range (it would read as an

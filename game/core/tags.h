@@ -29,6 +29,8 @@ inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view BonusBarrier = "BonusBarrier";
 inline constexpr std::string_view PositiveBomb = "PositiveBomb";
 inline constexpr std::string_view Mortar = "Mortar";
+inline constexpr std::string_view Pipe = "Pipe";
+inline constexpr std::string_view UTube = "UTube";
 // Their components ask only that it is the player that came in; the tag lets the player's
 // contacts, the autopilot and the level tools tell them apart like every other kind.
 inline constexpr std::string_view Deadzone = "Deadzone";

@@ -126,20 +126,12 @@ void PlayerController::StopCharAfter(float seconds) {
 }
 
 void PlayerController::BumpAside(float blockX) {
-    // The bump: thrown back and pushed aside, away from the block.
-    SetSpeed(speed() * -5.0f);
+    // The bump: thrown back as from any obstacle, and pushed aside, away from the block.
     if (engine::Transform* n = numbersTransform.Get()) {
         const float by = blockX > 0 ? -0.75f : 0.75f;
         engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
     }
-    engine::Ref<PlayerController> self(this);
-    engine::Tweens::To([self] { return self ? self->speed() : 0.0f; },
-                       [self](float v) {
-                           if (self) self->SetSpeed(v);
-                       },
-                       RecoverySpeed(), 0.23f)
-        .SetTarget(this);
-    if (auto* sfx = CORE::SFX.Get()) sfx->PlaySound(Core::Sounds::Crash);
+    Bounce();
 }
 
 void PlayerController::StopFiringForTheEnd() {

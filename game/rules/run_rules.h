@@ -29,6 +29,7 @@ struct RunState {
     float range = 1.0f;       // seconds a bullet lives
     Form form = Form::Number;
     int32_t stack = 0;  // small numbers collected and not yet merged into the value
+    bool fell = false;  // fell into a dead zone: the run is over whatever the value
 };
 
 // The status limits: fire interval and range stay inside these after every gate.
@@ -142,12 +143,50 @@ constexpr bool Fires(const RunState& s) {
     return s.form == Form::Number;
 }
 
-// The run is lost once the value is below zero.
+// A dead zone ends the run whatever the value.
+inline void FallIntoDeadzone(RunState& s) {
+    s.fell = true;
+}
+
+// A chest key and a collectable shop item are worth nothing to the run's numbers (the key fills
+// the chest room's counter, the item is tried on): taking one changes nothing here.
+inline void TakePickup(RunState&) {}
+
+// Trampolines and rails carry the number on and set it down on the road again, its numbers as
+// they were.
+inline void RideOver(RunState&) {}
+
+// The run is lost once the value is below zero, or the number fell into a dead zone.
 constexpr bool IsLost(const RunState& s) {
-    return s.value < 0;
+    return s.value < 0 || s.fell;
 }
 
 // ---- What bullets do to track objects ----
+
+// a - b, held at INT32_MIN / INT32_MAX.
+constexpr int32_t SaturatingSubtract(int32_t a, int32_t b) {
+    const int64_t diff = static_cast<int64_t>(a) - static_cast<int64_t>(b);
+    if (diff > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (diff < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(diff);
+}
+
+// A block on the track loses each bullet's damage; at 0 or below it breaks, and the enemy number
+// locked inside drops out onto the road (from then on an enemy number like any other).
+constexpr int32_t BlockValueAfterShot(int32_t blockValue, int32_t damage) {
+    return SaturatingSubtract(blockValue, damage);
+}
+constexpr bool BlockBreaks(int32_t blockValue) {
+    return blockValue <= 0;
+}
+constexpr bool BlockBreaks(float blockValue) {
+    return blockValue <= 0;
+}
+
+// A bullet that came back through a U-tube adds its damage to the value.
+inline void TakeReturnedBullet(RunState& s, int32_t damage) {
+    s.value = SaturatingAdd(s.value, damage);
+}
 
 // A projectile multiplier sends one more bullet of the same value out of each of its spawn points
 // for every bullet that flies through it. They fly level, at the height the player's bullets fly,

@@ -14,7 +14,9 @@ void Deadzone::PlayerEntered() {
     PlayerController* player = PlayerController::Instance.Get();
     if (!player || player->_isFailed) return;
     _isTriggered = true;
-    player->LevelFailFeedback();
+    Rules::RunState run = player->RunNumbers();
+    Rules::FallIntoDeadzone(run);
+    if (Rules::IsLost(run)) player->LevelFailFeedback();
 }
 
 TrackKind DeadzoneKind() {

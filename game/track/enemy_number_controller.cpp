@@ -21,6 +21,7 @@
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/rules/run_rules.h"
+#include "game/track/pipe_controller.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -177,6 +178,11 @@ void EnemyNumberController::PreviewMeshNumber() {
     engine::Scene* scene = gameObject()->scene();
     auto* data = scene ? scene->FindObjectOfType<Core::GameData>(true) : nullptr;
     Draw(data ? data->EnemyData.get() : nullptr, MoneyStyleLink::SelectedMoney());
+}
+
+void EnemyNumberController::OnTriggerEnter(engine::Collider* other) {
+    engine::GameObject* o = physics::ObjectOf(other);
+    if (o && o->CompareTag(Core::Tags::Pipe)) EnterPipe(*this, o);
 }
 
 void EnemyNumberController::PipeMovement(std::vector<engine::Vec3> path, engine::GameObject* pipe) {

@@ -82,6 +82,8 @@ public:
     // ---- Engine calls ----
     void Start() override;
     void Update() override;
+    // A pipe's mouth ("Pipe") met: the enemy rides through it.
+    void OnTriggerEnter(engine::Collider* other) override;
 
     // ---- Operations ----
     void IncreaseMyValue(int32_t value);

@@ -21,7 +21,7 @@ class JumperPlatform : public engine::Component, public Tools::LevelEditor::ILev
 public:
     struct PrefabData {
         float jumpPower = 3.0f;
-        glm::vec3 targetPlatform{0, 0.5f, 12};
+        glm::vec3 targetPlatform{0, 0, 12};
     };
 
     // ---- Set on the scene object ----

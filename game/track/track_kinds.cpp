@@ -47,7 +47,9 @@ void RegisterTrackKinds() {
                                   BonusBarrierKind(),
                                   PositiveBombKind(),
                                   MortarKind(),
-                                  ProjectileMultiplierKind()}) {
+                                  ProjectileMultiplierKind(),
+                                  PipeKind(),
+                                  UTubeKind()}) {
         TrackKinds::Add(kind);
     }
     RunLinks::levelEndBlock = [](engine::GameObject* multiplier) -> std::optional<int> {

@@ -26,7 +26,7 @@ TrackKind RollFinisherKind();  // multiplier_gate_controller.cpp
 TrackKind MoneyKind();                 // money.cpp
 TrackKind WallKind();                  // wall.cpp
 TrackKind RailTriggerKind();           // rail.cpp
-TrackKind InGameBlockKind();           // in_game_block.cpp
+TrackKind InGameBlockKind();           // in_game_block_handler.cpp
 TrackKind InGameJumperKind();          // in_game_jumper.cpp
 TrackKind JumperPlatformKind();        // jumper_platform.cpp
 TrackKind DeadzoneKind();              // deadzone.cpp
@@ -36,6 +36,8 @@ TrackKind ProjectileMultiplierKind();  // projectile_multiplier.cpp
 TrackKind BonusBarrierKind();          // bonus_barrier.cpp
 TrackKind PositiveBombKind();          // positive_bomb_controller.cpp
 TrackKind MortarKind();                // mortar_controller.cpp
+TrackKind PipeKind();                  // pipe_controller.cpp
+TrackKind UTubeKind();                 // u_tube_controller.cpp
 // The finish and the level end.
 TrackKind FinishKind();       // finish_line.cpp
 TrackKind FinishLineKind();   // finish_line.cpp

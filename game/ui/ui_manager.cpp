@@ -158,8 +158,8 @@ void UIManager::LateUpdate() {
     RecordShownPanels();
 }
 
-std::vector<std::pair<std::string_view, engine::GameObject*>> UIManager::Panels() const {
-    return {
+std::array<std::pair<std::string_view, engine::GameObject*>, UIManager::kPanelCount> UIManager::Panels() const {
+    return {{
         {"panelLoading", panelLoading.Get()},
         {"panelMain", panelMain.Get()},
         {"panelGame", panelGame.Get()},
@@ -181,7 +181,7 @@ std::vector<std::pair<std::string_view, engine::GameObject*>> UIManager::Panels(
         {"startOfferPanel", startOfferPanel.Get()},
         {"rewardSpinObject", rewardSpinObject.Get()},
         {"fpsPanel", fpsPanel.Get()},
-    };
+    }};
 }
 
 void UIManager::RecordShownPanels() {

@@ -24,6 +24,7 @@
 // the regular one. The entry points the core calls are virtual so a test can stand a probe in.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,8 +272,10 @@ public:
     // animation, with the won level's owed reward cleared in the same commit. Returns the money
     // actually added, or nothing when this level end has paid already.
     std::optional<int> PayLevelEnd(int amount);
-    // The panels of the screens by name, in the order the shown-panel record checks them.
-    std::vector<std::pair<std::string_view, engine::GameObject*>> Panels() const;
+    // The panels of the screens by name, in the order the shown-panel record checks them (a fixed
+    // array: the record is kept every frame and builds nothing on the heap).
+    static constexpr size_t kPanelCount = 21;
+    std::array<std::pair<std::string_view, engine::GameObject*>, kPanelCount> Panels() const;
 
     // Names of the panels shown in this run, in the order they were first shown (automation).
     static const std::vector<std::string>& ShownPanels();

@@ -22,7 +22,11 @@ ArtLibrary BuildArt(const CharacterMeshesDef& characters) {
     // versions, so forty bullets do not cost forty full spheres.
     auto sphere = prim::Sphere();
     sphere->lods = {{prim::Sphere(0.5f, 12, 6), 0.06f}, {prim::Sphere(0.5f, 8, 4), 0.025f}};
-    art.primitives = {prim::Box(),     prim::RoundedBox({1, 1, 1}, 0.12f, 3),
+    // The rounded box (plates, boards, beams of the level end) rounds in one segment fewer per
+    // step once its corners are under about six and then three pixels at the highest quality.
+    auto rounded = prim::RoundedBox({1, 1, 1}, 0.12f, 3);
+    rounded->lods = {{prim::RoundedBox({1, 1, 1}, 0.12f, 2), 0.18f}, {prim::RoundedBox({1, 1, 1}, 0.12f, 1), 0.09f}};
+    art.primitives = {prim::Box(),     rounded,
                       sphere,          prim::Cylinder(),
                       prim::Capsule(), prim::Plane(1, 1, 1),
                       prim::Cone(),    prim::Torus(),

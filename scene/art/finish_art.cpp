@@ -17,6 +17,11 @@ using engine::Vertex;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Apparent sizes (fraction of half the screen height, the quality's bias applied) below which a
+// block and its face drop to one segment of rounding: at the highest quality their corners are
+// then at most about three pixels (the block) and one and a half (the face) across.
+constexpr float kRoundingLod = 0.2f;
+constexpr float kFlatRoundingLod = 0.25f;
 
 // Half a cylinder lying along x: the arch over z in [-radius, radius], y from 0 up to `height`
 // (an ellipse when height differs from radius), closed underneath and at both ends.
@@ -142,14 +147,26 @@ const FinishArt& Finish() {
         auto box = prim::Box();
         auto rounded = prim::RoundedBox({1, 1, 1}, 0.1f, 2);
 
-        MeshKit block;
-        block.Add(*rounded, {0, 0.7f, 0}, {1.9f, 1.4f, 0.9f}, Hex(0x8ECDF7));
-        block.Add(*rounded, {0, 1.38f, 0}, {1.84f, 0.08f, 0.84f}, Hex(0xC4E8FF));  // a light cap
-        block.Add(*box, {0, 0.06f, 0}, {1.94f, 0.12f, 0.94f}, Hex(0x5FA8E0));      // the skirt
-        f.block = block.Build("FinishBlock");
-        MeshKit face;
-        face.Add(*rounded, {0, 0, 0}, {1.4f, 0.7f, 0.04f}, Hex(0xF6FAFF));
-        f.blockFace = face.Build("FinishBlockFace");
+        // The level-end row stands thirty blocks deep: beyond the first rows the rounding is a few
+        // pixels wide, and one segment of it looks the same for a third of the triangles.
+        auto blockOf = [&](const engine::Mesh& rounding, const char* name) {
+            MeshKit block;
+            block.Add(rounding, {0, 0.7f, 0}, {1.9f, 1.4f, 0.9f}, Hex(0x8ECDF7));
+            block.Add(rounding, {0, 1.38f, 0}, {1.84f, 0.08f, 0.84f}, Hex(0xC4E8FF));  // a light cap
+            block.Add(*box, {0, 0.06f, 0}, {1.94f, 0.12f, 0.94f}, Hex(0x5FA8E0));      // the skirt
+            return block.Build(name);
+        };
+        auto faceOf = [&](const engine::Mesh& rounding, const char* name) {
+            MeshKit face;
+            face.Add(rounding, {0, 0, 0}, {1.4f, 0.7f, 0.04f}, Hex(0xF6FAFF));
+            return face.Build(name);
+        };
+        auto roundedCoarse = prim::RoundedBox({1, 1, 1}, 0.1f, 1);
+        f.block = WithLod(blockOf(*rounded, "FinishBlock"), blockOf(*roundedCoarse, "FinishBlockFar"),
+                          kRoundingLod);
+        // The face's rounding is 0.02 deep: a pixel at most once past the first row.
+        f.blockFace = WithLod(faceOf(*rounded, "FinishBlockFace"), faceOf(*roundedCoarse, "FinishBlockFaceFar"),
+                              kFlatRoundingLod);
 
         MeshKit edge;
         edge.Add(*prim::RoundedBox({1, 1, 1}, 0.2f, 2), {0, 0.17f, 0}, {0.24f, 0.34f, 1}, glm::vec4(1));

@@ -1,10 +1,12 @@
 #include "scene/templates/prop_templates.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/animation/animator.h"
-#include "engine/render/trail.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/particles.h"
+#include "engine/render/trail.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/level_object_attributes.h"
@@ -14,10 +16,17 @@
 #include "game/track/chest_key.h"
 #include "game/track/collectable_shop_item.h"
 #include "game/track/deadzone.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/garbage_collector.h"
+#include "game/track/in_game_block_handler.h"
 #include "game/track/in_game_jumper.h"
 #include "game/track/jumper_platform.h"
+#include "game/track/look_at_player.h"
 #include "game/track/mortar_controller.h"
+#include "game/track/pipe_controller.h"
 #include "game/track/positive_bomb_controller.h"
+#include "game/track/u_tube_controller.h"
+#include "game/track/velocity_changer.h"
 #include "scene/art/art.h"
 #include "scene/art/finish_art.h"
 #include "scene/art/prop_art.h"
@@ -42,7 +51,7 @@ const art::PropArt& P() {
 
 // Brushed steel for the rail (shared by every rail).
 const engine::MaterialPtr& RailSteel() {
-    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.78f, 0.8f, 0.86f, 1}, "RailSteel");
+    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.45f, 0.5f, 0.62f, 1}, "RailSteel");
     return steel;
 }
 
@@ -141,21 +150,31 @@ GameObject* BuildPositiveBomb(engine::Scene& scene, Transform* parent) {
 
 GameObject* BuildPipe(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "PipeRoot", parent);
-    GameObject* pipe = Obj(scene, "Pipe", root->transform());
-    pipe->SetTag("Pipe");
-    // The mouth: the number touches it as it runs up to the pipe.
-    Box(pipe, Vec3(1.6f, 1.6f, 0.6f), art::PipePath().front());
-    GameObject* body = Obj(scene, "PipeMesh", pipe->transform());
+    auto* pipe = root->AddComponent<M::PipeController>();
+    // [0] The tube, which swells as something goes through ("PipeMovement").
+    GameObject* look = Obj(scene, "PipeMesh", root->transform());
+    GameObject* body = Obj(scene, "PipeBody", look->transform());
     Mesh(body, P().pipe, P().tube);
-    auto* anim = pipe->AddComponent<engine::Animator>(art::PipeController());
+    auto* anim = look->AddComponent<engine::Animator>(art::PipeController());
     anim->BindBone(0, body->transform());
+    pipe->pipeAnim = anim;
+    // The mouth: the number (or an enemy number) touches it as it runs up to the pipe; the
+    // number's ride hides it, so the pipe takes it once.
+    GameObject* mouth = Obj(scene, "Pipe", root->transform());
+    mouth->SetTag("Pipe");
+    mouth->SetLayer(M::RunLayers::Gate);
+    Box(mouth, Vec3(1.6f, 1.6f, 0.6f), art::PipePath().front());
+    mouth->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     PathPoints(scene, root->transform(), "PipePath", art::PipePath());
-    return NotYetPlaced(root);
+    for (Transform* point : root->transform()->Find("PipePath")->children())
+        pipe->pipeFollowPath.emplace_back(point);
+    return root;
 }
 
 GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "UTube", parent);
     root->SetTag("UTube");
+    auto* tube = root->AddComponent<M::UTubeController>();
     Part(scene, "Tube", root->transform(), Vec3(0), P().uTube, P().tube);
     const std::vector<glm::vec3>& path = art::UTubePath();
     GameObject* hole = Obj(scene, "Hole", root->transform(), path.front());
@@ -167,6 +186,9 @@ GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     Part(scene, "Shutter", hinge->transform(), Vec3(0, -0.45f, 0), P().uTubeShutter, P().props);
     auto* holeAnim = hole->AddComponent<engine::Animator>(art::UTubeHoleController());
     holeAnim->BindBone(0, hinge->transform());
+    tube->holeAnim = holeAnim;
+    tube->hole = hole->transform();
+    tube->HolePosX = path.front().x;
     // The whirlwind that draws the bullets in.
     engine::ParticleSystemDef swirl = engine::ParticlePresets::Sparkles();
     swirl.texture = art::Art().textures.sparkle;
@@ -176,14 +198,18 @@ GameObject* BuildUTube(engine::Scene& scene, Transform* parent) {
     swirl.speed = {0.1f, 0.3f};
     swirl.gravityModifier = 0;
     swirl.lifetime = {0.4f, 0.7f};
-    Effect(scene, "Whirlwind", root->transform(), path.front() + glm::vec3(0, 0, -0.2f), swirl, true);
+    tube->whirlwhind =
+        Effect(scene, "Whirlwind", root->transform(), path.front() + glm::vec3(0, 0, -0.2f), swirl, true);
     GameObject* outlet = Obj(scene, "Outlet", root->transform(), path.back());
     GameObject* outletMesh = Obj(scene, "OutletMesh", outlet->transform());
     Mesh(outletMesh, P().uTubeOutlet, P().props);
     auto* outletAnim = outlet->AddComponent<engine::Animator>(art::UTubeOutletController());
     outletAnim->BindBone(0, outletMesh->transform());
+    tube->mortarAnim = outletAnim;
     PathPoints(scene, root->transform(), "TubePath", path);
-    return NotYetPlaced(root);
+    tube->tubePath = root->transform()->Find("TubePath");
+    for (Transform* point : tube->tubePath.Get()->children()) tube->tubeFollowPath.emplace_back(point);
+    return root;
 }
 
 GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
@@ -191,21 +217,29 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
     root->SetTag("InGameBlock");
     root->SetLayer(M::RunLayers::Gate);
     Box(root, Vec3(1.9f, 2.2f, 1.4f), Vec3(0, 1.1f, 0));
+    auto* handler = root->AddComponent<M::InGameBlockHandler>();
     // [0] The block: its own copy of the fill material, so each block fills by itself.
     GameObject* block = Obj(scene, "Block", root->transform());
-    Mesh(block, P().blockCage, std::make_shared<engine::Material>(*P().blockFill));
+    handler->mr = Mesh(block, P().blockCage, std::make_shared<engine::Material>(*P().blockFill));
     Part(scene, "Glass", block->transform(), Vec3(0), P().blockGlass, P().glass);
     // [1] The value on its plate at the front.
     GameObject* plate = Obj(scene, "Plate", root->transform(), Vec3(0, 0.55f, -0.75f));
     Mesh(plate, P().blockPlate, P().props);
-    Text(scene, "ValueText", plate->transform(), Vec3(0, 0, -0.05f), 0.45f, glm::vec4(1), "20");
-    // The enemy number it holds, standing in the middle of the cage.
+    plate->AddComponent<M::LookAtPlayer>();
+    handler->myText =
+        Text(scene, "ValueText", plate->transform(), Vec3(0, 0, -0.05f), 0.45f, glm::vec4(1), "20");
+    // The enemy number it holds, seated in the cage 1.25 above the road, where it drops to when
+    // the block breaks.
     GameObject* number = engine::Resources::Instantiate("EnemyNumber", root->transform());
     if (number) {
         number->SetName("Number");
-        number->transform()->SetLocalPosition({0, 0.25f, 0});
-        number->transform()->SetLocalScale(Vec3(0.9f));
+        number->transform()->SetLocalPosition({0, 1.25f, 0});
+        number->transform()->SetLocalScale(Vec3(0.7f));
+        if (Transform* enemy = number->transform()->GetChild(0))
+            handler->number = enemy->gameObject()->GetComponent<M::EnemyNumberController>();
     }
+    // Behaviour complete; left out of the authoring tools until the shipped levels are generated
+    // again with blocks in them (the generator places them as soon as it is offered them).
     return NotYetPlaced(root);
 }
 
@@ -221,9 +255,8 @@ GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {
     auto* anim = mat->AddComponent<engine::Animator>(art::JumperController());
     anim->BindBone(0, matMesh->transform());
     pad->anim = anim;
-    // Where the number lands: the player's own height on the road, 12 units on (the level record
-    // moves it).
-    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0.5f, 12))->transform();
+    // Where the number lands: on the road 12 units on (the level record moves it).
+    pad->targetPlatform = Obj(scene, "TargetPlatform", root->transform(), Vec3(0, 0, 12))->transform();
     return root;
 }
 
@@ -245,7 +278,17 @@ GameObject* BuildInGameJumper(engine::Scene& scene, Transform* parent) {
 GameObject* BuildVelocityChanger(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "VelocityChanger", parent);
     Part(scene, "Pad", root->transform(), Vec3(0), P().velocityPad, P().props);
-    return NotYetPlaced(root);
+    root->AddComponent<M::VelocityChanger>();
+    return root;
+}
+
+GameObject* BuildGarbageCollector(engine::Scene& scene, Transform* parent) {
+    GameObject* root = Obj(scene, "GarbageCollector", parent);
+    root->SetLayer(M::RunLayers::Gate);
+    Box(root, Vec3(7.0f, 3.0f, 1.0f), Vec3(0, 1.5f, 0));
+    root->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    root->AddComponent<M::GarbageCollector>();
+    return root;
 }
 
 GameObject* BuildDeadzone(engine::Scene& scene, Transform* parent) {
@@ -311,15 +354,21 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
     Part(scene, "Digit", skin->transform(), Vec3(0, 0.05f, 0), art::Art().characters.digitMeshes[7],
          art::MakeLitMaterial({1, 1, 1, 1}, "CollectableSkin"), Vec3(0.8f));
     skin->SetActive(false);
-    // A trail: a ribbon of it drawn by a point circling the pedestal's axis as the display turns.
-    GameObject* trail = Obj(scene, "Trail", turn->transform());
-    GameObject* tip = Obj(scene, "TrailTip", trail->transform(), Vec3(0.45f, 0.35f, 0));
+    // A trail: a ring of it facing the player, drawn by a point circling in front of the pedestal.
+    GameObject* trail = Obj(scene, "Trail", root->transform(), Vec3(0, 1.15f, 0));
+    engine::DoLocalRotate(trail->transform(), {0, 0, 360}, 1.1f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    GameObject* tip = Obj(scene, "TrailTip", trail->transform(), Vec3(0.42f, 0, 0));
     auto* ribbon = tip->AddComponent<engine::TrailRenderer>();
-    ribbon->time = 0.9f;
-    ribbon->startWidth = 0.35f;
-    ribbon->endWidth = 0.1f;
-    ribbon->minVertexDistance = 0.05f;
-    ribbon->material = std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "CollectableTrail");
+    ribbon->time = 1.0f;
+    ribbon->startWidth = 0.32f;
+    ribbon->endWidth = 0.12f;
+    ribbon->endColor = {1, 1, 1, 0.5f};
+    ribbon->minVertexDistance = 0.04f;
+    ribbon->normal = {0, 0, -1};
+    ribbon->material =
+        std::make_shared<engine::Material>(engine::ShaderKind::Trail, glm::vec4(1), "CollectableTrail");
     trail->SetActive(false);
     // A pet: the pet's model is made under it.
     GameObject* pet = Obj(scene, "Pet", turn->transform());
@@ -343,21 +392,30 @@ GameObject* BuildCollectableShopItem(engine::Scene& scene, Transform* parent) {
 GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
     constexpr float kLength = 12.0f;
     constexpr float kBarTop = 0.3f;
+    constexpr float kRampLength = 1.6f;
     GameObject* root = Obj(scene, "Rail", parent);
-    GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
-    Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
-    GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
-    barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
-    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.16f, kLength, 0.16f));
-    for (float z = 1.0f; z < kLength; z += 2.5f) {
-        Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
-             RailSteel(), Vec3(0.1f, kBarTop - 0.1f, 0.1f));
-    }
-    // The volume starts a little before the bar, so the number is on its own body by the time it
-    // meets the bar's end, and ends with it.
+    // [0] The volume, at the root's origin (a level entry places the first child): it starts a
+    // little before the bar, so the number is on its own body by the time it meets the bar's end.
     GameObject* trigger = Obj(scene, "RailTrigger", root->transform());
     trigger->SetTag(Halvex::Core::Tags::RailTrigger);
-    Box(trigger, Vec3(1.2f, 2.0f, kLength + 0.5f), Vec3(0, 1.0f, kLength / 2 - 0.25f));
+    Box(trigger, Vec3(1.2f, 2.0f, kLength + kRampLength), Vec3(0, 1.0f, (kLength - kRampLength) / 2));
+    GameObject* bar = Obj(scene, "RailBar", root->transform(), Vec3(0, kBarTop - 0.09f, kLength / 2));
+    Box(bar, Vec3(0.18f, 0.18f, kLength), Vec3(0), false);
+    // The bar's end bends down to the road: the number's foot slides up it onto the bar.
+    const float slope = glm::degrees(std::atan2(kBarTop, kRampLength));
+    GameObject* ramp = Obj(scene, "RailRamp", root->transform(), Vec3(0, kBarTop / 2 - 0.09f, -kRampLength / 2 + 0.05f));
+    ramp->transform()->SetLocalEulerAngles({-slope, 0, 0});
+    Box(ramp, Vec3(0.18f, 0.18f, std::hypot(kRampLength, kBarTop)), Vec3(0), false);
+    GameObject* rampMesh = Obj(scene, "RampMesh", ramp->transform());
+    rampMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(rampMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, std::hypot(kRampLength, kBarTop), 0.2f));
+    GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
+    barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
+    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, kLength, 0.2f));
+    for (float z = 1.0f; z < kLength; z += 2.5f) {
+        Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
+             RailSteel(), Vec3(0.14f, kBarTop - 0.1f, 0.14f));
+    }
     return root;
 }
 
@@ -395,6 +453,7 @@ void RegisterPropTemplates() {
     engine::Resources::RegisterTemplate("JumperPlatform", BuildJumperPlatform);
     engine::Resources::RegisterTemplate("InGameJumper", BuildInGameJumper);
     engine::Resources::RegisterTemplate("VelocityChanger", BuildVelocityChanger);
+    engine::Resources::RegisterTemplate("GarbageCollector", BuildGarbageCollector);
     engine::Resources::RegisterTemplate("Deadzone", BuildDeadzone);
     engine::Resources::RegisterTemplate("ChestKey", BuildChestKey);
     engine::Resources::RegisterTemplate("CollectableShopItem", BuildCollectableShopItem);

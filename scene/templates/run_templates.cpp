@@ -343,6 +343,9 @@ GameObject* BuildPlayer(engine::Scene& scene, Transform* parent) {
     // contacts reach the player's components through the rigid body on the player object.
     // An in-place jump lifts only the digit row; the volume rides up with it (the position
     // constraint, switched on for the jump), so the number jumps over what stands in its lane.
+    // On a rail the body becomes a physics body of its own resting on the rail: this solid box,
+    // off until then, is its shape (its width set to the drawn characters, its foot at the road).
+    Box(body, Vec3(0.8f, 1.6f, 0.6f), Vec3(0, 0.8f, 0), false)->SetEnabled(false);
     GameObject* hitbox = Obj(scene, "Hitbox", body->transform(), Vec3(0, 1, 0));
     hitbox->SetTag(Halvex::Core::Tags::Player);
     hitbox->SetLayer(M::RunLayers::Player);

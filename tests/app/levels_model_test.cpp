@@ -217,6 +217,7 @@ TEST(RunModel, GatesFollowTheGameRulesAndAPairActsOnce) {
     EXPECT_NEAR(r.fireRate, 0.3f - 8.0f / 80.0f, 1e-6);
     EXPECT_FLOAT_EQ(r.range, 1.0f);
     EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_EQ(r.outcomes[1].shots, 0);
     EXPECT_FALSE(r.outcomes[1].touched);
     // The clamps of SetStatus.
     EXPECT_FLOAT_EQ(ApplyFireRateGate(0.3f, 20), 0.05f);
@@ -356,7 +357,7 @@ TEST(RunModel, LaunchersSoakShotsAndSinkPitsFailPadsFlyOver) {
     EXPECT_FALSE(SimulateRun(t, Start(500), pit, {}, 30).reachedEnd);
     EXPECT_TRUE(SimulateRun(t, Start(500), pit, {{0, -1.5f}}, 30).reachedEnd);
     // A jump pad throws the player over what stands on its flight; missed, the row is met.
-    TrackObject pad{.kind = ObjKind::JumpPad, .x = 0, .z = 5};
+    TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = 5};
     pad.amount = 12;
     const std::vector<TrackObject> jump{pad, {.kind = ObjKind::Enemy, .x = 0, .z = 11, .value = -50}};
     r = SimulateRun(t, Start(10), jump, {}, 30);
@@ -365,4 +366,36 @@ TEST(RunModel, LaunchersSoakShotsAndSinkPitsFailPadsFlyOver) {
     std::vector<TrackObject> missed = jump;
     missed[1].x = 2;
     EXPECT_FALSE(SimulateRun(t, Start(10), missed, {{0, 2}}, 30).reachedEnd);
+}
+
+TEST(RunModel, AUTubeReturnsTheBulletsThatReachItsMouthBeforeItShuts) {
+    // The mouth (1.1 left of the tube) in the lane; bullets reach 20. Shots from z 20, 25 and 30
+    // get there before the number is within 4 (a bullet covers dz while the number covers dz / 2);
+    // the one from 35 would not. Each comes back a bullet's value later on.
+    std::vector<TrackObject> objects{{.kind = ObjKind::UTube, .x = 1.1f, .z = 40}};
+    RunResult r = SimulateRun(PlainTuning(), Start(10, 0.5f, 1.0f), objects, {}, 80);
+    EXPECT_FLOAT_EQ(r.outcomes[0].shots, 3);
+    EXPECT_EQ(r.finalValue, 13);
+
+    // Its mouth beside the lane takes nothing.
+    objects[0].x = 0;
+    r = SimulateRun(PlainTuning(), Start(10, 0.5f, 1.0f), objects, {}, 80);
+    EXPECT_EQ(r.finalValue, 10);
+}
+
+TEST(RunModel, APipeCarriesTheNumberOverWhatStandsBelowAndHoldsTheFiring) {
+    // Mouth at 10: the -20 under the pipe is passed over; the slide from 24 to 44 runs down the
+    // middle (the +5 at 30 is met even though the lane is 2) and fires nothing, so the -1 at 40 is
+    // met as it stands. The shot before the pipe goes into its mouth.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Pipe, .x = 0, .z = 10},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 15, .value = -20},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 30, .value = 5},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 40, .value = -1}};
+    RunResult r = SimulateRun(PlainTuning(), Start(10), objects, {{12, 2}}, 60);
+    EXPECT_TRUE(r.outcomes[0].touched);
+    EXPECT_EQ(r.outcomes[1].shots, 0);
+    EXPECT_FALSE(r.outcomes[1].touched);
+    EXPECT_TRUE(r.outcomes[2].touched);
+    EXPECT_EQ(r.outcomes[3].shots, 0);
+    EXPECT_EQ(r.finalValue, 14);
 }

@@ -1,8 +1,5 @@
 #include "game/tools/autopilot/autopilot.h"
 
-#include <array>
-#include "game/core/tags.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,14 +11,9 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
-#include "game/core/tags.h"
 #include "game/meta/upgrade_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
-#include "game/track/block_handler.h"
-#include "game/track/enemy_number_controller.h"
-#include "game/track/multiplier_gate_controller.h"
-#include "game/track/track_interfaces.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -31,21 +23,6 @@ bool gEnabled = false;
 
 // Bullets fly bulletSpeed x the physics step per second for `range` seconds (see the projectile).
 constexpr float kBulletSpeedPerStep = 1250.0f;
-
-// Half the width a collider blocks across the track, or `fallback` without one.
-float HalfWidthOf(engine::GameObject* o, float fallback) {
-    if (!o) return fallback;
-    static std::vector<engine::Collider*> colliders;  // kept: the autopilot asks every frame
-    colliders.clear();
-    o->GetComponentsInChildren(colliders);
-    float best = 0;
-    for (engine::Collider* c : colliders) {
-        if (!c->enabled()) continue;
-        const engine::ShapeDef s = c->WorldShape();
-        best = std::max(best, s.type == engine::ShapeType::Box ? s.halfExtents.x : s.radius);
-    }
-    return best > 0 ? best : fallback;
-}
 
 }  // namespace
 
@@ -84,19 +61,29 @@ void Autopilot::Update() {
 }
 
 void Autopilot::PressFlowButtons() {
-    std::string_view now;
-    if (const std::string_view buy = NextPurchase(); !buy.empty()) {
-        engine::Button* b = engine::UI::FindButton(buy);
-        if (b && b->CanPress()) now = buy;
+    // The button it would press now: the purchase first, then the flow buttons in their order. One
+    // pass over the scene's active buttons finds the best-placed name that one of them can press.
+    const std::string_view buy = NextPurchase();
+    constexpr size_t kNone = std::size(kFlowButtons) + 1;
+    size_t best = kNone;  // 0: the purchase; 1 + i: kFlowButtons[i]
+    if (engine::Scene* scene = engine::Scene::active()) {
+        scene->ForEachOfType<engine::Button>([&](engine::Button* b) {
+            const std::string& name = b->gameObject()->name();
+            size_t rank = kNone;
+            if (!buy.empty() && name == buy) {
+                rank = 0;
+            } else {
+                for (size_t i = 0; i + 1 < best && i < std::size(kFlowButtons); ++i) {
+                    if (name == kFlowButtons[i]) {
+                        rank = i + 1;
+                        break;
+                    }
+                }
+            }
+            if (rank < best && b->CanPress()) best = rank;
+        });
     }
-    for (std::string_view name : kFlowButtons) {
-        if (!now.empty()) break;
-        engine::Button* b = engine::UI::FindButton(name);
-        if (b && b->CanPress()) {
-            now = name;
-            break;
-        }
-    }
+    const std::string_view now = best == kNone ? std::string_view{} : best == 0 ? buy : kFlowButtons[best - 1];
     if (now.empty() || now != pressable_) {
         pressable_ = now;
         pressableFor_ = 0;
@@ -109,98 +96,12 @@ void Autopilot::PressFlowButtons() {
     pressableFor_ = 0;
 }
 
-void Autopilot::LookAhead(const PlayerController& player, std::vector<Sighting>& out) {
-    out.clear();
-    engine::Scene* scene = engine::Scene::active();
-    engine::Transform* body = player.body();
-    if (!scene || !body) return;
-    const engine::Vec3 at = body->position();
-    // `fallback`: the half width of an object without an enabled collider.
-    auto add = [&](Sighting::Kind kind, engine::GameObject* o, float value, float fallback, bool shootable) {
-        const engine::Vec3 p = o->transform()->position();
-        const float ahead = p.z - at.z;
-        // Something beside the body (up to a unit behind its centre) can still be touched.
-        if (ahead < -1.0f || ahead > kLookAhead) return;
-        Sighting s;
-        s.kind = kind;
-        s.x = p.x;
-        s.ahead = ahead;
-        s.value = value;
-        s.halfWidth = HalfWidthOf(o, fallback);
-        s.shootable = shootable;
-        out.push_back(s);
-    };
-
-    std::vector<EnemyNumberController*> enemies;
-    scene->FindObjectsOfType(enemies);
-    for (EnemyNumberController* e : enemies) {
-        engine::GameObject* o = e->gameObject();
-        if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
-        if (e->isPassable) {
-            add(Sighting::Kind::Enemy, o, static_cast<float>(e->myValue()), 0.5f, true);
-        } else {
-            add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
-        }
-    }
-    std::vector<BlockHandler*> blocks;
-    scene->FindObjectsOfType(blocks);
-    for (BlockHandler* b : blocks) {
-        if (b->isOpen()) continue;
-        add(Sighting::Kind::Block, b->gameObject(), static_cast<float>(b->myValue), 0.95f, true);
-    }
-    std::vector<MultiplierGateController*> gates;
-    scene->FindObjectsOfType(gates);
-    using PT = MultiplierGateController::PowerType;
-    for (MultiplierGateController* g : gates) {
-        engine::GameObject* o = g->gameObject();
-        const float hw = 1.2f;
-        switch (g->myPowerType()) {
-            case PT::FIRERATE:
-                add(Sighting::Kind::FireRateGate, o, g->fireRateGateValue(), hw, false);
-                break;
-            case PT::RANGE:
-                add(Sighting::Kind::RangeGate, o, g->rangeGateValue(), hw, false);
-                break;
-            case PT::JUMPERGATE:
-                add(Sighting::Kind::ValueGate, o, g->jumperGateValue(), hw, false);
-                break;
-            case PT::FINISHGATE:
-                add(Sighting::Kind::ValueGate, o, g->finishGateValue(), hw, false);
-                break;
-            default:
-                add(Sighting::Kind::OtherGate, o, 0, hw, false);
-                break;
-        }
-    }
-    // Objects known by their tag alone, gathered in one walk over the scene and taken tag by tag.
-    constexpr std::array<std::string_view, 5> kTags{Core::Tags::Money, Core::Tags::Wall, Core::Tags::InGameBlock,
-                                                    Core::Tags::EnemyMux, Core::Tags::Deadzone};
-    static std::array<std::vector<engine::GameObject*>, kTags.size()> tagged;
-    for (auto& list : tagged) list.clear();
-    for (const auto& owned : scene->objects()) {
-        engine::GameObject* o = owned.get();
-        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < kTags.size(); ++k) {
-            if (o->CompareTag(kTags[k])) tagged[k].push_back(o);
-        }
-    }
-    for (engine::GameObject* o : tagged[0]) add(Sighting::Kind::Money, o, 1, 0.3f, false);
-    for (size_t k : {1, 2}) {
-        for (engine::GameObject* o : tagged[k]) add(Sighting::Kind::Obstacle, o, 0, 0.6f, false);
-    }
-    for (engine::GameObject* o : tagged[4]) add(Sighting::Kind::Pit, o, 0, 1.5f, false);
-    for (engine::GameObject* o : tagged[3]) {
-        if (auto* mux = o->GetComponent<IEnemyMux>())
-            add(Sighting::Kind::Multiplier, o, mux->MuxPercent(), 0.5f, false);
-    }
-    std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) { return a.ahead < b.ahead; });
-}
-
 void Autopilot::Steer(PlayerController& player) {
     auto* movement = player.player.Get();
     engine::Transform* body = player.body();
-    if (!movement || !body) return;
-    LookAhead(player, sightings_);
+    engine::Scene* scene = engine::Scene::active();
+    if (!movement || !body || !scene) return;
+    ahead_.Look(*scene, body->position(), kLookAhead, sightings_);
 
     PlannerInput in;
     in.bodyX = body->localPosition().x;
@@ -216,8 +117,7 @@ void Autopilot::Steer(PlayerController& player) {
     in.runSpeed = std::max(0.5f, std::fabs(movement->speed) * step);
     in.bulletReach = kBulletSpeedPerStep * step * player.range;
     in.sideSpeed = kMaxSideSpeed;
-    const LanePlan plan = PlanLane(in, sightings_);
-    targetX_ = plan.targetX;
+    targetX_ = PlanLane(in, sightings_).targetX;
 
     // The body moves by frame time x finger pixels x sensitivity: ask for the pixels that reach
     // the lane, no faster than a quick thumb.

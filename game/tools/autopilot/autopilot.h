@@ -4,9 +4,10 @@
 // its own injected into the engine's input, so the movement component steers the body exactly as
 // for a drag.
 //
-// Steering: every frame it looks 30 units down the track, turns what it sees into sightings
-// (enemy numbers with their values, gates with theirs, money, shields and walls) and heads for the
-// lane the planner (autopilot_planner.h) scores best, at most 12 units a second sideways.
+// Steering: every frame it looks 30 units down the track (track_ahead.h), turns what it sees into
+// sightings (enemy numbers with their values, gates with theirs, money, shields and walls) and
+// heads for the lane the planner (autopilot_planner.h) scores best, at most 12 units a second
+// sideways. (Planning less often was tried: a tenth of a second late, it loses levels it wins.)
 // Buttons: on the start screen it first buys the cheapest upgrade it can pay, again and again
 // while the money lasts, as a simple player would; then it starts the level, declines the revive, closes the
 // level-end popup, claims plainly, and leads on from a fail or a fight level's result; each button only after
@@ -20,6 +21,7 @@
 
 #include "engine/object/component.h"
 #include "game/tools/autopilot/autopilot_planner.h"
+#include "game/tools/autopilot/track_ahead.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -66,8 +68,6 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // What it sees ahead of `player`, nearest first (kept for tests).
-    static void LookAhead(const PlayerController& player, std::vector<Sighting>& out);
     // The target lane it would head for now.
     float targetX() const { return targetX_; }
 
@@ -76,6 +76,7 @@ private:
     void Steer(PlayerController& player);
     void LiftFinger();
 
+    TrackAhead ahead_;
     std::vector<Sighting> sightings_;
     float targetX_ = 0;
     float pressableFor_ = 0;

@@ -20,11 +20,16 @@ struct Sighting {
         FireRateGate,  // `value` fire-rate points (positive shortens the interval)
         RangeGate,     // `value` range points
         ValueGate,     // a jumper or finish gate: passable from `value` on, else it throws the player back
-        OtherGate,     // stair, roll and merge gates: harmless
+        OtherGate,     // stair, roll and merge gates, a pipe's mouth: harmless
         Money,         // a money piece
         Obstacle,      // a shield, wall or block that throws the player back
         Block,         // a level-end block of `value`: shot open it is passed, else the run ends there
-        Pit,           // a dead zone: running into it fails the level
+        ReturnTube,    // a U-tube's open mouth: bullets shot into it come back into the value
+        TrackBlock,    // a block on the track of `value` with an enemy of `inner` inside: shot open, the
+                       // enemy drops out in its place; standing, it throws the player back
+        Deadzone,      // a pit: running into it ends the run
+        Pickup,        // a chest key or a collectable shop item: worth nothing to the value
+        Ride,          // a trampoline or a rail: carries the number on, its value as it was
     };
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)
@@ -32,6 +37,7 @@ struct Sighting {
     float ahead = 0;  // distance ahead of the body along the track (a little below 0: beside it)
     float value = 0;
     bool shootable = false;  // bullets raise its value (a plain enemy number)
+    float inner = 0;         // a track block's enemy number
 };
 
 struct PlannerInput {

@@ -128,6 +128,25 @@ TEST_F(Components, ChildCollidersMoveWithTheirRigidBodyAndItsObjectHearsThem) {
     EXPECT_NEAR(body->transform()->position().z, 6.0f, 1e-3f);
 }
 
+// A child given a rigid body of its own for a while (the number riding a rail) and relieved of it
+// again: its colliders go back to moving with the parent's body and the parent hears them again.
+TEST_F(Components, ChildCollidersRejoinTheParentsBodyWhenTheirOwnGoes) {
+    GameObject* player = Object("Player", {0, 0, 0});
+    Rigidbody* root = AddKinematic(player, {0, 0, 10});
+    player->AddComponent<Listener>("player");
+    GameObject* body = Object("Body", {0, 0.5f, 0}, player->transform());
+    BoxCollider* sensor = AddBox(body, {0.8f, 1, 0.4f}, true);
+    auto* own = body->AddComponent<Rigidbody>();
+    own->SetIsKinematic(true);
+    EXPECT_EQ(sensor->attachedRigidbody(), own);
+    scene().DestroyImmediate(own);
+    EXPECT_EQ(sensor->attachedRigidbody(), root);
+    GameObject* wall = Object("Wall", {0, 0.5f, 5});
+    AddBox(wall, {3, 2, 0.1f}, false);
+    Simulate(30);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"player enter Wall", "player exit Wall"}));
+}
+
 TEST_F(Components, DynamicBodiesFallAndAreSteeredThroughTheirRigidbody) {
     GameObject* ground = Object("Ground", {0, -0.5f, 0});
     AddBox(ground, {40, 1, 40}, false);

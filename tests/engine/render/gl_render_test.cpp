@@ -194,6 +194,48 @@ TEST_F(GLRenderTest, ShaderVariantsKeepTextureFogAndCutOff) {
     }
 }
 
+// Cameras drawing one after another onto the screen: a depth clear is left out only while nothing
+// opaque has written depth since the last one, and an overlay draws over everything.
+TEST_F(GLRenderTest, LaterCamerasClearDepthWhenItWasWrittenAndOverlaysIgnoreIt) {
+    auto quad = primitives::Box({4, 4, 0.1f});
+    Material red(ShaderKind::Unlit, {1, 0, 0, 1}), green(ShaderKind::Unlit, {0, 1, 0, 1});
+    Material glass(ShaderKind::UnlitTransparent, {0, 0, 1, 0.5f});
+    Material yellow(ShaderKind::Sprite, {1, 1, 0, 1});
+    auto screenCentre = [&] {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(window->ReadPixels(w, h, rgba));
+        const uint8_t* p = &rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+        return glm::u8vec4(p[0], p[1], p[2], 255);
+    };
+    auto onScreen = [&](int depth, ClearFlags clear, uint8_t layer) {
+        CameraDef cam = Camera();
+        cam.targetTexture = nullptr;
+        cam.clearFlags = clear;
+        cam.depth = depth;
+        cam.cullingMask = 1u << layer;
+        return cam;
+    };
+    // Camera 1 draws red near; camera 2 clears depth and draws blue glass (no depth written) and
+    // then green near; camera 3 clears depth and draws red far behind: its red must show, as the
+    // green wrote depth since camera 2's clear.
+    frame.cameras = {onScreen(0, ClearFlags::SolidColor, 1), onScreen(1, ClearFlags::DepthOnly, 2),
+                     onScreen(2, ClearFlags::DepthOnly, 3)};
+    frame.Add(quad.get(), &red, glm::mat4(1), 1);
+    frame.Add(quad.get(), &glass, glm::translate(glm::mat4(1), {0, 0, 1}), 2);
+    frame.Add(quad.get(), &green, glm::mat4(1), 2);
+    frame.Add(quad.get(), &red, glm::translate(glm::mat4(1), {0, 0, 3}), 3);
+    window->renderer().Render(frame, window->width(), window->height());
+    EXPECT_TRUE(Is(screenCentre(), {255, 0, 0}, 12));
+    // An overlay far behind the nearest surface still draws over it.
+    CameraDef overlay = onScreen(3, ClearFlags::DepthOnly, 4);
+    overlay.overlay = true;
+    frame.cameras.push_back(overlay);
+    frame.Add(quad.get(), &yellow, glm::translate(glm::mat4(1), {0, 0, 4}), 4);
+    window->renderer().Render(frame, window->width(), window->height());
+    EXPECT_TRUE(Is(screenCentre(), {255, 255, 0}, 12));
+}
+
 TEST_F(GLRenderTest, BrokenMeshIsSkippedWithOneLogLine) {
     Log::Capture capture;
     Log::ResetOnceKeys();

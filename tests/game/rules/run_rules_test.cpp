@@ -51,6 +51,9 @@ TEST(RunRules, ContactsChangeTheValueAndTheLossIsBelowZero) {
              R::MergeStack(s);
          },
          10, false},
+        {"dead zone at 1000", 1000, [](R::RunState& s) { R::FallIntoDeadzone(s); }, 1000, true},
+        {"key or collectable at 10", 10, [](R::RunState& s) { R::TakePickup(s); }, 10, false},
+        {"trampoline at 0", 0, [](R::RunState& s) { R::RideOver(s); }, 0, false},
     };
     for (const Case& c : cases) {
         R::RunState s;

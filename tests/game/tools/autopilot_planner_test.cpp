@@ -104,3 +104,55 @@ TEST(AutopilotPlanner, StaysPutWhenNothingDiffers) {
     LanePlan plan = PlanLane(Player(10, 1.3f), {});
     EXPECT_FLOAT_EQ(plan.targetX, 1.3f);
 }
+
+TEST(AutopilotPlanner, ATrackBlockIsAnObstacleUntilShotOpenAndThenItsEnemyIsMet) {
+    // Bullets of 5 every 0.1 s, 10 ahead: enough shots land to open a block of 20 but not 500.
+    PlannerInput in = Player(10);
+    in.fireRate = 0.1f;
+    in.myBulletValue = 5;
+    Sighting weak = At(Kind::TrackBlock, -2, 10, 20, true);
+    weak.inner = 8;
+    Sighting strong = At(Kind::TrackBlock, 2, 10, 500, true);
+    strong.inner = 8;
+    std::vector<Sighting> ahead = {weak, strong};
+    LanePlan plan = PlanLane(in, ahead);
+    EXPECT_LE(std::fabs(plan.targetX + 2), 0.9f) << "shoots the weak block open and takes its 8";
+    // An enemy inside that would end the run keeps the body off the block it opens.
+    weak.inner = -40;
+    ahead = {weak, strong};
+    plan = PlanLane(in, ahead);
+    EXPECT_GT(std::fabs(plan.targetX + 2), 0.9f);
+    EXPECT_GT(std::fabs(plan.targetX - 2), 0.9f);
+    EXPECT_TRUE(plan.survives);
+}
+
+TEST(AutopilotPlanner, HeadsForAUTubesMouthWhileItIsOpen) {
+    PlannerInput in = Player(10);
+    in.fireRate = 0.1f;
+    std::vector<Sighting> ahead = {At(Kind::ReturnTube, 1.5f, 12, 0)};
+    EXPECT_LE(std::fabs(PlanLane(in, ahead).targetX - 1.5f), 0.5f + 1e-4f);  // its bullets in the mouth
+    // Within its shut distance it takes no more: nowhere is better than where the body is.
+    ahead = {At(Kind::ReturnTube, 1.5f, 3, 0)};
+    EXPECT_NEAR(PlanLane(in, ahead).targetX, 0.0f, 1e-4f);
+}
+
+TEST(AutopilotPlanner, StaysOutOfADeadZoneWhateverItsValueAndTakesNoPickupForValue) {
+    // A dead zone straight ahead ends any run, however strong the number.
+    Sighting pit = At(Kind::Deadzone, 0, 8, 0);
+    pit.halfWidth = 1.5f;
+    std::vector<Sighting> ahead = {pit};
+    bool survives = true;
+    ScoreLane(Player(1000), ahead, 0, survives);
+    EXPECT_FALSE(survives);
+    LanePlan plan = PlanLane(Player(1000), ahead);
+    EXPECT_TRUE(plan.survives);
+    EXPECT_GT(std::fabs(plan.targetX), 1.5f + 0.4f);
+    // A key, a collectable, a trampoline: the same score through them as beside them (each lane
+    // taken from where the body already is, so no move is paid for).
+    for (Kind k : {Kind::Pickup, Kind::Ride}) {
+        std::vector<Sighting> one = {At(k, 0, 8, 0)};
+        bool a = false, b = false;
+        EXPECT_FLOAT_EQ(ScoreLane(Player(10, 0), one, 0, a), ScoreLane(Player(10, 2.5f), one, 2.5f, b));
+        EXPECT_TRUE(a && b);
+    }
+}

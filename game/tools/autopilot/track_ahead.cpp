@@ -1,0 +1,226 @@
+#include "game/tools/autopilot/track_ahead.h"
+
+#include <algorithm>
+
+#include "engine/object/scene.h"
+#include "game/core/tags.h"
+#include "game/track/block_handler.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/in_game_block_handler.h"
+#include "game/track/multiplier_gate_controller.h"
+#include "game/track/track_interfaces.h"
+#include "game/track/u_tube_controller.h"
+
+namespace Halvex::Scripts::Main {
+
+void TrackAhead::Add(Source source, engine::GameObject* object, engine::Component* component) {
+    // Known already (from an earlier gathering): it stays as it was listed.
+    const engine::ObjectId id = component ? component->Id() : object->Id();
+    if (!known_.insert(static_cast<uint64_t>(id.index) << 32 | id.generation).second) return;
+    Entry e;
+    e.source = source;
+    e.object = object;
+    e.component = component;
+    if (source == Source::Mux) e.mux = dynamic_cast<const IEnemyMux*>(component);
+    // Every collider below it, the inactive ones too: which of them count is decided as it is seen.
+    scratch_.clear();
+    object->GetComponentsInChildren(scratch_, true);
+    e.firstCollider = static_cast<uint32_t>(colliders_.size());
+    e.colliderCount = static_cast<uint32_t>(scratch_.size());
+    for (engine::Collider* c : scratch_) colliders_.emplace_back(c);
+    entries_.push_back(e);
+}
+
+void TrackAhead::Gather(engine::Scene& scene) {
+    ++gatherings_;
+    if (&scene != scene_ || scene.loadCount() != loadCount_) {
+        entries_.clear();
+        colliders_.clear();
+        known_.clear();
+    }
+    scene_ = &scene;
+    objectsMade_ = scene.objectsMade();
+    loadCount_ = scene.loadCount();
+
+    scene.ForEachOfType<EnemyNumberController>(
+        [&](EnemyNumberController* e) { Add(Source::Enemy, e->gameObject(), e); }, true);
+    scene.ForEachOfType<BlockHandler>([&](BlockHandler* b) { Add(Source::Block, b->gameObject(), b); }, true);
+    scene.ForEachOfType<MultiplierGateController>(
+        [&](MultiplierGateController* g) { Add(Source::Gate, g->gameObject(), g); }, true);
+    scene.ForEachOfType<InGameBlockHandler>(
+        [&](InGameBlockHandler* b) { Add(Source::TrackBlock, b->gameObject(), b); }, true);
+    // A U-tube is seen at its mouth, while the mouth is open.
+    scene.ForEachOfType<UTubeController>(
+        [&](UTubeController* t) {
+            if (engine::Transform* mouth = t->hole.Get()) Add(Source::Tube, mouth->gameObject(), t);
+        },
+        true);
+    // Pieces known by their tag alone.
+    for (const auto& owned : scene.objects()) {
+        engine::GameObject* o = owned.get();
+        if (o->isDestroyed()) continue;
+        if (o->CompareTag(Core::Tags::Money)) {
+            Add(Source::Money, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::Wall)) {
+            Add(Source::Wall, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::Pipe)) {
+            Add(Source::PipeMouth, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::Deadzone)) {
+            Add(Source::Deadzone, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::ChestKey) || o->CompareTag(Core::Tags::CollectableShopItem)) {
+            Add(Source::Pickup, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::JumperPlatform) || o->CompareTag(Core::Tags::InGameJumper)) {
+            Add(Source::Ride, o, nullptr);
+        } else if (o->CompareTag(Core::Tags::EnemyMux)) {
+            // The part that answers as a multiplier enemy; an object without one is no sighting.
+            if (auto* part = dynamic_cast<engine::Component*>(o->GetComponent<IEnemyMux>()))
+                Add(Source::Mux, o, part);
+        }
+    }
+}
+
+float TrackAhead::HalfWidth(const Entry& e, float fallback) const {
+    float best = 0;
+    for (uint32_t i = e.firstCollider; i < e.firstCollider + e.colliderCount; ++i) {
+        engine::Collider* c = colliders_[i].Get();
+        if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+        const engine::ShapeDef s = c->WorldShape();
+        best = std::max(best, s.type == engine::ShapeType::Box ? s.halfExtents.x : s.radius);
+    }
+    return best > 0 ? best : fallback;
+}
+
+void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead, std::vector<Sighting>& out) {
+    out.clear();
+    if (&scene != scene_ || scene.objectsMade() != objectsMade_ || scene.loadCount() != loadCount_) Gather(scene);
+
+    using PT = MultiplierGateController::PowerType;
+    for (const Entry& e : entries_) {
+        engine::GameObject* o = e.object.Get();
+        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+        engine::Component* part = e.component.Get();
+        // Pieces known by their tag have no part to read; the others go with their part.
+        const bool tagged = e.source == Source::Money || e.source == Source::Wall ||
+                            e.source == Source::PipeMouth || e.source == Source::Deadzone ||
+                            e.source == Source::Pickup || e.source == Source::Ride;
+        if (!tagged && !part) continue;
+        const engine::Vec3 p = o->transform()->position();
+        const float ahead = p.z - bodyAt.z;
+        // Something beside the body (up to a unit behind its centre) can still be touched.
+        if (ahead < -1.0f || ahead > lookAhead) continue;
+
+        Sighting s;
+        s.x = p.x;
+        s.ahead = ahead;
+        float fallback = 0.6f;
+        switch (e.source) {
+            case Source::Enemy: {
+                const auto* enemy = static_cast<const EnemyNumberController*>(part);
+                if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
+                // Locked in a block: the block stands for it until it drops out.
+                if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken())
+                    continue;
+                if (enemy->isPassable) {
+                    s.kind = Sighting::Kind::Enemy;
+                    s.value = static_cast<float>(enemy->myValue());
+                    s.shootable = true;
+                    fallback = 0.5f;
+                } else {
+                    s.kind = Sighting::Kind::Obstacle;
+                }
+                break;
+            }
+            case Source::Block: {
+                const auto* block = static_cast<const BlockHandler*>(part);
+                if (block->isOpen()) continue;
+                s.kind = Sighting::Kind::Block;
+                s.value = static_cast<float>(block->myValue);
+                s.shootable = true;
+                fallback = 0.95f;
+                break;
+            }
+            case Source::Gate: {
+                const auto* g = static_cast<const MultiplierGateController*>(part);
+                fallback = 1.2f;
+                switch (g->myPowerType()) {
+                    case PT::FIRERATE:
+                        s.kind = Sighting::Kind::FireRateGate;
+                        s.value = g->fireRateGateValue();
+                        break;
+                    case PT::RANGE:
+                        s.kind = Sighting::Kind::RangeGate;
+                        s.value = g->rangeGateValue();
+                        break;
+                    case PT::JUMPERGATE:
+                        s.kind = Sighting::Kind::ValueGate;
+                        s.value = g->jumperGateValue();
+                        break;
+                    case PT::FINISHGATE:
+                        s.kind = Sighting::Kind::ValueGate;
+                        s.value = g->finishGateValue();
+                        break;
+                    default:
+                        s.kind = Sighting::Kind::OtherGate;
+                        break;
+                }
+                break;
+            }
+            case Source::Money:
+                s.kind = Sighting::Kind::Money;
+                s.value = 1;
+                fallback = 0.3f;
+                break;
+            case Source::Wall:
+                s.kind = Sighting::Kind::Obstacle;
+                break;
+            case Source::TrackBlock: {
+                const auto* block = static_cast<const InGameBlockHandler*>(part);
+                if (block->isBroken()) continue;
+                s.kind = Sighting::Kind::TrackBlock;
+                s.value = static_cast<float>(block->myValue());
+                s.inner = static_cast<float>(block->myNumberValue());
+                s.shootable = true;
+                fallback = 0.95f;
+                break;
+            }
+            case Source::Tube:
+                if (static_cast<const UTubeController*>(part)->isClosed) continue;
+                s.kind = Sighting::Kind::ReturnTube;
+                fallback = 0.45f;
+                break;
+            case Source::PipeMouth:
+                s.kind = Sighting::Kind::OtherGate;
+                fallback = 0.8f;
+                break;
+            case Source::Deadzone:
+                s.kind = Sighting::Kind::Deadzone;
+                fallback = 1.5f;
+                break;
+            case Source::Pickup:
+                s.kind = Sighting::Kind::Pickup;
+                fallback = 0.5f;
+                break;
+            case Source::Ride:
+                s.kind = Sighting::Kind::Ride;
+                fallback = 0.7f;
+                break;
+            case Source::Mux:
+                s.kind = Sighting::Kind::Multiplier;
+                s.value = e.mux->MuxPercent();
+                fallback = 0.5f;
+                break;
+        }
+        s.halfWidth = HalfWidth(e, fallback);
+        out.push_back(s);
+    }
+    // Nearest first; what stands level is taken left to right, so the order never depends on
+    // where the scene happens to keep its objects.
+    std::sort(out.begin(), out.end(), [](const Sighting& a, const Sighting& b) {
+        if (a.ahead != b.ahead) return a.ahead < b.ahead;
+        if (a.x != b.x) return a.x < b.x;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.value < b.value;
+    });
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,59 @@
+#include "game/track/pipe_controller.h"
+
+#include "game/core/tags.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/track/enemy_number_controller.h"
+#include "game/track/track_kinds.h"
+
+namespace Halvex::Scripts::Main {
+
+void PipeController::Start() {
+    followPosses.clear();
+    followPosses.reserve(pipeFollowPath.size());
+    for (const auto& point : pipeFollowPath) {
+        if (engine::Transform* t = point.Get()) followPosses.push_back(t->position());
+    }
+}
+
+void PipeController::AnimatePipe() {
+    if (engine::Animator* a = pipeAnim.Get()) a->SetTrigger("PipeMovement");
+}
+
+bool EnterPipe(EnemyNumberController& enemy, engine::GameObject* pipeObject) {
+    auto* pipe = OnOrAbove<PipeController>(pipeObject);
+    if (!pipe) return false;
+    if (enemy.isInsidePipe) return true;
+    std::vector<engine::Vec3> path = pipe->GetPipePath();
+    if (path.empty()) return true;
+    pipe->AnimatePipe();
+    enemy.PipeMovement(std::move(path), pipeObject);
+    return true;
+}
+
+// ---- Contacts ----
+
+namespace {
+
+// The number runs into the mouth: it rides the pipe (once: a second touch while riding is the same
+// ride).
+void PipeTouched(PlayerController& player, const TrackContact& c) {
+    if (player.isPipeState) return;
+    auto* pipe = OnOrAbove<PipeController>(c.object);
+    if (!pipe) return;
+    std::vector<engine::Vec3> path = pipe->GetPipePath();
+    if (path.empty()) return;
+    pipe->AnimatePipe();
+    player.RideThroughPipe(std::move(path), c.object);
+}
+
+}  // namespace
+
+// The player rides through; a bullet that meets the pipe is used up.
+TrackKind PipeKind() {
+    return {.tag = Core::Tags::Pipe,
+            .playerTouched = PipeTouched,
+            .bulletHit = [](ProjectileController& bullet, const TrackContact&) { bullet.Return(); }};
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -1,0 +1,78 @@
+#include "game/track/u_tube_controller.h"
+
+#include "engine/physics/collider.h"
+#include "game/core/tags.h"
+#include "game/player/player_controller.h"
+#include "game/player/projectile_controller.h"
+#include "game/track/track_kinds.h"
+
+namespace Halvex::Scripts::Main {
+
+void UTubeController::Start() {
+    if (transform()->localScale().x == -1.0f) {
+        if (engine::Transform* path = tubePath.Get()) path->SetLocalPosition({0.0045f, 0, 0});
+    }
+    followPosses.clear();
+    followPosses.reserve(tubeFollowPath.size());
+    for (const auto& point : tubeFollowPath) {
+        if (engine::Transform* t = point.Get()) followPosses.push_back(t->position());
+    }
+}
+
+void UTubeController::Update() {
+    if (isClosed) return;
+    PlayerController* p = PlayerController::Instance.Get();
+    if (p && transform()->position().z - p->transform()->position().z < kShutDistance) ShutDownHole();
+}
+
+engine::Routine UTubeController::ShootAnim(engine::Animator* outlet, float delay) {
+    engine::Ref<engine::Animator> ref(outlet);
+    co_await engine::WaitForSeconds{delay};
+    if (engine::Animator* a = ref.Get()) a->SetTrigger("Shoot");
+}
+
+void UTubeController::ShutDownHole() {
+    if (isClosed) return;
+    if (engine::Animator* a = holeAnim.Get()) a->SetTrigger("ShutDown");
+    if (engine::ParticleSystem* w = whirlwhind.Get()) {
+        std::vector<engine::ParticleSystem*> all;
+        w->gameObject()->GetComponentsInChildren(all, true);
+        for (engine::ParticleSystem* ps : all) ps->Stop();
+    }
+    std::vector<engine::Collider*> volumes;
+    gameObject()->GetComponentsInChildren(volumes, true);
+    for (engine::Collider* c : volumes) {
+        if (!c->isTrigger()) continue;
+        c->SetEnabled(false);
+        break;
+    }
+    isClosed = true;
+}
+
+// ---- Contacts ----
+
+namespace {
+
+// A bullet shot into the mouth goes round the tube and comes back at the number; one already in
+// the tube (or on its way back) passes the mouth by.
+void BulletIntoTube(ProjectileController& bullet, const TrackContact& c) {
+    if (bullet.isInsideTube) return;
+    auto* tube = OnOrAbove<UTubeController>(c.object);
+    if (!tube || tube->isClosed) return;
+    bullet.EnterTube(tube->GetTubePath());
+    bullet.StartRoutine(tube->ShootAnim(tube->mortarAnim.Get(), UTubeController::kTravelSeconds));
+}
+
+}  // namespace
+
+// The number runs through the mouth (its volume switches off); bullets use the tube.
+TrackKind UTubeKind() {
+    return {.tag = Core::Tags::UTube,
+            .playerTouched =
+                [](PlayerController&, const TrackContact& c) {
+                    if (c.collider) c.collider->SetEnabled(false);
+                },
+            .bulletHit = BulletIntoTube};
+}
+
+}  // namespace Halvex::Scripts::Main

@@ -268,11 +268,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     best = dz;
                     target = static_cast<int>(i);
                 }
-                if (target >= 0) {
-                    const TrackObject& o = objects[target];
-                    LiveObject& s = live[target];
+                // One counted bullet of the player's value lands on object t.
+                const auto hit = [&](int t) {
+                    const TrackObject& o = objects[t];
+                    LiveObject& s = live[t];
                     const float w = tuning.shotEfficiency;
-                    r.outcomes[target].shots += w;
+                    r.outcomes[t].shots += w;
                     const float damage = w * static_cast<float>(start.bulletValue);
                     switch (o.kind) {
                         case ObjKind::Enemy:
@@ -325,7 +326,45 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         default:
                             break;
                     }
+                };
+                // The nearest projectile multiplier in the lane before the target sends the run
+                // rules' fan on into the lanes behind it, if it is still open when the bullet gets
+                // there (the player comes on while the bullet flies).
+                int fanAt = -1;
+                float fanDz = target >= 0 ? best : reach;
+                for (size_t f = 0; f < objects.size(); ++f) {
+                    const TrackObject& fan = objects[f];
+                    if (fan.kind != ObjKind::BulletFan || live[f].gone) continue;
+                    const float dz = fan.z - pz;
+                    if (dz < R::kFanShutDistance) {
+                        live[f].gone = true;
+                        continue;
+                    }
+                    if (dz > fanDz || LaneDistance(tuning, fan, px) >= tuning.fanHalfWidth + kBulletHalfWidth) continue;
+                    if (dz - tuning.runSpeed * dz / tuning.bulletSpeed < R::kFanShutDistance) continue;
+                    fanDz = dz;
+                    fanAt = static_cast<int>(f);
                 }
+                for (int b = 0; fanAt >= 0 && b < R::kFanBullets; ++b) {
+                    const TrackObject& fan = objects[static_cast<size_t>(fanAt)];
+                    const float fanReach = R::FanBulletReach(b, tuning.bulletSpeed);
+                    int hitBy = -1;
+                    float nearest = std::numeric_limits<float>::max();
+                    for (size_t i = 0; i < objects.size(); ++i) {
+                        const TrackObject& o = objects[i];
+                        const LiveObject& s = live[i];
+                        if (s.gone || !TakesBullets(o, s)) continue;
+                        const float along = CurrentZ(tuning, o, time) - fan.z;
+                        if (along <= R::kFanAhead[static_cast<size_t>(b)] || along > fanReach || along >= nearest)
+                            continue;
+                        if (LaneDistance(tuning, o, R::FanBulletX(fan.x, b, along)) >= HalfWidth(tuning, o, s) + kBulletHalfWidth)
+                            continue;
+                        nearest = along;
+                        hitBy = static_cast<int>(i);
+                    }
+                    if (hitBy >= 0) hit(hitBy);
+                }
+                if (target >= 0) hit(target);
             }
         }
 

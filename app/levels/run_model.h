@@ -5,7 +5,9 @@
 // of each stretch of the track (a list of waypoints) and fires straight ahead at its fire
 // interval. A shot hits the nearest object ahead in its lane that takes bullets (enemy numbers,
 // multipliers, small numbers, fire-rate / range / stair gates, blocks, shields) if it lies within
-// the bullet's reach (bullet speed × range). Running into an object applies the game's contact
+// the bullet's reach (bullet speed × range); a projectile multiplier it passes on the way sends the
+// fan of the run rules on, each fan bullet hitting the nearest such object on its line within its
+// reach, while the multiplier is still open (it shuts as the player comes near). Running into an object applies the game's contact
 // rule for its kind: enemy values add, multipliers multiply or divide (truncated), gates change
 // the fire interval and range with the game's clamps, money adds to the level's money, a roll
 // gate stops the firing for the rolling stretch, a merge gate (or the finish) adds the stacked
@@ -41,6 +43,7 @@ struct RunTuning {
     float enemyHalfWidth = 0.65f;  // an enemy number's contact half width
     float gateHalfWidth = 0.75f;   // one gate; a pair stands side by side, centres 1.5 apart
     float moneyHalfWidth = 0.4f;
+    float fanHalfWidth = 0.8f;  // a projectile multiplier's trigger
     float blockHalfWidth = 0.75f;
     float launcherHalfWidth = 0.75f;    // a mortar or a positive bomb
     float launcherSinkDistance = 2.0f;  // a launcher sinks when the player comes this near
@@ -80,7 +83,7 @@ enum class ObjKind {
     Money,
     Wall,
     Block,      // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
-    BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
+    BulletFan,  // ProjectileMultiplier: each bullet through it sends the run rules' fan on behind it
     UTube,      // bullets into its mouth (uTubeMouthX beside `x`) come back into the value
     Pipe,       // its mouth at `x`: the number rides over the next pipeLength units, no firing,
                 // and slides pipeSlide more down the middle of the road

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -180,6 +181,31 @@ TEST(RunModel, ShotsRaiseTheEnemyInTheLaneBeforeContact) {
     // A player that steers over to it meets it.
     r = SimulateRun(PlainTuning(), Start(10), objects, {{5, 2}}, 30);
     EXPECT_TRUE(r.outcomes[0].touched);
+}
+
+TEST(RunModel, AProjectileMultiplierInTheLaneSendsItsFanIntoTheLanesBehindIt) {
+    // The game's own numbers (as the fan's scenario test plays them), every shot counted: enemies
+    // at x -2, 0 and 2, 12.5 ahead, a multiplier at 8 in the middle lane, then one off the lane.
+    RunTuning t;
+    t.shotEfficiency = 1;
+    const auto shots = [&](std::optional<float> fanX) {
+        std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = -2, .z = 12.5f, .value = -40},
+                                         {.kind = ObjKind::Enemy, .x = 0, .z = 12.5f, .value = -40},
+                                         {.kind = ObjKind::Enemy, .x = 2, .z = 12.5f, .value = -40}};
+        if (fanX) objects.push_back({.kind = ObjKind::BulletFan, .x = *fanX, .z = 8});
+        const RunResult r = SimulateRun(t, Start(100, 0.3f, 1.0f), objects, {}, 30);
+        return std::vector<float>{r.outcomes[0].shots, r.outcomes[1].shots, r.outcomes[2].shots};
+    };
+    const std::vector<float> plain = shots(std::nullopt);
+    const std::vector<float> fanned = shots(0.0f);
+    EXPECT_EQ(plain[0], 0);
+    EXPECT_EQ(plain[2], 0);
+    EXPECT_GT(fanned[1], plain[1]);
+    EXPECT_GT(fanned[0], 0) << "the fan's side bullets reach the neighbouring lanes";
+    EXPECT_EQ(fanned[0], fanned[2]);
+    // Only while it is open: the bursts that reach it before the player is 3 units from it.
+    EXPECT_EQ(fanned[1] - plain[1], fanned[0]);
+    EXPECT_EQ(shots(3.0f), plain) << "a multiplier off the lane is not shot through";
 }
 
 TEST(RunModel, ValueBelowZeroLosesAndCountsAsNotReached) {

@@ -24,20 +24,24 @@ if [ $# -gt 0 ]; then first=(--first "$1"); fi
 started=$SECONDS
 coproc PLAY { exec build/asan/app/digitdash levels validate --play --one-process "${first[@]}" 2>"$out/stderr.log"; }
 pid=$PLAY_PID
+# Our own copy of the pipe: bash unsets PLAY when the process ends, before its last lines are read.
+exec {from_play}<&"${PLAY[0]}"
 rss_first="" rss_last="" rss_max=0 n=0
-while IFS= read -r line <&"${PLAY[0]}"; do
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+while IFS= read -r line <&"$from_play"; do
   case "$line" in
-    levels:*) echo "$line" ;;
-    *)
+    *Levels/*)  # a level's line: the memory after it
+      rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+      rss=${rss:-0}
       n=$((n + 1))
       [ -z "$rss_first" ] && rss_first=$rss
       rss_last=$rss
       [ "$rss" -gt "$rss_max" ] && rss_max=$rss
       printf '%s  rss %6d MB\n' "$line" $((rss / 1024))
       ;;
+    *) echo "$line" ;;  # the tool's header and its summary by band
   esac
 done
+exec {from_play}<&-
 status=0
 wait "$pid" || status=$?
 echo "soak: $n levels in $((SECONDS - started)) s; resident memory after the first ${rss_first:-0} kB, after the last ${rss_last:-0} kB, highest $rss_max kB"

@@ -57,9 +57,12 @@ void EnemyMuxController::Update() {
 std::string_view EnemyMuxController::FactorText(float percent, std::span<char> out) {
     const Rules::MuxFactor f = Rules::MuxFactorOf(percent);
     out[0] = f.divides ? '/' : 'x';
-    // The shortest text that reads back as the same float: 1.5, 2, 1.95.
-    auto [end, ec] = std::to_chars(out.data() + 1, out.data() + out.size(), f.factor);
+    // Two decimals at most, trailing zeros dropped: 1.5, 2, 1.95. (The shortest float text would
+    // show a shot enemy's 1 + 84 / 100 as 1.8399999.)
+    auto [end, ec] = std::to_chars(out.data() + 1, out.data() + out.size(), f.factor, std::chars_format::fixed, 2);
     if (ec != std::errc()) return std::string_view(out.data(), 1);
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
     return std::string_view(out.data(), static_cast<size_t>(end - out.data()));
 }
 

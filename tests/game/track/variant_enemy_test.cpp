@@ -35,7 +35,8 @@ protected:
 TEST_F(VariantEnemyTest, TheFactorReadsAsTheGameWritesItAndIsHeldWithinThreePointZeroOne) {
     const std::pair<float, const char*> cases[] = {{50, "x1.5"},    {-100, "/2"},    {350, "x3.01"},
                                                    {-95, "/1.95"},  {0, "x1"},       {5, "x1.05"},
-                                                   {-201, "/3.01"}, {-1000, "/3.01"}};
+                                                   {-201, "/3.01"}, {-1000, "/3.01"}, {-83.99999f, "/1.84"},
+                                                   {84, "x1.84"},   {100.2f, "x2"}};
     for (const auto& [percent, text] : cases) EXPECT_EQ(Text(percent), text) << percent;
     // Drawn, a percentage beyond the limit is stored back held.
     M::EnemyMuxController* m = PlaceMux({0, 0, 10}, 350);

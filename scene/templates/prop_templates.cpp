@@ -15,6 +15,7 @@
 #include "game/player/run_layers.h"
 #include "game/track/chest_key.h"
 #include "game/track/collectable_shop_item.h"
+#include "game/track/bonus_barrier.h"
 #include "game/track/deadzone.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/garbage_collector.h"
@@ -438,6 +439,7 @@ GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "BonusBarrier", parent);
     root->SetTag("BonusBarrier");
     Box(root, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
+    root->AddComponent<M::BonusBarrier>();
     Part(scene, "Boom", root->transform(), Vec3(0), P().bonusBarrier, P().props);
     return NotYetPlaced(root);
 }

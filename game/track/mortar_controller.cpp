@@ -1,5 +1,6 @@
 #include "game/track/mortar_controller.h"
 
+#include "engine/debug/check.h"
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/tags.h"
@@ -41,7 +42,7 @@ void MortarController::SpawnNumbers() {
         if (count > 0 && !engine::Resources::HasTemplate(name)) return;
         for (int32_t i = 0; i < count; ++i) {
             engine::GameObject* n = engine::Resources::Instantiate(name, holder);
-            if (!n) return;
+            DD_ASSERT(n, "a template that exists builds");
             n->transform()->SetLocalPosition(engine::Vec3(0));
             n->transform()->SetLocalScale(engine::Vec3(0.1f));
             numbers.emplace_back(n);

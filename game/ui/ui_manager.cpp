@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/random/random.h"
@@ -588,7 +589,7 @@ void UIManager::GiveKey() {
         if (!keys) return;
         for (int i = 1; i <= std::min(c, 3); ++i) {
             engine::Transform* slot = keys->transform()->GetChild(static_cast<size_t>(i));
-            if (!slot) continue;
+            DD_ASSERT(slot, "the key panel has its three key slots");
             if (auto* img = slot->gameObject()->GetComponent<engine::Image>()) img->color = glm::vec4(1);
             if (i == c) ui->PunchUIElement(slot, 0.5f, 0.5f, 1, 1);
         }

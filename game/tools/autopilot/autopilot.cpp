@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/debug/check.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -100,7 +101,8 @@ void Autopilot::Steer(PlayerController& player) {
     auto* movement = player.player.Get();
     engine::Transform* body = player.body();
     engine::Scene* scene = engine::Scene::active();
-    if (!movement || !body || !scene) return;
+    DD_ASSERT(movement && body, "the player has its movement controller and its body");
+    DD_ASSERT(scene, "the autopilot steers in the active scene");
     ahead_.Look(*scene, body->position(), kLookAhead, sightings_);
 
     PlannerInput in;

@@ -564,7 +564,7 @@ void PlayerController::SetShopTrails(bool status, int trailID) {
         if (parent->childCount() < 2) continue;
         engine::Transform* source = parent->GetChild(1);
         engine::GameObject* copy = CloneTrail(source->gameObject(), parent);
-        if (!copy) continue;
+        DD_ASSERT(copy, "a trail preview is made for every shown trail");
         copy->transform()->SetPositionAndRotation(source->position() - engine::Vec3(0, 0.05f, 0),
                                                   source->rotation());
         tmpTrailList.emplace_back(copy);

@@ -313,8 +313,8 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     std::vector<float> previousX;
     for (auto& slotRef : DigitTransforms) {
         engine::Transform* slot = slotRef.Get();
-        previousX.push_back(slot ? slot->localPosition().x : 0.0f);
         DD_ASSERT(slot, "the player's digit slots are its own children");
+        previousX.push_back(slot->localPosition().x);
         engine::DoLocalMoveX(slot, -0.65f, 0.1f).SetDelay(0.25f);
         StartRoutine(PipeTumble(slot));
     }

@@ -194,8 +194,8 @@ void EnemyNumberController::PipeMovement(std::vector<engine::Vec3> path, engine:
     previousPosX.reserve(DigitTransforms.size());
     for (auto& slotRef : DigitTransforms) {
         engine::Transform* slot = slotRef.Get();
-        previousPosX.push_back(slot ? slot->localPosition().x : 0.0f);
-        if (!slot) continue;
+        DD_ASSERT(slot, "an enemy's digit slots are its own children");
+        previousPosX.push_back(slot->localPosition().x);
         engine::Ref<EnemyNumberController> self(this);
         engine::DoLocalMoveX(slot, -0.65f, 0.1f).SetDelay(0.25f);
         engine::Tweens::DelayedCall(0.25f, [self, slot] {
@@ -227,7 +227,7 @@ void EnemyNumberController::RotateDigits(engine::Transform* digit) {
 void EnemyNumberController::RevertDigitsToNormal(const std::vector<float>& previousPosX) {
     for (size_t i = 0; i < DigitTransforms.size(); ++i) {
         engine::Transform* slot = DigitTransforms[i].Get();
-        if (!slot) continue;
+        DD_ASSERT(slot, "an enemy's digit slots are its own children");
         const float x = i < previousPosX.size() ? previousPosX[i] : slot->localPosition().x;
         engine::DoLocalMove(slot, {x, 0.5f, 0}, 0.25f);
         engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);

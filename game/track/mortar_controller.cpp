@@ -52,8 +52,9 @@ void MortarController::SpawnNumbers() {
     load(regularNumberPrefab, std::max(0, Data.regularNumberCount));
     for (const engine::Ref<engine::GameObject>& ref : numbers) {
         engine::GameObject* n = ref.Get();
-        engine::Transform* first = n ? n->transform()->GetChild(0) : nullptr;
-        if (!first) continue;
+        DD_ASSERT(n, "the numbers were built just above");
+        engine::Transform* first = n->transform()->GetChild(0);
+        DD_ASSERT(first, "a number template's first child is the number");
         if (auto* enemy = first->gameObject()->GetComponent<EnemyNumberController>()) {
             enemy->SetmyValue(engine::Random::Range(100, 500));
             enemy->SetMeshNumber();

@@ -222,8 +222,10 @@ void ValidateLevelText(ToolScene& tool, const std::string& path, std::string_vie
             for (const std::string& why : OutsizedValues(entry.ParametersJSON))
                 problem(entry.entryIndex, why);
         }
-        if (level) {
-            if (const std::string why = level->ParameterProblem(); !why.empty()) problem(entry.entryIndex, why);
+        // The kind's own checks, of its record as loaded and of how the entry places it.
+        if (auto* check = copy->GetComponentInChildren<LE::ILevelCheck>(true)) {
+            const std::string why = check->ParameterProblem({.activeSelf = entry.ActiveSelf});
+            if (!why.empty()) problem(entry.entryIndex, why);
         }
         tool.scene().DestroyImmediate(copy);
     }

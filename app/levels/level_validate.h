@@ -2,7 +2,9 @@
 // own loader path: the file parsed as level data, every entry's template looked up and built, and
 // the built object's LoadParameters given the entry's record. An entry that does not parse, names
 // no template, or carries a record its object refuses (or a field its record does not have, which
-// the loader would silently ignore) is a problem, named by file and entry index. A shipped level
+// the loader would silently ignore) is a problem, named by file and entry index, and so is what the
+// kind itself says cannot play as meant, of its record or its placement (ILevelCheck: a bomb that
+// never launches, a tube mouth off the road, a chest key placed active). A shipped level
 // that is missing is a problem too: the level manager would build nothing for it.
 #pragma once
 

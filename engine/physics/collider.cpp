@@ -13,20 +13,29 @@ namespace {
 
 float MaxOf(float a, float b) { return std::max(a, b); }
 
+// `size` times the scale `by` (its absolute value: a mirrored object keeps its size). A size of its
+// own that a zero scale takes to nothing stays the smallest size a shape has, as it is not wrong; a
+// size that was wrong to begin with, or a scale that is no number, is left for the world to name.
+float ScaledSize(float size, float by) {
+    const float scaled = size * by;
+    if (size > 0 && std::isfinite(size) && std::isfinite(by) && scaled < kMinShapeSize) return kMinShapeSize;
+    return scaled;
+}
+
 ShapeDef Scaled(ShapeDef s, glm::vec3 scale) {
     const glm::vec3 a = glm::abs(scale);
     s.center *= scale;  // a mirrored object mirrors the offset too
     switch (s.type) {
         case ShapeType::Box:
-            s.halfExtents *= a;
+            for (int i = 0; i < 3; ++i) s.halfExtents[i] = ScaledSize(s.halfExtents[i], a[i]);
             break;
         case ShapeType::Sphere:
-            s.radius *= MaxOf(a.x, MaxOf(a.y, a.z));
+            s.radius = ScaledSize(s.radius, MaxOf(a.x, MaxOf(a.y, a.z)));
             break;
         case ShapeType::Capsule: {
             const int d = std::clamp(s.direction, 0, 2);
-            s.height *= a[d];
-            s.radius *= MaxOf(a[(d + 1) % 3], a[(d + 2) % 3]);
+            s.height = ScaledSize(s.height, a[d]);
+            s.radius = ScaledSize(s.radius, MaxOf(a[(d + 1) % 3], a[(d + 2) % 3]));
             break;
         }
     }

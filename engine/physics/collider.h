@@ -4,7 +4,8 @@
 // object or a parent it is a static shape that follows its Transform (moving it teleports the shape:
 // static and kinematic objects moved by the game's transforms every frame are the common case).
 // With a Rigidbody on the same object it is that rigid body's shape; a collider on a child of a
-// Rigidbody's object moves with the rigid body. The Transform's scale scales the shape.
+// Rigidbody's object moves with the rigid body. The Transform's scale scales the shape (a mirrored
+// axis by its size; an object scaled to nothing keeps the smallest shape, kMinShapeSize).
 //
 // Trigger colliders (isTrigger) give no contact response; they report OnTriggerEnter / Stay /
 // Exit(other) after each physics step to every component of both objects — and of the rigid body's

@@ -44,7 +44,6 @@ struct CountingAllocatorInstaller {
     }
 };
 
-constexpr float kMinSize = 1e-4f;
 // Bullet keeps contacts of solid bodies alive a little beyond touching; their bounds need the room.
 constexpr float kContactBreakingMargin = 0.02f;
 constexpr float kMaxRayDistance = 1e6f;
@@ -85,7 +84,7 @@ ShapeDef Sanitized(const ShapeDef& in) {
     ShapeDef s = in;
     bool fixed = false;
     auto size = [&](float& v) {
-        const float good = std::isfinite(v) ? std::max(std::fabs(v), kMinSize) : 0.5f;
+        const float good = std::isfinite(v) ? std::max(std::fabs(v), kMinShapeSize) : 0.5f;
         if (good != v) fixed = true;
         v = good;
     };

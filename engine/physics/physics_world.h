@@ -93,6 +93,11 @@ struct ShapeDef {
     bool operator==(const ShapeDef&) const = default;
 };
 
+// The smallest size a shape has on any axis. A shape given a size below it (zero, negative, not a
+// number) is corrected with a warning; a collider whose object is scaled down to nothing (a pop-in
+// from scale 0) is that small by right and asks for no more.
+inline constexpr float kMinShapeSize = 1e-4f;
+
 struct BodyDef {
     BodyType type = BodyType::Static;
     ShapeDef shape;

@@ -28,16 +28,28 @@
 
 namespace Halvex::Tools::LevelEditor {
 
-class ILevelObject {
+// How a level entry puts its object on the track, besides its record: the object itself already
+// stands where the entry places it (in a container at the level's origin).
+struct LevelPlacement {
+    bool activeSelf = true;
+};
+
+// A kind's own checks of how a level uses it, for the level validator (`levels validate`).
+class ILevelCheck {
 public:
-    virtual ~ILevelObject() = default;
+    virtual ~ILevelCheck() = default;
+    // Why the entry cannot play as meant (a block with no value to shoot away, a mover that never
+    // moves, a tube mouth no bullet reaches), one line; empty when it can.
+    virtual std::string ParameterProblem(const LevelPlacement&) const { return {}; }
+};
+
+// A kind with a parameter record; its ParameterProblem checks the record as loaded.
+class ILevelObject : public ILevelCheck {
+public:
     // The object's parameters as JSON text.
     virtual std::string SaveParameters() const = 0;
     // Sets the parameters from such a text; false when it does not parse or has wrong types.
     virtual bool LoadParameters(std::string_view json) = 0;
-    // Why the parameters now loaded cannot play as meant (a block with no value to shoot away, a
-    // mover that never moves), one line; empty when they can. The level validator reports it.
-    virtual std::string ParameterProblem() const { return {}; }
 };
 
 // A JSON number as a float: false when it lies beyond the float range (it would read as an

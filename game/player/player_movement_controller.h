@@ -46,7 +46,9 @@ public:
     float speed = 1;
     float playerRuloSpeedMultiplier = 1;
     float sensivity = 1;
-    float swipeClamp = 3;
+    // How far from the road's middle the body steers, unless the scene object says otherwise.
+    static constexpr float kDefaultSwipeClamp = 3;
+    float swipeClamp = kDefaultSwipeClamp;
     bool moveWithPhsyics = false;
     float rotationSpeed = 5;
     bool limitWithNavmesh = false;

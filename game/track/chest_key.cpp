@@ -34,6 +34,12 @@ void ChestKey::GatherKey() {
     engine::Destroy(gameObject());
 }
 
+std::string ChestKey::ParameterProblem(const Tools::LevelEditor::LevelPlacement& placement) const {
+    if (!placement.activeSelf) return {};
+    return "the chest key is placed active: it would show on every try, even once this level's key is "
+           "collected (place it inactive; the level manager shows it)";
+}
+
 TrackKind ChestKeyKind() {
     return {.tag = Core::Tags::ChestKey,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {

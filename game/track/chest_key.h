@@ -7,11 +7,12 @@
 #include <string>
 
 #include "engine/object/component.h"
+#include "game/core/ilevel_object.h"
 #include "game/core/links.h"
 
 namespace Halvex::Scripts::Main {
 
-class ChestKey : public engine::Component, public Core::IChestKey {
+class ChestKey : public engine::Component, public Core::IChestKey, public Tools::LevelEditor::ILevelCheck {
 public:
     // How long the collect effect lives.
     static constexpr float kParticleLife = 2.0f;
@@ -22,6 +23,10 @@ public:
     bool isKeyGathered = false;
 
     void GatherKey();
+
+    // A level places its key inactive: the level manager shows it while the level's key is not
+    // yet collected.
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 };
 
 }  // namespace Halvex::Scripts::Main

@@ -101,6 +101,12 @@ void CollectableShopItem::PickUp() {
     engine::Destroy(gameObject());
 }
 
+std::string CollectableShopItem::ParameterProblem(const Tools::LevelEditor::LevelPlacement& placement) const {
+    if (!placement.activeSelf) return {};
+    return "the collectable shop item is placed active: it would show carrying no item on every level (place "
+           "it inactive; the level manager fills and shows it)";
+}
+
 TrackKind CollectableShopItemKind() {
     return {.tag = Core::Tags::CollectableShopItem,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {

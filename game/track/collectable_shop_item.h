@@ -13,11 +13,14 @@
 #include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
 #include "engine/render/trail.h"
+#include "game/core/ilevel_object.h"
 #include "game/core/links.h"
 
 namespace Halvex::Scripts::Main {
 
-class CollectableShopItem : public engine::Component, public Core::ICollectableShopItem {
+class CollectableShopItem : public engine::Component,
+                            public Core::ICollectableShopItem,
+                            public Tools::LevelEditor::ILevelCheck {
 public:
     // ---- Run time ----
     int32_t itemType = 0;  // the shop's type: 0 skin, 1 trail, anything else a pet
@@ -31,6 +34,10 @@ public:
     void SetCollectableItemData(int itemID, int itemType) override;
     // The player ran into it.
     void PickUp();
+
+    // A level places it inactive: the level manager fills and shows it on the levels the
+    // collectable rates pick.
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 
 private:
     bool _isPicked = false;

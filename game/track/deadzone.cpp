@@ -1,8 +1,10 @@
 // The dead zone ("Deadzone"): the player in it fails the level (or ends it in the finish area).
 #include "game/track/deadzone.h"
 
+#include "engine/physics/collider.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -17,6 +19,24 @@ void Deadzone::PlayerEntered() {
     Rules::RunState run = player->RunNumbers();
     Rules::FallIntoDeadzone(run);
     if (Rules::IsLost(run)) player->LevelFailFeedback();
+}
+
+std::string Deadzone::ParameterProblem(const Tools::LevelEditor::LevelPlacement& placement) const {
+    if (!placement.activeSelf) return {};
+    const auto* box = gameObject()->GetComponent<engine::BoxCollider>();
+    if (!box) return {};
+    // The pit's footprint on the road, as its volume covers it.
+    const engine::Vec3 scale = glm::abs(transform()->lossyScale());
+    const engine::Vec3 at = transform()->position() + box->center() * transform()->lossyScale();
+    const engine::Vec3 half = box->size() * scale * 0.5f;
+    const float left = at.x - half.x, right = at.x + half.x;
+    using LevelChecks::Num;
+    if (left <= -LevelChecks::kLanes && right >= LevelChecks::kLanes)
+        return "the dead zone spans every lane (x " + Num(left) + " to " + Num(right) +
+               "): no number gets past it, and the level can never be won";
+    if (left <= 0 && right >= 0 && at.z - half.z <= 0 && at.z + half.z >= 0)
+        return "the dead zone lies over the number's start (x 0, z 0): the level fails as it begins";
+    return {};
 }
 
 TrackKind DeadzoneKind() {

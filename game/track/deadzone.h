@@ -3,13 +3,17 @@
 #pragma once
 
 #include "engine/object/component.h"
+#include "game/core/ilevel_object.h"
 
 namespace Halvex::Scripts::Main {
 
-class Deadzone : public engine::Component {
+class Deadzone : public engine::Component, public Tools::LevelEditor::ILevelCheck {
 public:
     // The player came in.
     void PlayerEntered();
+
+    // The pit must leave the number a way past it and not lie where it starts.
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 
 private:
     bool _isTriggered = false;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <span>
 
+#include <fmt/format.h>
+
 #include "engine/animation/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
@@ -77,6 +79,14 @@ void EnemyMuxController::SetMeshNumber() {
     DigitRowSlots row{digitsTransform.Get(), DigitTransforms, Digits, DigitRenderers};
     DrawDigitRow(row, text, Data.myValue < 0, step, DigitRowStyle::Enemy(),
                  CORE::Data ? CORE::Data->EnemyData.get() : nullptr, MoneyStyleLink::SelectedMoney());
+}
+
+std::string EnemyMuxController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    if (Data.myValue == Rules::ClampMuxPercent(Data.myValue)) return {};
+    return fmt::format("\"myValue\" is {}: a multiplier enemy's percentage is held within ±{}, so it would "
+                       "play as {} ({})",
+                       Data.myValue, Rules::kMaxMultiplierPercent, Rules::ClampMuxPercent(Data.myValue),
+                       Data.myValue > 0 ? "x3.01" : "/3.01");
 }
 
 float EnemyMuxController::MuxPercent() const {

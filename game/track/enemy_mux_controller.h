@@ -77,6 +77,7 @@ public:
 
     std::string SaveParameters() const override;
     bool LoadParameters(std::string_view json) override;
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 
     // The factor as the enemy shows it ("x1.5", "/2", "x3.01"), written into `out` (at least 16
     // characters); the used part is returned.

@@ -5,6 +5,7 @@
 
 #include "engine/debug/check.h"
 #include "game/track/finish_system_controller.h"
+#include "game/track/level_checks.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -88,6 +89,19 @@ engine::Routine GroundControl::DisableRoadMesh(engine::MeshRenderer* renderer) {
 
 std::string GroundControl::SaveParameters() const {
     return Tools::LevelEditor::ParameterWriter().Write("isInFinishLineGround", isInFinishLineGround).ToJson();
+}
+
+// A piece flattened along the road or across it holds no road; the finish ground shows by its own
+// routine, which an inactive piece never runs.
+std::string GroundControl::ParameterProblem(const Tools::LevelEditor::LevelPlacement& placement) const {
+    const engine::Vec3 scale = transform()->lossyScale();
+    if (scale.x == 0 || scale.z == 0)
+        return "a road piece scaled to " + LevelChecks::Num(scale.x) + " across and " + LevelChecks::Num(scale.z) +
+               " along the road holds no road";
+    if (isInFinishLineGround && !placement.activeSelf)
+        return "the finish ground (\"isInFinishLineGround\") is placed inactive: it never shows, and the number "
+               "has no road behind the finish line";
+    return {};
 }
 
 bool GroundControl::LoadParameters(std::string_view json) {

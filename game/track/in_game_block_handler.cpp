@@ -116,7 +116,7 @@ bool InGameBlockHandler::LoadParameters(std::string_view json) {
     return true;
 }
 
-std::string InGameBlockHandler::ParameterProblem() const {
+std::string InGameBlockHandler::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
     if (Data.myValue >= 1) return {};
     return "\"myValue\" is " + std::to_string(Data.myValue) +
            ": a block needs a value of at least 1 for bullets to shoot away";

@@ -6,6 +6,7 @@
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/track/jumper_platform.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -25,6 +26,11 @@ bool InGameJumper::LoadParameters(std::string_view json) {
     if (!r.ok()) return false;
     jumpPower = power;
     return true;
+}
+
+std::string InGameJumper::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    if (jumpPower > 0) return {};
+    return "\"jumpPower\" is " + LevelChecks::Num(jumpPower) + ": the digit row needs a height above 0 to jump over anything";
 }
 
 TrackKind InGameJumperKind() {

@@ -23,6 +23,7 @@ public:
 
     std::string SaveParameters() const override;
     bool LoadParameters(std::string_view json) override;
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 };
 
 }  // namespace Halvex::Scripts::Main

@@ -4,6 +4,7 @@
 #include "engine/debug/check.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -36,6 +37,23 @@ bool JumperPlatform::LoadParameters(std::string_view json) {
     jumpPower = power;
     if (target) target->SetLocalPosition(at);
     return true;
+}
+
+// The number flies to the target as placed: it must rise, land ahead of the pad (a target behind
+// throws it back onto the pad again) and land on the road.
+std::string JumperPlatform::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    using LevelChecks::Num;
+    if (!(jumpPower > 0))
+        return "\"jumpPower\" is " + Num(jumpPower) + ": the number needs an arc above 0 to fly to its target";
+    const engine::Transform* target = targetPlatform.Get();
+    if (!target) return {};
+    const engine::Vec3 from = transform()->position(), to = target->position();
+    if (!(to.z > from.z))
+        return "\"targetPlatform\" lands at z " + Num(to.z) + ", not ahead of the trampoline at z " + Num(from.z) +
+               ": the number would fly back onto it";
+    if (!LevelChecks::OnRoad(to.x))
+        return "\"targetPlatform\" lands at x " + Num(to.x) + ", off the road (±" + Num(LevelChecks::kRoadEdge) + ")";
+    return {};
 }
 
 TrackKind JumperPlatformKind() {

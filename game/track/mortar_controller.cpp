@@ -5,6 +5,7 @@
 #include "game/core/haptic_manager.h"
 #include "game/core/tags.h"
 #include "game/player/projectile_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 #include <algorithm>
@@ -143,6 +144,22 @@ bool MortarController::LoadParameters(std::string_view json) {
     if (!r.ok()) return false;
     Data = d;
     return true;
+}
+
+// A mortar fires its load one number at a time, each landing 2 units further down the road: it needs
+// a load, and one that fits a level's road.
+std::string MortarController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    const auto count = [](const char* field, int32_t n) {
+        return "\"" + std::string(field) + "\" is " + std::to_string(n) + ": a mortar cannot load fewer than 0 numbers";
+    };
+    if (Data.smallNumberCount < 0) return count("smallNumberCount", Data.smallNumberCount);
+    if (Data.regularNumberCount < 0) return count("regularNumberCount", Data.regularNumberCount);
+    const int64_t load = int64_t(Data.smallNumberCount) + Data.regularNumberCount;
+    if (load == 0) return "a mortar with no numbers (\"smallNumberCount\" and \"regularNumberCount\" 0) never fires";
+    if (load > kMostNumbers)
+        return "a mortar of " + std::to_string(load) + " numbers fires them over " + std::to_string(2 * load) +
+               " units of road, more than a level holds (at most " + std::to_string(kMostNumbers) + ")";
+    return {};
 }
 
 // A bullet charges the mortar and is used up.

@@ -29,6 +29,8 @@ public:
         int32_t smallNumberCount = 0;
         int32_t regularNumberCount = 0;
     };
+    // The largest load a level may give one mortar (its numbers land 2 units apart).
+    static constexpr int kMostNumbers = 100;
 
     // ---- Set on the scene object (templates by name: the engine builds templates by name) ----
     std::string regularNumberPrefab = "EnemyNumber";
@@ -67,6 +69,7 @@ public:
 
     std::string SaveParameters() const override;
     bool LoadParameters(std::string_view json) override;
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 
 private:
     // Fires number k onto the road `ahead` units past the mortar.

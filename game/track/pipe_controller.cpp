@@ -5,6 +5,7 @@
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/track/enemy_number_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -19,6 +20,14 @@ void PipeController::Start() {
 
 void PipeController::AnimatePipe() {
     if (engine::Animator* a = pipeAnim.Get()) a->SetTrigger("PipeMovement");
+}
+
+std::string PipeController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    if (pipeFollowPath.empty() || !pipeFollowPath.front().Get()) return {};
+    const float x = pipeFollowPath.front().Get()->position().x;
+    if (LevelChecks::OnRoad(x)) return {};
+    return "the pipe's mouth lies at x " + LevelChecks::Num(x) + ", off the road (±" +
+           LevelChecks::Num(LevelChecks::kRoadEdge) + "): the number never rides it";
 }
 
 bool EnterPipe(EnemyNumberController& enemy, engine::GameObject* pipeObject) {

@@ -14,12 +14,13 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
+#include "game/core/ilevel_object.h"
 
 namespace Halvex::Scripts::Main {
 
 class EnemyNumberController;
 
-class PipeController : public engine::Component {
+class PipeController : public engine::Component, public Tools::LevelEditor::ILevelCheck {
 public:
     // ---- Set on the scene object ----
     std::vector<engine::Ref<engine::Transform>> pipeFollowPath;
@@ -31,6 +32,9 @@ public:
 
     std::vector<engine::Vec3> GetPipePath() const { return followPosses; }
     void AnimatePipe();
+
+    // Its mouth (the path's first point) must lie on the road, where the number can run into it.
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 };
 
 // An enemy number whose volume met the mouth `pipeObject`: it rides the pipe (lowered half a unit,

@@ -14,6 +14,7 @@
 #include "game/player/projectile_controller.h"
 #include "game/player/run_layers.h"
 #include "game/track/enemy_number_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -115,6 +116,14 @@ bool PositiveBombController::LoadParameters(std::string_view json) {
     if (!r.ok()) return false;
     Data = d;
     return true;
+}
+
+// The rocket goes on the bullet that counts the charge down to exactly 0: a charge of 0 or less
+// never gets there.
+std::string PositiveBombController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    if (Data.hitRequiredToBlast >= 1) return {};
+    return "\"hitRequiredToBlast\" is " + std::to_string(Data.hitRequiredToBlast) +
+           ": a bomb needs at least 1 bullet to launch, or it never does";
 }
 
 // A bullet charges the bomb and is used up.

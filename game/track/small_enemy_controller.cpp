@@ -111,6 +111,13 @@ std::string SmallEnemyController::SaveParameters() const {
     return Tools::LevelEditor::ParameterWriter().Write("myValue", Data.myValue).ToJson();
 }
 
+// A small number is a reward the stack carries to the merge.
+std::string SmallEnemyController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    if (Data.myValue >= 1) return {};
+    return "\"myValue\" is " + std::to_string(Data.myValue) +
+           ": a small number needs a value of at least 1 to add to the stack";
+}
+
 bool SmallEnemyController::LoadParameters(std::string_view json) {
     PrefabData d = Data;
     Tools::LevelEditor::ParameterReader r(json);

@@ -65,6 +65,7 @@ public:
 
     std::string SaveParameters() const override;
     bool LoadParameters(std::string_view json) override;
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 
 private:
     void Draw(const CharacterData* set, bool setMaterials);

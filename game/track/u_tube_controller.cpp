@@ -5,6 +5,7 @@
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
+#include "game/track/level_checks.h"
 #include "game/track/track_kinds.h"
 
 namespace Halvex::Scripts::Main {
@@ -48,6 +49,15 @@ void UTubeController::ShutDownHole() {
         break;
     }
     isClosed = true;
+}
+
+std::string UTubeController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
+    const engine::Transform* mouth = hole.Get();
+    if (!mouth) return {};
+    const float x = mouth->position().x;
+    if (LevelChecks::OnRoad(x)) return {};
+    return "the U-tube's mouth lies at x " + LevelChecks::Num(x) + ", off the road (±" +
+           LevelChecks::Num(LevelChecks::kRoadEdge) + "): no bullet ever goes in";
 }
 
 // ---- Contacts ----

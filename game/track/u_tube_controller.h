@@ -17,10 +17,11 @@
 #include "engine/ref/ref.h"
 #include "engine/render/particles.h"
 #include "engine/routine/routine.h"
+#include "game/core/ilevel_object.h"
 
 namespace Halvex::Scripts::Main {
 
-class UTubeController : public engine::Component {
+class UTubeController : public engine::Component, public Tools::LevelEditor::ILevelCheck {
 public:
     // How near the number comes before the mouth shuts.
     static constexpr float kShutDistance = 4.0f;
@@ -48,6 +49,9 @@ public:
     engine::Routine ShootAnim(engine::Animator* outlet, float delay);
     // Once: the shutter closes, the whirlwind stops and the mouth's volume goes.
     void ShutDownHole();
+
+    // Its mouth must lie on the road, where the number's bullets fly.
+    std::string ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const override;
 };
 
 }  // namespace Halvex::Scripts::Main

@@ -4,6 +4,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/time/time.h"
+#include "game/track/level_checks.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -33,11 +34,12 @@ bool VelocityChanger::LoadParameters(std::string_view json) {
     return true;
 }
 
-std::string VelocityChanger::ParameterProblem() const {
+std::string VelocityChanger::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {
     if (changeTime > 0 && speed != 0 && (targetDir.x != 0 || targetDir.y != 0 || targetDir.z != 0)) return {};
-    return "a velocity changer with \"speed\" " + std::to_string(speed) + ", \"changeTime\" " +
-           std::to_string(changeTime) + " and \"targetDir\" (" + std::to_string(targetDir.x) + ", " +
-           std::to_string(targetDir.y) + ", " + std::to_string(targetDir.z) + ") never moves";
+    using LevelChecks::Num;
+    return "a velocity changer with \"speed\" " + Num(speed) + ", \"changeTime\" " + Num(changeTime) +
+           " and \"targetDir\" (" + Num(targetDir.x) + ", " + Num(targetDir.y) + ", " + Num(targetDir.z) +
+           ") never moves";
 }
 
 }  // namespace Halvex::Scripts::Main

@@ -15,6 +15,7 @@
 #include "game/player/run_layers.h"
 #include "game/track/chest_key.h"
 #include "game/track/collectable_shop_item.h"
+#include "game/track/bonus_barrier.h"
 #include "game/track/deadzone.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/garbage_collector.h"
@@ -49,9 +50,14 @@ const art::PropArt& P() {
     return art::Props();
 }
 
-// Brushed steel for the rail (shared by every rail).
+// The rail's bar, painted a warm orange so it stands out on the grey-lavender road, and the dark
+// steel of its posts (shared by every rail).
+const engine::MaterialPtr& RailPaint() {
+    static const engine::MaterialPtr paint = art::MakeLitMaterial({1.0f, 0.52f, 0.16f, 1}, "RailPaint");
+    return paint;
+}
 const engine::MaterialPtr& RailSteel() {
-    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.45f, 0.5f, 0.62f, 1}, "RailSteel");
+    static const engine::MaterialPtr steel = art::MakeLitMaterial({0.24f, 0.26f, 0.33f, 1}, "RailSteel");
     return steel;
 }
 
@@ -408,13 +414,16 @@ GameObject* BuildRail(engine::Scene& scene, Transform* parent) {
     Box(ramp, Vec3(0.18f, 0.18f, std::hypot(kRampLength, kBarTop)), Vec3(0), false);
     GameObject* rampMesh = Obj(scene, "RampMesh", ramp->transform());
     rampMesh->transform()->SetLocalEulerAngles({90, 0, 0});
-    Mesh(rampMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, std::hypot(kRampLength, kBarTop), 0.2f));
+    Mesh(rampMesh, art::Art().primitives.cylinder, RailPaint(), Vec3(0.26f, std::hypot(kRampLength, kBarTop), 0.26f));
     GameObject* barMesh = Obj(scene, "RailMesh", bar->transform());
     barMesh->transform()->SetLocalEulerAngles({90, 0, 0});
-    Mesh(barMesh, art::Art().primitives.cylinder, RailSteel(), Vec3(0.2f, kLength, 0.2f));
+    Mesh(barMesh, art::Art().primitives.cylinder, RailPaint(), Vec3(0.26f, kLength, 0.26f));
     for (float z = 1.0f; z < kLength; z += 2.5f) {
         Part(scene, "RailPost", root->transform(), Vec3(0, (kBarTop - 0.1f) / 2, z), art::Art().primitives.cylinder,
              RailSteel(), Vec3(0.14f, kBarTop - 0.1f, 0.14f));
+        // A foot plate under each post: it reads as a rail bolted to the road, not a line on it.
+        Part(scene, "RailFoot", root->transform(), Vec3(0, 0.015f, z), art::Art().primitives.cylinder, RailSteel(),
+             Vec3(0.42f, 0.03f, 0.42f));
     }
     return root;
 }
@@ -438,6 +447,7 @@ GameObject* BuildBonusBarrier(engine::Scene& scene, Transform* parent) {
     GameObject* root = Obj(scene, "BonusBarrier", parent);
     root->SetTag("BonusBarrier");
     Box(root, Vec3(2.8f, 1.6f, 0.4f), Vec3(0, 0.8f, 0));
+    root->AddComponent<M::BonusBarrier>();
     Part(scene, "Boom", root->transform(), Vec3(0), P().bonusBarrier, P().props);
     return NotYetPlaced(root);
 }

@@ -354,6 +354,82 @@ TEST(LevelsWithGameTemplates, GenerationReproducesTheShippedContent) {
     EXPECT_NE(out.find(" 0 problems"), std::string::npos) << out;
 }
 
+// Each kind checks its own record and placement: one line naming what cannot play, and nothing
+// for the same kind set up as a level means it.
+TEST(LevelsWithGameTemplates, EachKindNamesWhatItsParametersCannotPlay) {
+    const std::string road = Entry("Road", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 5}})");
+    const std::string finish =
+        Entry("Finish", R"("RootTransfrom": {"LocalPosition": {"x": 0, "y": 0, "z": 8}})");
+    struct Case {
+        const char* object;
+        const char* record;
+        float x, z;
+        bool active;
+        const char* fragment;  // nullptr: fine
+        const char* scale = nullptr;
+    } cases[] = {
+        {"InGameBlock", R"({"myValue": 0, "myNumberValue": 3})", 0, 20, true, "at least 1 for bullets"},
+        {"InGameBlock", R"({"myValue": 20, "myNumberValue": -15})", 0, 20, true, nullptr},
+        {"VelocityChanger", R"({"speed": 0, "changeTime": 2})", 0, 20, true, "never moves"},
+        {"UTube", "", 5.0f, 20, true, "U-tube's mouth lies at x 3.9"},
+        {"UTube", "", 1.1f, 20, true, nullptr},
+        {"Pipe", "", -4.5f, 20, true, "pipe's mouth lies at x -4.5"},
+        {"Pipe", "", 0, 20, true, nullptr},
+        {"JumperPlatform", R"({"jumpPower": 0})", 0, 20, true, "arc above 0"},
+        {"JumperPlatform", R"({"targetPlatform": {"x": 0, "y": 0, "z": -6}})", 0, 20, true, "not ahead"},
+        {"JumperPlatform", R"({"targetPlatform": {"x": 5, "y": 0, "z": 12}})", 0, 20, true,
+         "lands at x 5, off the road"},
+        {"JumperPlatform", R"({"jumpPower": 3, "targetPlatform": {"x": 1.5, "y": 0, "z": 12}})", 0, 20, true,
+         nullptr},
+        {"InGameJumper", R"({"jumpPower": -1})", 0, 20, true, "height above 0"},
+        {"InGameJumper", R"({"jumpPower": 2})", 0, 20, true, nullptr},
+        {"Road", R"({"isInFinishLineGround": true})", 0, 5, false, "placed inactive: it never shows"},
+        {"Road", "", 0, 5, true, "holds no road", R"({"x": 0, "y": 1, "z": 1})"},
+        {"Deadzone", "", 0, 0.5f, true, "over the number's start"},
+        {"Deadzone", "", 0, 20, true, "spans every lane", R"({"x": 2.5, "y": 1, "z": 1})"},
+        {"Deadzone", "", -1.5f, 20, true, nullptr},
+        {"ChestKey", "", -2, 20, true, "chest key is placed active"},
+        {"ChestKey", "", -2, 20, false, nullptr},
+        {"CollectableShopItem", "", 2, 20, true, "collectable shop item is placed active"},
+        {"CollectableShopItem", "", 2, 20, false, nullptr},
+        {"BonusBarrier", "", 6, 20, true, "off the road (±3.5): no bullet reaches it"},
+        {"BonusBarrier", "", 0, 20, true, nullptr},
+        {"Mortar", R"({"hitRequiredToBlast": 3, "smallNumberCount": -1, "regularNumberCount": 2})", 0, 20, true,
+         "\"smallNumberCount\" is -1"},
+        {"Mortar", R"({"hitRequiredToBlast": 3, "smallNumberCount": 0, "regularNumberCount": 0})", 0, 20, true,
+         "never fires"},
+        {"Mortar", R"({"hitRequiredToBlast": 3, "smallNumberCount": 0, "regularNumberCount": 5000})", 0, 20, true,
+         "more than a level holds"},
+        {"Mortar", R"({"hitRequiredToBlast": 3, "smallNumberCount": 2, "regularNumberCount": 1})", 0, 20, true,
+         nullptr},
+        {"PositiveBomb", R"({"hitRequiredToBlast": 0})", 0, 20, true, "never does"},
+        {"PositiveBomb", R"({"hitRequiredToBlast": 4})", 0, 20, true, nullptr},
+        {"EnemyMux", R"({"myValue": 350})", 0, 20, true, "would play as 201 (x3.01)"},
+        {"EnemyMux", R"({"myValue": -100})", 0, 20, true, nullptr},
+        {"SmallEnemy", R"({"myValue": 0})", 0, 20, true, "at least 1 to add to the stack"},
+        {"SmallEnemy", R"({"myValue": 12})", 0, 20, true, nullptr},
+    };
+    ToolScene tool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " " + c.record);
+        nlohmann::json entry = {
+            {"Object", c.object},
+            {"ActiveSelf", c.active},
+            {"ParametersJSON", c.record},
+            {"RootTransfrom", {{"LocalPosition", {{"x", c.x}, {"y", 0}, {"z", c.z}}}}}};
+        if (c.scale) entry["RootTransfrom"]["LocalScale"] = nlohmann::json::parse(c.scale);
+        ValidateReport report;
+        ValidateLevelText(tool, "Levels/Level 4", Level({road, finish, entry.dump()}), report);
+        if (!c.fragment) {
+            for (const LevelProblem& p : report.problems) ADD_FAILURE() << FormatProblem(p);
+            continue;
+        }
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_EQ(report.problems[0].entry, 2);
+        EXPECT_NE(report.problems[0].what.find(c.fragment), std::string::npos) << FormatProblem(report.problems[0]);
+    }
+}
+
 TEST(LevelsWithGameTemplates, ShippedContentValidates) {
     const ValidateReport report =
         ValidateContent(std::string(dd::test::SourceDir()) + "/content", kShippedLevelCount);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug/log.h"
 #include "scenario_fixture.h"
 
 using namespace scenario_fixture;
@@ -121,7 +122,11 @@ TEST(PropScenario, AUTubeSendsTheBulletsShotIntoItBackIntoTheValue) {
     json s = PlayLevel(Level({Placed("UTube", 1.1f, 14), Finish(60)}), 6);
     s["store"] = Upgrades(10, 3);
     std::vector<json> frames;
+    engine::Log::Capture log;
     json r = RunSimTraced(s, frames);
+    // Going round, a bullet shrinks to nothing and comes back mirrored: its box follows it and
+    // stays a shape the physics world takes as it is.
+    EXPECT_EQ(log.Count("physics:"), 0u);
     const int value = r["player"]["myValue"];
     EXPECT_GT(value, 10);
     EXPECT_EQ((value - 10) % 3, 0) << "only whole bullets of 3 come back";

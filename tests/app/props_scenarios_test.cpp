@@ -1,8 +1,9 @@
 // The track props and the special traversal as a player meets them, through the scenario runner
 // on hand-made levels: the number rides a rail and a jump pad and lands steerable, an in-place
 // jumper throws its digits straight up and it lands in its lane, the dead zone fails the level
-// once, a chest key picked up on three levels opens the chest room, a collectable is tried on, and
-// the road goes after a chest ending's finish line.
+// once, a chest key picked up on three levels opens the chest room, a collectable is tried on (a
+// pet one is offered at the level end and kept only when taken), and the road goes after a chest
+// ending's finish line.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +13,9 @@
 #include "game/core/core.h"
 #include "game/core/game_data.h"
 #include "game/player/player_controller.h"
+#include "game/player/pet_controller.h"
 #include "game/track/ground_control.h"
+#include "game/ui/ui_manager.h"
 #include "scenario_fixture.h"
 
 using namespace scenario_fixture;
@@ -192,6 +195,67 @@ TEST(PropsScenario, ACollectableCarriesAnItemNotOwnedAndTheLevelEndOffersIt) {
     const bool trail = r["store"].value("TrailPanelItem_2", "") == "Unlocked";
     EXPECT_TRUE(skin || trail) << r["store"].dump();
     EXPECT_EQ(r["store"]["SkinPanelItem_1"], "Obtained");
+}
+
+// The pet of every model the player's pet holds that shows, or -1.
+int PetShown() {
+    const auto* pet = Halvex::Scripts::Main::PetController::PlayerPet();
+    if (!pet) return -1;
+    for (size_t i = 0; i < pet->allPets.size(); ++i) {
+        if (pet->allPets[i] && pet->allPets[i]->activeSelf()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST(PropsScenario, APetCollectableIsTriedOnOfferedAtTheLevelEndAndKeptOnlyWhenTaken) {
+    // Pet 0 is owned, so the collectable carries pet 1. The number runs into it at z 16 and wears
+    // it for the rest of the level; the level end offers it for an ad, tapped every quarter second.
+    // Taken, it is the pet worn after the reload, granted once; passed up (the ad skipped), it is
+    // only unlocked and pet 0 is back.
+    json level = Level({Entry("CollectableShopItem", 0, 16, nullptr, false), Finish(40)});
+    struct Case {
+        const char* outcome;
+        const char* stored;
+        int wornAfter;
+        size_t granted;
+    } cases[] = {{"finished", "Selected", 1, 1},
+                 {"skipped", "Unlocked", 0, 0},
+                 {"failed", "Selected", 1, 1}};  // an ad that fails to show grants, as all of the game's do
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        json s = PlayLevel(level, 40);
+        s["store"] = {{"upgrade2_level", 16}, {"PetPanelItem_0", "Obtained"}};
+        s["tuning"] = {{"Collectable_Item_Rate", 0}, {"Collectable_Pet_Rate", 1}};
+        s["ads"] = {{"outcomes", json::array({c.outcome})}};
+        TapUntilTaken(s, "shopOfferGetButton", 11.75, 14, 0.25);
+        // The plain claim: the ads' outcome is the offer's alone.
+        TapUntilTaken(s, "levelEndPopupNoThanks", 15, 20, 0.25);
+        TapUntilTaken(s, "buttonLevelEarnGet", 17, 26, 0.25);
+        // Past the reload the next level's start screen stands with the pet worn.
+        s["until"] = {{"seconds", 26}};
+        int before = -2, tried = -2, offered = -2, after = -2;
+        std::vector<PlayerFrame> f;
+        const json r = RunTraced(s, f, [&](const dd::ScenarioFrame& fr) {
+            const PlayerController* p = PlayerController::Instance.Get();
+            const float z = p ? p->transform()->position().z : 0;
+            if (fr.last) after = PetShown();
+            else if (fr.time > kPlayAt && z < 10 && before == -2) before = PetShown();
+            else if (z > 20 && z < 30 && tried == -2) tried = PetShown();
+            auto* ui = dynamic_cast<Halvex::Scripts::Main::UIManager*>(Halvex::Core::CORE::UI.Get());
+            if (ui && ui->panelShopOffer && ui->panelShopOffer->activeSelf() && offered == -2)
+                offered = ui->collectedItemType == 3 ? ui->collectedItemID : -1;
+        });
+        EXPECT_EQ(r["reloads"], 1);
+        EXPECT_EQ(before, 0) << "the stored pet before the pick-up";
+        EXPECT_EQ(tried, 1) << "tried on once picked up";
+        EXPECT_EQ(offered, 1) << "the level end offers the pet picked up";
+        EXPECT_EQ(after, c.wornAfter) << "the pet worn in the next level";
+        EXPECT_EQ(r["store"]["PetPanelItem_1"], c.stored);
+        EXPECT_EQ(r["store"]["LastLevel"], 1) << "the level is won either way";
+        size_t granted = 0;
+        for (const json& e : Events(r, "analytics", "custom")) granted += e["name"] == "RW_Pet";
+        EXPECT_EQ(granted, c.granted);
+    }
 }
 
 TEST(PropsScenario, ARoadPieceGoesOneAndAHalfSecondsAfterAChestEndingsFinishLine) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -110,6 +111,25 @@ TEST_F(Components, StaticCollidersFollowTheirTransformAndItsScale) {
     std::vector<Collider*> found;
     EXPECT_EQ(Physics::OverlapSphere({2.15f, 0, 0}, 0.2f, found), 1u);
     EXPECT_EQ(found[0], zone->GetComponent<Collider>());
+}
+
+// A bullet in a tube shrinks to nothing and grows back mirrored: its box stays a shape of its own
+// size without a word, while a size that is wrong in itself is still corrected and named.
+TEST_F(Components, ScaledToNothingOrMirroredTheShapeKeepsItsSize) {
+    GameObject* bullet = Object("Bullet", {0, 0, 0});
+    BoxCollider* box = AddBox(bullet, {0.2f, 0.4f, 0.1f}, true);
+    Log::Capture log;
+    bullet->transform()->SetLocalScale(glm::vec3(0));
+    Simulate(1);
+    EXPECT_EQ(Physics::world().GetShape(box->body()).halfExtents, glm::vec3(kMinShapeSize));
+    bullet->transform()->SetLocalScale({-1.5f, 1.5f, 1.5f});
+    Simulate(1);
+    const glm::vec3 grown = Physics::world().GetShape(box->body()).halfExtents;
+    EXPECT_NEAR(grown.x, 0.15f, 1e-6f);
+    EXPECT_NEAR(grown.y, 0.3f, 1e-6f);
+    EXPECT_EQ(log.Count(LogLevel::Warn), 0u);
+    box->SetSize({0, 0.4f, 0.1f});
+    EXPECT_EQ(log.Count("not positive"), 1u);
 }
 
 TEST_F(Components, ChildCollidersMoveWithTheirRigidBodyAndItsObjectHearsThem) {

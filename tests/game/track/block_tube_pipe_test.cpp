@@ -115,7 +115,7 @@ TEST_F(BlockTubePipeTest, EachKindNamesWhatItsRecordCannotPlay) {
             Place(c.name, {0, 0, 0})->GetComponentInChildren<Halvex::Tools::LevelEditor::ILevelObject>();
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(level->LoadParameters(c.record));
-        EXPECT_EQ(level->ParameterProblem().empty(), c.fine) << level->ParameterProblem();
+        EXPECT_EQ(level->ParameterProblem({}).empty(), c.fine) << level->ParameterProblem({});
     }
 }
 

@@ -38,7 +38,7 @@ void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValu
     const float depth = GameData::LevelEndBlock_Rate();
     for (engine::MeshRenderer* r : {leftEdgeMR.Get(), rightEdgeMR.Get()}) {
         if (!r) continue;
-        r->material()->color = edge;
+        r->tint = edge;  // the stages' rails share one material and one draw
         engine::DoScaleZ(r->transform(), depth, 0.1f);
     }
 

@@ -10,8 +10,7 @@
 // ends. A level counts as won when the game state reaches Win.
 //
 // Beside it the careless player (careless_player.h) plays each level from the same strength, once
-// for each of kCarelessSeeds seeds; a careless run counts as won when the level is won or the
-// level end's revive offer shows (the finish was reached). The report adds, per band of 20 levels,
+// for each of kCarelessSeeds seeds; a careless run counts as won when the level is won. The report adds, per band of 20 levels,
 // the careless win share and the share of levels that use each kind of track object.
 #pragma once
 
@@ -32,6 +31,7 @@ struct PlayedLevel {
     int endValue = 0;                // the player's value at the end
     float reachedZ = 0;              // how far along the track the player got
     int carelessWon = 0;             // careless runs won, of kCarelessSeeds
+    std::vector<int> carelessLostAt;  // where the careless runs that lost ended (track z)
     std::vector<std::string> kinds;  // the kinds of track object the level uses (KindsOf)
 };
 

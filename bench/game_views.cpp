@@ -7,8 +7,9 @@
 //   ClaimScreen the claim card with the swinging needle and the claim amount in digit meshes
 // One frame is: a frame of the game that lets no time pass (every update, late update and
 // animator step runs, nothing moves on), the scene walk, the 3D pass, the UI pass and the swap.
-// Goal: each median under 16.7 ms. Counters: median and 95th percentile frame times, cameras and
-// draw calls per frame. Needs an X display; skips without one.
+// Goal: each median under 16.7 ms. Counters: median and 95th percentile frame times, the median
+// CPU time of a frame over all the process's threads (cpu_ms), cameras and draw calls per frame.
+// Needs an X display; skips without one.
 // Medians (ms) before and after the shader variants, the coarser level-end roundings and the UI
 // overlay pass, run in turns at load 16-18: in play 23.8 -> 17.7, level end 28.0 -> 23.1, win
 // popup 30.9 -> 25.3, claim screen 47.8 -> 33.2 (docs/polish.md, "Frame times", has the rest).
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +77,14 @@ json InGameScenario() {
                 {"until", {{"seconds", 30}}}};
 }
 
+// CPU time of the whole process (the rasteriser's threads too), in milliseconds: the work a frame
+// costs, which a loaded machine stretches less than the wall-clock time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display");
@@ -97,7 +108,7 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
     engine::SceneRenderer walker;
     engine::RenderFrame frame;
     engine::UIRenderer ui;
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     size_t cameras = 0;
     uint32_t draws = 0;
     bool measured = false;
@@ -120,10 +131,12 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
         };
         for (int i = 0; i < 5; ++i) once();  // uploads, glyphs, first frames
         for (auto _ : state) {
+            const double cpu0 = ProcessCpuMs();
             const auto t0 = std::chrono::steady_clock::now();
             once();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpuMs.push_back(ProcessCpuMs() - cpu0);
         }
     };
     dd::Scenario scenario = std::get<dd::Scenario>(parsed);
@@ -134,7 +147,9 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
         return;
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["cpu_ms"] = cpuMs[cpuMs.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     state.counters["cameras"] = static_cast<double>(cameras);
     state.counters["draw_calls"] = draws;

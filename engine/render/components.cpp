@@ -91,7 +91,7 @@ void MeshRenderer::Submit(RenderFrame& frame) {
     if (!filter_) filter_ = gameObject()->GetComponent<MeshFilter>();
     if (!filter_ || !filter_->mesh || !sharedMaterial_) return;
     frame.Add(filter_->mesh.get(), sharedMaterial_.get(), transform()->localToWorldMatrix(), DrawLayer(),
-              static_cast<int16_t>(sortingOrder));
+              static_cast<int16_t>(sortingOrder), tint);
 }
 
 // ---- SpriteRenderer --------------------------------------------------------------------------

@@ -74,6 +74,9 @@ public:
     // touch only this object.
     const MaterialPtr& material();
     void SetMaterial(MaterialPtr material) { SetSharedMaterial(std::move(material)); }
+    // Multiplies the mesh's vertex colours for this object alone, keeping the shared material:
+    // objects that differ only in their tint still share one draw (unlike material() copies).
+    glm::vec4 tint{1};
 
     // The mesh drawn: the MeshFilter's on the same object (found on first use).
     MeshPtr mesh() const;

@@ -49,6 +49,7 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     transparent_.clear();
     batches_.clear();
     instances_.clear();
+    tints_.clear();
     culled_ = 0;
     const uint32_t mask = camera.def.cullingMask;
     const glm::vec3 camPos = camera.position();
@@ -97,21 +98,93 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
         return a.item < b.item;
     });
     instances_.reserve(opaque_.size() + transparent_.size());
-    auto emit = [&](const std::vector<Entry>& list) {
-        for (const Entry& e : list) {
-            const DrawItem& it = frame.items[e.item];
-            if (batches_.empty() || batches_.back().mesh != e.mesh ||
-                batches_.back().material != it.material) {
-                batches_.push_back(
-                    DrawBatch{e.mesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
+    tints_.reserve(opaque_.size() + transparent_.size());
+    mergedUsed_ = 0;
+    Emit(frame, opaque_);
+    // No material is in both lists, so no batch spans them.
+    Emit(frame, transparent_);
+}
+
+bool DrawQueue::Mergeable(const Entry& e, const DrawItem& it) const {
+    const ShaderKind kind = it.material->shader();
+    // The tint goes into the vertex colours, which hold 0..1.
+    const bool plainTint = glm::all(glm::lessThanEqual(it.tint, glm::vec4(1))) &&
+                           glm::all(glm::greaterThanEqual(it.tint, glm::vec4(0)));
+    return plainTint && e.mesh->vertices().size() <= kMergeMeshVertices && kind != ShaderKind::Particle &&
+           kind != ShaderKind::Additive && !it.material->HasFloat("_FillRate");
+}
+
+void DrawQueue::Emit(const RenderFrame& frame, const std::vector<Entry>& list) {
+    size_t i = 0;
+    while (i < list.size()) {
+        const DrawItem& first = frame.items[list[i].item];
+        // The run of this material, and within it the run of this mesh.
+        size_t sameMesh = i + 1;
+        while (sameMesh < list.size() && list[sameMesh].mesh == list[i].mesh &&
+               frame.items[list[sameMesh].item].material == first.material)
+            ++sameMesh;
+        // A mesh seen once among other small meshes of its material: merge the run of such.
+        size_t end = i;
+        size_t vertices = 0;
+        auto single = [&](size_t k) {
+            if (k >= list.size() || frame.items[list[k].item].material != first.material) return false;
+            if (!Mergeable(list[k], frame.items[list[k].item])) return false;
+            return k + 1 >= list.size() || list[k + 1].mesh != list[k].mesh ||
+                   frame.items[list[k + 1].item].material != first.material;
+        };
+        while (single(end) && vertices + list[end].mesh->vertices().size() <= kMergedVertices) {
+            vertices += list[end].mesh->vertices().size();
+            ++end;
+        }
+        if (end - i >= 2) {
+            if (mergedUsed_ == merged_.size()) {
+                merged_.push_back(std::make_unique<Mesh>());
+                merged_.back()->SetDynamic(true);
+                merged_.back()->name = "merged";
             }
+            Mesh& out = *merged_[mergedUsed_++];
+            std::vector<Vertex>& v = out.EditVertices();
+            std::vector<uint32_t>& idx = out.EditIndices();
+            v.clear();
+            idx.clear();
+            for (size_t k = i; k < end; ++k) {
+                const DrawItem& it = frame.items[list[k].item];
+                const Mesh& m = *list[k].mesh;
+                const glm::mat3 basis(it.model);
+                // The normal matrix as the shaders make it: each axis divided by its squared scale.
+                const glm::vec3 scale2 = glm::max(
+                    glm::vec3(glm::dot(basis[0], basis[0]), glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2])),
+                    glm::vec3(1e-12f));
+                const uint32_t count = static_cast<uint32_t>(m.vertices().size());
+                bool valid = true;
+                for (uint32_t index : m.indices()) valid &= index < count;
+                if (!valid) continue;  // drawn alone it would be refused too
+                const uint32_t base = static_cast<uint32_t>(v.size());
+                for (Vertex x : m.vertices()) {
+                    x.position = glm::vec3(it.model * glm::vec4(x.position, 1));
+                    x.normal = basis * (x.normal / scale2);
+                    x.color = glm::u8vec4(glm::round(glm::vec4(x.color) * it.tint));
+                    v.push_back(x);
+                }
+                const size_t whole = m.indices().size() / 3 * 3;  // as a draw of it alone reads them
+                for (size_t n = 0; n < whole; ++n) idx.push_back(base + m.indices()[n]);
+            }
+            out.Changed();
+            batches_.push_back(DrawBatch{&out, first.material, static_cast<uint32_t>(instances_.size()), 1});
+            instances_.push_back(glm::mat4(1));
+            tints_.push_back(glm::vec4(1));
+            i = end;
+            continue;
+        }
+        batches_.push_back(DrawBatch{list[i].mesh, first.material, static_cast<uint32_t>(instances_.size()), 0});
+        for (size_t k = i; k < sameMesh; ++k) {
+            const DrawItem& it = frame.items[list[k].item];
             instances_.push_back(it.model);
+            tints_.push_back(it.tint);
             ++batches_.back().instanceCount;
         }
-    };
-    emit(opaque_);
-    // No material is in both lists, so no batch spans them.
-    emit(transparent_);
+        i = sameMesh;
+    }
 }
 
 }  // namespace engine

@@ -8,11 +8,15 @@
 //   - transparent items are ordered by queue, then sorting order, then back to front by view
 //     depth; neighbours with the same mesh and material still share a draw.
 // A mesh with levels of detail is swapped for the coarser version its apparent size calls for.
+// Neighbours with one material but meshes of their own (world labels: each text is its own small
+// mesh) are merged into one mesh in world space, drawn once: a run of small meshes each seen
+// once, none of them particles or fill-rate surfaces (those read their own mesh in the shader).
 // The queue keeps its vectors between frames, so building it each frame allocates nothing once
 // warm.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,8 +38,13 @@ public:
     void Build(const RenderFrame& frame, const CameraView& camera);
 
     const std::vector<DrawBatch>& batches() const { return batches_; }
-    // Model matrices, batch after batch.
+    // Model matrices, batch after batch, and each instance's tint beside them.
     const std::vector<glm::mat4>& instances() const { return instances_; }
+    const std::vector<glm::vec4>& tints() const { return tints_; }
+
+    // Limits of the merging of small meshes: vertices of one mesh, and of one merged mesh.
+    static constexpr size_t kMergeMeshVertices = 256;
+    static constexpr size_t kMergedVertices = 8192;
     // Items left out because they lay outside the view.
     uint32_t culled() const { return culled_; }
 
@@ -48,8 +57,15 @@ private:
     };
     std::vector<Entry> opaque_;
     std::vector<Entry> transparent_;
+    void Emit(const RenderFrame& frame, const std::vector<Entry>& list);
+    bool Mergeable(const Entry& e, const DrawItem& it) const;
+
     std::vector<DrawBatch> batches_;
     std::vector<glm::mat4> instances_;
+    std::vector<glm::vec4> tints_;
+    // The merged meshes of the last Build (kept, so their buffers are reused frame after frame).
+    std::vector<std::unique_ptr<Mesh>> merged_;
+    size_t mergedUsed_ = 0;
     uint32_t culled_ = 0;
 };
 

@@ -82,6 +82,9 @@ struct DrawItem {
     glm::mat4 model{1};
     uint8_t layer = 0;         // 0..31, matched against a camera's culling mask
     int16_t sortingOrder = 0;  // transparent items: lower draws first, before distance
+    // Multiplies the material's colour for this item alone: items that differ only in it still
+    // share one material and so one draw.
+    glm::vec4 tint{1};
 };
 
 struct RenderFrame {
@@ -99,8 +102,8 @@ struct RenderFrame {
         items.clear();
     }
     void Add(const Mesh* mesh, const Material* material, const glm::mat4& model, uint8_t layer = 0,
-             int16_t sortingOrder = 0) {
-        items.push_back(DrawItem{mesh, material, model, layer, sortingOrder});
+             int16_t sortingOrder = 0, const glm::vec4& tint = glm::vec4(1)) {
+        items.push_back(DrawItem{mesh, material, model, layer, sortingOrder, tint});
     }
 };
 

@@ -53,6 +53,9 @@ struct GpuTextureGL final : GpuSlot {
 
 enum class ProgramId { Lit, Unlit, Particle, Count };
 
+// The vertex inputs past the mesh's own: the model matrix takes 4..7, the tint this one.
+constexpr GLuint kTintAttribute = 8;
+
 ProgramId ProgramOf(ShaderKind kind) {
     switch (kind) {
         case ShaderKind::Lit:
@@ -321,6 +324,9 @@ private:
                                       reinterpret_cast<void*>(sizeof(glm::vec4) * i));
                 glVertexAttribDivisor(4 + i, 1);
             }
+            glEnableVertexAttribArray(kTintAttribute);
+            glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+            glVertexAttribDivisor(kTintAttribute, 1);
             gpu = fresh.get();
             mesh.SetGpu(std::move(fresh));
             boundVao_ = gpu->vao;
@@ -527,13 +533,16 @@ private:
         const auto& instances = queue_.instances();
         if (instances.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t bytes = instances.size() * sizeof(glm::mat4);
+        // The matrices, then the tints.
+        const size_t matrixBytes = instances.size() * sizeof(glm::mat4);
+        const size_t bytes = matrixBytes + instances.size() * sizeof(glm::vec4);
         if (bytes > instanceBytes_) {
             instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
         }
         // Orphan the old store so the driver need not wait for the previous pass's draws.
         glBufferData(GL_ARRAY_BUFFER, instanceBytes_, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, matrixBytes, instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, matrixBytes, instances.size() * sizeof(glm::vec4), queue_.tints().data());
         curMaterial_ = nullptr;
 
         for (const DrawBatch& b : queue_.batches()) {
@@ -571,6 +580,8 @@ private:
             for (int i = 0; i < 4; ++i)
                 glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                       reinterpret_cast<void*>(base + sizeof(glm::vec4) * i));
+            glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4),
+                                  reinterpret_cast<void*>(matrixBytes + b.firstInstance * sizeof(glm::vec4)));
             glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instanceCount));
             if (depthWrite_ == 1 && depthTest_ == 1) clean = false;

@@ -17,6 +17,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
 )";
 
 const char* kLitVertex = R"(
@@ -37,7 +38,7 @@ void main() {
     vNormal = m * (aNormal / scale2);
     vWorld = world.xyz;
     vUV = aUV * uTexST.xy + uTexST.zw;
-    vColor = aColor;
+    vColor = aColor * aTint;
     vFillY = (aPosition.y - uFillRange.x) * uFillRange.y;
     gl_Position = uViewProj * world;
 }
@@ -94,7 +95,7 @@ out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV * uTexST.xy + uTexST.zw;
-    vColor = aColor;
+    vColor = aColor * aTint;
     gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
 }
 )";
@@ -111,7 +112,7 @@ void main() {
     vec4 viewPos = uView * (aModel * vec4(aPosition, 1.0));
     viewPos.xy += aNormal.xy;
     vUV = aUV * uTexST.xy + uTexST.zw;
-    vColor = aColor;
+    vColor = aColor * aTint;
     gl_Position = uProj * viewPos;
 }
 )";

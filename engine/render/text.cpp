@@ -44,6 +44,8 @@ std::shared_ptr<TextMeshFont> TextMeshFont::Load(const std::string& path, int fa
     f->lineHeight_ = static_cast<float>(m.height) / 64.0f;
     f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, glm::u8vec4(255, 255, 255, 0), "FontAtlas");
     f->atlas_->wrap = WrapMode::Clamp;
+    f->material_ = std::make_shared<Material>(ShaderKind::Sprite, glm::vec4(1), "WorldText");
+    f->material_->mainTexture = f->atlas_;
     return f;
 }
 
@@ -223,8 +225,7 @@ glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHei
     return {blockW, blockH};
 }
 
-TextMesh::TextMesh()
-    : material_(std::make_shared<Material>(ShaderKind::Sprite)), mesh_(std::make_shared<Mesh>()) {
+TextMesh::TextMesh() : mesh_(std::make_shared<Mesh>()) {
     mesh_->SetDynamic(true);
     mesh_->name = "Text";
 }
@@ -260,17 +261,18 @@ void TextMesh::Refresh() {
     if (!font_) {
         mesh_->SetData({}, {});
         size_ = {0, 0};
+        material_ = nullptr;
         return;
     }
-    material_->mainTexture = font_->atlas();
+    material_ = font_->material();
     size_ = BuildTextMesh(*font_, text_, lineHeight_, alignment_, anchor_, glm::vec4(1), *mesh_);
 }
 
 void TextMesh::Submit(RenderFrame& frame) {
     Refresh();
-    if (mesh_->indices().empty()) return;
+    if (mesh_->indices().empty() || !material_) return;
     frame.Add(mesh_.get(), material_.get(), transform()->localToWorldMatrix(), DrawLayer(),
-              static_cast<int16_t>(sortingOrder));
+              static_cast<int16_t>(sortingOrder), color_);
 }
 
 }  // namespace engine

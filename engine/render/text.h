@@ -2,8 +2,8 @@
 //
 // A TextMeshFont (the world-space text font; the UI has its own) rasterises glyphs with FreeType into one shared atlas texture on first use (so Chinese
 // labels cost only the characters actually shown). TextMesh is the component: it rebuilds its quads
-// only when its text or layout changes, and draws them with its own sprite material (its colour is
-// its own). The default font is WenQuanYi Micro Hei (Latin and CJK), falling back to DejaVu Sans
+// only when its text or layout changes, and draws them with its font's sprite material, its colour the draw's tint (so
+// labels of one font can be drawn together). The default font is WenQuanYi Micro Hei (Latin and CJK), falling back to DejaVu Sans
 // Bold; with neither, text simply draws nothing after one log line.
 #pragma once
 
@@ -38,6 +38,9 @@ public:
     // is full (logged once).
     const Glyph* GetGlyph(char32_t code);
     const TexturePtr& atlas() const { return atlas_; }
+    // The sprite material over the atlas that every text of this font draws with (a text's colour
+    // is its draw's tint), so labels of one font can share a draw.
+    const MaterialPtr& material() const { return material_; }
     int pixelHeight() const { return pixelHeight_; }
     float ascender() const { return ascender_; }
     float lineHeight() const { return lineHeight_; }
@@ -47,6 +50,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TexturePtr atlas_;
+    MaterialPtr material_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     int pixelHeight_ = 48;
     float ascender_ = 0, lineHeight_ = 0;
@@ -75,11 +79,12 @@ public:
     TextMesh();
     void SetText(std::string_view text);
     const std::string& text() const { return text_; }
-    void SetColor(glm::vec4 c) { material_->color = c; }
-    glm::vec4 color() const { return material_->color; }
+    void SetColor(glm::vec4 c) { color_ = c; }
+    glm::vec4 color() const { return color_; }
     void SetLineHeight(float worldUnits);
     void SetAlignment(TextAlignment a, TextMeshAnchor anchor = TextMeshAnchor::Middle);
     void SetFont(std::shared_ptr<TextMeshFont> font);
+    // Its font's shared material (null until the first draw or Refresh() found a font).
     const MaterialPtr& material() const { return material_; }
     // World size of the current text (after the next draw or Refresh()).
     glm::vec2 size() const { return size_; }
@@ -93,6 +98,7 @@ private:
     std::shared_ptr<TextMeshFont> font_;
     MaterialPtr material_;
     std::shared_ptr<Mesh> mesh_;
+    glm::vec4 color_{1};
     float lineHeight_ = 0.5f;
     TextAlignment alignment_ = TextAlignment::Center;
     TextMeshAnchor anchor_ = TextMeshAnchor::Middle;

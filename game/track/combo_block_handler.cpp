@@ -39,7 +39,7 @@ void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValu
     const float depth = GameData::LevelEndBlock_Rate();
     for (engine::MeshRenderer* r : {leftEdgeMR.Get(), rightEdgeMR.Get()}) {
         DD_ASSERT(r, "a block stage has both edge rails");
-        r->material()->color = edge;
+        r->tint = edge;  // the stages' rails share one material and one draw
         engine::DoScaleZ(r->transform(), depth, 0.1f);
     }
 

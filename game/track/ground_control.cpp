@@ -34,6 +34,23 @@ RoadUv RoadUvOf(const engine::MeshRenderer* r) {
     return out;
 }
 
+// The surface's material at a tiling: pieces of one length share one copy (and so one draw)
+// instead of each taking its own. The copies go with the last piece that holds them.
+engine::MaterialPtr TiledCopy(const engine::MaterialPtr& source, glm::vec2 scale) {
+    struct Tiled {
+        std::weak_ptr<engine::Material> source, copy;
+        glm::vec2 scale;
+    };
+    static std::vector<Tiled> copies;
+    std::erase_if(copies, [](const Tiled& t) { return t.copy.expired() || t.source.expired(); });
+    for (const Tiled& t : copies)
+        if (t.scale == scale && t.source.lock() == source) return t.copy.lock();
+    auto copy = std::make_shared<engine::Material>(*source);
+    copy->SetTextureScale("_MainTex", scale);
+    copies.push_back({source, copy, scale});
+    return copy;
+}
+
 }  // namespace
 
 void GroundControl::OnEnable() {
@@ -57,8 +74,8 @@ void GroundControl::Start() {
     const RoadUv uv = RoadUvOf(r);
     if (uv.length > 0 && uv.vSpan > 0) {
         const float worldLength = uv.length * transform()->localScale().z;
-        const engine::MaterialPtr& own = r->material();
-        if (own) own->SetTextureScale("_MainTex", {1, worldLength / kTextureRepeatLength / uv.vSpan});
+        if (const engine::MaterialPtr& source = r->sharedMaterial())
+            r->SetSharedMaterial(TiledCopy(source, {1, worldLength / kTextureRepeatLength / uv.vSpan}));
     }
     // The finish ground waits hidden for the finish line.
     if (isInFinishLineGround) r->SetEnabled(false);

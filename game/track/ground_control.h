@@ -5,7 +5,8 @@
 // collider stays: what falls on the road still lands.
 //
 // On its first frame the road's surface takes a copy of its material whose texture repeats once
-// every 9 units of road length, however far the piece is stretched along the road.
+// every 9 units of road length, however far the piece is stretched along the road (pieces of one
+// length share that copy).
 //
 // Its level record: {"isInFinishLineGround": bool}.
 #pragma once

@@ -284,6 +284,29 @@ TEST_F(GLRenderTest, RepeatedMeshesDrawInstancedInOneCall) {
     EXPECT_TRUE(Is(At(-1.4f + 19 * 0.14f, -1.4f + 9 * 0.14f), {255, 255, 255}, 90));
 }
 
+TEST_F(GLRenderTest, TintsColourOneSharedMaterialPerItem) {
+    // Instanced (one mesh) and merged (a mesh each): both keep each item's own tint.
+    auto box = primitives::Box({0.4f, 0.4f, 0.4f});
+    Material paint(ShaderKind::Unlit, {1, 1, 1, 1});
+    frame.cameras.push_back(Camera());
+    frame.Add(box.get(), &paint, glm::translate(glm::mat4(1), {-1, 1, 0}), 0, 0, {1, 0, 0, 1});
+    frame.Add(box.get(), &paint, glm::translate(glm::mat4(1), {1, 1, 0}), 0, 0, {0, 1, 0, 1});
+    std::vector<std::shared_ptr<Mesh>> own;
+    const glm::vec4 tints[] = {{1, 1, 0, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        own.push_back(std::make_shared<Mesh>(*box));
+        frame.Add(own.back().get(), &paint, glm::translate(glm::mat4(1), {-1.0f + i, -1, 0}), 0, 0, tints[i]);
+    }
+    DrawAndRead();
+    EXPECT_EQ(window->renderer().stats().drawCalls, 2u);
+    EXPECT_TRUE(Is(At(-1, 1), {255, 0, 0}, 10));
+    EXPECT_TRUE(Is(At(1, 1), {0, 255, 0}, 10));
+    EXPECT_TRUE(Is(At(-1, -1), {255, 255, 0}, 10));
+    EXPECT_TRUE(Is(At(0, -1), {255, 0, 255}, 10));
+    EXPECT_TRUE(Is(At(1, -1), {255, 255, 255}, 10));
+    EXPECT_TRUE(Is(At(0, 1), {0, 0, 255}, 10));  // the background between them
+}
+
 TEST_F(GLRenderTest, RenderTargetTextureFeedsASpriteAndTheScreenshot) {
     // A preview camera draws a green box into a texture; a sprite shows that texture on screen.
     auto preview = Texture::MakeRenderTarget(32, 32, "preview");

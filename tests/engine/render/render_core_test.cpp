@@ -135,6 +135,68 @@ TEST_F(DrawQueueTest, EqualDepthTransparentItemsKeepSubmissionOrder) {
     for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(queue.instances()[i][3].x, i * 0.1f);
 }
 
+TEST_F(DrawQueueTest, SmallMeshesSeenOnceMergeIntoOneWorldSpaceDraw) {
+    // Labels: one material, a small mesh each, each with its own place and tint.
+    Material text(ShaderKind::Sprite), other(ShaderKind::Sprite);
+    std::vector<std::shared_ptr<Mesh>> labels;
+    for (int i = 0; i < 5; ++i) labels.push_back(std::make_shared<Mesh>(*quad));
+    for (int i = 0; i < 5; ++i)
+        frame.Add(labels[i].get(), &text, glm::scale(At({i * 1.0f, 0, 10.0f - i}), glm::vec3(2)), 0, 0,
+                  {1, 0.5f, 0, 1});
+    frame.Add(quad.get(), &other, At({0, 0, 1}));  // another material, nearest: drawn last
+    Build();
+    ASSERT_EQ(queue.batches().size(), 2u);
+    const DrawBatch& merged = queue.batches()[0];
+    EXPECT_EQ(merged.instanceCount, 1u);
+    EXPECT_EQ(queue.instances()[merged.firstInstance], glm::mat4(1));
+    EXPECT_EQ(queue.tints()[merged.firstInstance], glm::vec4(1));
+    const Mesh& m = *merged.mesh;
+    ASSERT_EQ(m.vertices().size(), 5 * quad->vertices().size());
+    ASSERT_EQ(m.indices().size(), 5 * quad->indices().size());
+    // Back to front, in world space, the tint in the colours: the farthest label (z = 10) first.
+    const Vertex& v = m.vertices()[0];
+    EXPECT_EQ(v.position, glm::vec3(At({0, 0, 10}) * glm::vec4(quad->vertices()[0].position * 2.0f, 1)));
+    EXPECT_EQ(v.color, glm::u8vec4(255, 128, 0, 255));
+    EXPECT_NEAR(m.bounds().max.z, 10, 1e-4f);
+    EXPECT_NEAR(m.bounds().min.z, 6, 1e-4f);
+    for (size_t k = quad->indices().size(); k < m.indices().size(); ++k) EXPECT_GE(m.indices()[k], 4u);
+    EXPECT_EQ(queue.batches()[1].material, &other);
+}
+
+TEST_F(DrawQueueTest, RepeatedBigOrShaderReadMeshesAreNotMerged) {
+    Material lit(ShaderKind::Lit), fill(ShaderKind::Lit), sparks(ShaderKind::Particle);
+    fill.SetFloat("_FillRate", 0.5f);
+    auto big = primitives::Sphere(0.5f, 32, 16);  // past the merging limit
+    ASSERT_GT(big->vertices().size(), DrawQueue::kMergeMeshVertices);
+    auto otherBox = std::make_shared<Mesh>(*box);
+    auto thirdBox = std::make_shared<Mesh>(*box);
+    // Two instances of one mesh stay one instanced draw beside a box seen once.
+    frame.Add(box.get(), &lit, At({0, 0, 0}));
+    frame.Add(box.get(), &lit, At({1, 0, 0}));
+    frame.Add(otherBox.get(), &lit, At({2, 0, 0}));
+    frame.Add(big.get(), &lit, At({3, 0, 0}));
+    for (const Material* m : {&fill, &sparks}) {
+        frame.Add(otherBox.get(), m, At({0, 1, 0}));
+        frame.Add(thirdBox.get(), m, At({1, 1, 0}));
+    }
+    // A tint past 1 cannot go into the colours.
+    Material bright(ShaderKind::Lit);
+    frame.Add(otherBox.get(), &bright, At({0, 2, 0}), 0, 0, {1.5f, 1, 1, 1});
+    frame.Add(thirdBox.get(), &bright, At({1, 2, 0}));
+    Build();
+    for (const DrawBatch& b : queue.batches()) EXPECT_NE(b.mesh->name, "merged");
+    EXPECT_EQ(queue.batches().size(), 9u);
+    // Meshes one draw would refuse are left out of a merge, not drawn with broken indices.
+    frame.Clear();
+    auto broken = std::make_shared<Mesh>(std::vector<Vertex>(3), std::vector<uint32_t>{0, 1, 7});
+    frame.Add(box.get(), &lit, At({0, 0, 0}));
+    frame.Add(broken.get(), &lit, At({0, 0, 0}));
+    frame.Add(otherBox.get(), &lit, At({0, 0, 0}));
+    Build();
+    ASSERT_EQ(queue.batches().size(), 1u);
+    EXPECT_EQ(queue.batches()[0].mesh->indices().size(), 2 * box->indices().size());
+}
+
 TEST_F(DrawQueueTest, CullsByLayerMaskAndByView) {
     Material m;
     frame.Add(box.get(), &m, At({0, 0, 0}), 0);

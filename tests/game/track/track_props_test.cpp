@@ -160,11 +160,15 @@ TEST_F(TrackPropsTest, RoadPiecesGoAndTheFinishGroundShowsOneAndAHalfSecondsAfte
         const auto& v = r->mesh()->vertices();
         float lo = v[0].uv.y, hi = lo;
         for (const auto& p : v) lo = std::min(lo, p.uv.y), hi = std::max(hi, p.uv.y);
-        return (hi - lo) * r->material()->mainTextureScale.y;
+        return (hi - lo) * r->sharedMaterial()->mainTextureScale.y;
     };
+    auto* stretchedSurface = stretched->GetComponent<M::GroundControl>()->mr.Get();
     EXPECT_NEAR(repeats(surface), 10.0f / 9, 1e-4f);
-    EXPECT_NEAR(repeats(stretched->GetComponent<M::GroundControl>()->mr.Get()), 3.0f, 1e-4f);
-    EXPECT_NE(surface->material(), dd::art::Track().road.surfaceMaterial) << "a copy of its own";
+    EXPECT_NEAR(repeats(stretchedSurface), 3.0f, 1e-4f);
+    EXPECT_NEAR(repeats(groundSurface), 10.0f / 9, 1e-4f);
+    EXPECT_NE(surface->sharedMaterial(), dd::art::Track().road.surfaceMaterial) << "the art keeps its tiling";
+    EXPECT_EQ(surface->sharedMaterial(), groundSurface->sharedMaterial()) << "pieces of one length share a draw";
+    EXPECT_NE(surface->sharedMaterial(), stretchedSurface->sharedMaterial());
     EXPECT_FALSE(groundSurface->enabled()) << "the finish ground waits hidden";
 
     M::FinishSystemController::OnFinishLinePassed.Invoke();

@@ -1,6 +1,7 @@
 #include "app/levels/level_career.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -45,19 +46,38 @@ int IntIn(const json& store, const std::string& key, int def) {
     return store[key].get<int>();
 }
 
+// Money and upgrade button levels as the store holds them now.
+void TakeWallet(const json& store, CareerLevel& level) {
+    level.moneyAfter = IntIn(store, "Money", 0);
+    for (size_t i = 0; i < level.buttonLevels.size(); ++i)
+        level.buttonLevels[i] = IntIn(store, "upgrade" + std::to_string(i) + "_levelbutton", 1);
+}
+
+std::string Upgrades(const std::array<int, 5>& b, int width) {
+    return fmt::format("{:>{}}/{:>{}}/{:>{}}/{:>{}}/{:>{}}", b[0], width, b[1], width, b[2], width, b[3], width,
+                       b[4], width);
+}
+
 }  // namespace
 
-CareerReport PlayCareer(int count, const std::function<void(const CareerLevel&)>& progress) {
+CareerReport PlayCareer(const CareerOptions& options, const std::function<void(const CareerLevel&)>& progress) {
+    const auto began = std::chrono::steady_clock::now();
     CareerReport report;
-    const int total = count < 0 ? kShippedLevelCount : std::min(count, kShippedLevelCount);
+    const int total = options.count < 0 ? kShippedLevelCount : std::min(options.count, kShippedLevelCount);
     json store = json::object();
     int attempt = 0;
     int streak = 0;
     CareerLevel current;
-    current.position = 0;
+    auto finishLevel = [&] {
+        if (progress) progress(current);
+        report.levels.push_back(current);
+    };
     while (IntIn(store, "LastLevel", 0) < total) {
         const int before = IntIn(store, "LastLevel", 0);
-        if (current.tries == 0) current.moneyBefore = IntIn(store, "Money", 0);
+        if (current.tries == 0) {
+            current.position = before;
+            current.moneyBefore = IntIn(store, "Money", 0);
+        }
         Scenario s;
         s.seed = ++attempt;
         s.firstLoad = false;
@@ -65,23 +85,22 @@ CareerReport PlayCareer(int count, const std::function<void(const CareerLevel&)>
         s.untilReloads = 1;
         s.untilSeconds = 600;
         s.store = SeedsOf(store);
+        s.resources = options.resources;
+        s.tuning = options.tuning;
         const json result = json::parse(RunScenario(s), nullptr, false);
-        if (result.is_discarded() || !result.contains("store")) break;
+        if (result.is_discarded() || !result.contains("store") || !result["store"].is_object()) {
+            report.broken = true;
+            break;
+        }
         store = result["store"];
         current.tries += 1;
         current.seconds += result.value("time", 0.0);
-        const int after = IntIn(store, "LastLevel", 0);
-        if (after > before) {
+        TakeWallet(store, current);
+        if (IntIn(store, "LastLevel", 0) > before) {
             current.won = true;
-            current.moneyAfter = IntIn(store, "Money", 0);
-            for (int i = 0; i < 5; ++i)
-                current.buttonLevels[static_cast<size_t>(i)] =
-                    IntIn(store, "upgrade" + std::to_string(i) + "_levelbutton", 1);
-            if (progress) progress(current);
-            report.levels.push_back(current);
+            finishLevel();
             streak = 0;
             current = CareerLevel{};
-            current.position = after;
             continue;
         }
         ++streak;
@@ -89,49 +108,65 @@ CareerReport PlayCareer(int count, const std::function<void(const CareerLevel&)>
             report.longestFailStreak = streak;
             report.longestFailStreakAt = before;
         }
-        if (streak >= kCareerGiveUpAfter) {
-            report.gaveUp = true;
-            if (progress) progress(current);
-            report.levels.push_back(current);
+        if (streak > kCareerMaxFailsInRow) {
+            report.stopped = true;
+            finishLevel();
             break;
         }
     }
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return report;
 }
 
-int RunCareerValidation(int count, std::ostream& out) {
-    const CareerReport report = PlayCareer(count, [&out](const CareerLevel& l) {
-        out << fmt::format("{:4} {:5} tries {:2}  money {:6} -> {:6}  upgrades {}/{}/{}/{}/{}  {:6.1f} s\n",
-                           l.position + 1, l.won ? "won" : "LOST", l.tries, l.moneyBefore, l.moneyAfter,
-                           l.buttonLevels[0], l.buttonLevels[1], l.buttonLevels[2], l.buttonLevels[3],
-                           l.buttonLevels[4], l.seconds);
-        out.flush();
-    });
-    out << "career by band of 20 levels (money when the band's last level was won; upgrade button levels "
-           "bullet/income/start/fire rate/range; tries per level):\n";
-    out << "  levels     money   upgrades         tries avg  max  failed levels\n";
-    for (size_t from = 0; from < report.levels.size(); from += 20) {
-        const size_t to = std::min(report.levels.size(), from + 20);
-        int tries = 0, maxTries = 0, failedLevels = 0;
+bool CareerHeld(const CareerReport& report) {
+    return !report.stopped && !report.broken && report.longestFailStreak <= kCareerMaxFailsInRow &&
+           std::all_of(report.levels.begin(), report.levels.end(), [](const CareerLevel& l) { return l.won; });
+}
+
+std::string FormatCareerLevel(const CareerLevel& l) {
+    return fmt::format("{:4} {:5} tries {:2}  money {:6} -> {:6}  upgrades {}  {:6.1f} s", l.position + 1,
+                       l.won ? "won" : "LOST", l.tries, l.moneyBefore, l.moneyAfter, Upgrades(l.buttonLevels, 1),
+                       l.seconds);
+}
+
+void PrintCareerTable(const CareerReport& report, std::ostream& out) {
+    out << fmt::format(
+        "career by band of {} levels (money held and upgrade button levels bullet/income/start/fire "
+        "rate/range after the band's last level; tries per level):\n",
+        kCareerBand);
+    out << "  levels     money   upgrades          tries avg  max  levels retried\n";
+    for (size_t from = 0; from < report.levels.size(); from += kCareerBand) {
+        const size_t to = std::min(report.levels.size(), from + kCareerBand);
+        int tries = 0, maxTries = 0, retried = 0;
         for (size_t i = from; i < to; ++i) {
             tries += report.levels[i].tries;
             maxTries = std::max(maxTries, report.levels[i].tries);
-            failedLevels += report.levels[i].tries > 1 ? 1 : 0;
+            retried += report.levels[i].tries > 1 ? 1 : 0;
         }
         const CareerLevel& last = report.levels[to - 1];
-        out << fmt::format(
-            "  {:3}-{:<3}  {:7}   {:2}/{:2}/{:2}/{:2}/{:2}   {:9.2f} {:4}  {:3}\n",
-            report.levels[from].position + 1, last.position + 1, last.moneyAfter, last.buttonLevels[0],
-            last.buttonLevels[1], last.buttonLevels[2], last.buttonLevels[3], last.buttonLevels[4],
-            static_cast<double>(tries) / static_cast<double>(to - from), maxTries, failedLevels);
+        out << fmt::format("  {:3}-{:<3}  {:7}   {}   {:9.2f} {:4}  {:3}\n", report.levels[from].position + 1,
+                           last.position + 1, last.moneyAfter, Upgrades(last.buttonLevels, 2),
+                           static_cast<double>(tries) / static_cast<double>(to - from), maxTries, retried);
     }
-    const bool held = !report.gaveUp && report.longestFailStreak <= kCareerMaxFailsInRow;
-    out << fmt::format(
-        "career: {} levels won; longest run of fails {} (level {}); {}\n",
-        std::count_if(report.levels.begin(), report.levels.end(), [](const CareerLevel& l) { return l.won; }),
-        report.longestFailStreak, report.longestFailStreakAt + 1,
-        held ? "the economy carries the player" : "a level holds the player back");
-    return held ? 0 : 1;
+    const auto won =
+        std::count_if(report.levels.begin(), report.levels.end(), [](const CareerLevel& l) { return l.won; });
+    std::string verdict = "the economy carries the player";
+    if (report.broken)
+        verdict = "an attempt gave no result";
+    else if (!CareerHeld(report))
+        verdict = fmt::format("level {} was failed {} times in a row", report.longestFailStreakAt + 1,
+                              report.longestFailStreak);
+    out << fmt::format("career: {} levels won in {:.0f} s; longest run of fails {}; {}\n", won, report.wallSeconds,
+                       report.longestFailStreak, verdict);
+}
+
+int RunCareerValidation(const CareerOptions& options, std::ostream& out) {
+    const CareerReport report = PlayCareer(options, [&out](const CareerLevel& l) {
+        out << FormatCareerLevel(l) << "\n";
+        out.flush();
+    });
+    PrintCareerTable(report, out);
+    return CareerHeld(report) ? 0 : 1;
 }
 
 }  // namespace dd::levels

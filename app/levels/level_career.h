@@ -4,26 +4,33 @@
 // start screen (the cheapest upgrade it can pay, while the money lasts), plays the level, claims
 // plainly (or leads on from a fail) and the scene reloads. It answers whether the economy carries a
 // player through the shipped levels: no level should be failed more than three times in a row.
+// The career stops at a level's fourth fail in a row: the career has failed there, and what would
+// follow it tells nothing a held career would.
 //
 // Each attempt runs with its own seed (attempt number + 1), so a retried level is not the same
-// run again. The career plays the game's own content.
+// run again. The career plays the game's own content, or the resources given in its options.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dd::levels {
+
+inline constexpr int kCareerMaxFailsInRow = 3;
+inline constexpr int kCareerBand = 20;
 
 struct CareerLevel {
     int position = 0;  // play position (0-based): the level shown is position + 1
     int tries = 0;     // attempts until won (or given up)
     bool won = false;
     int moneyBefore = 0;  // money on the start screen of the first attempt, before spending
-    int moneyAfter = 0;   // money when the level was won
-    std::array<int, 5> buttonLevels{1, 1, 1, 1, 1};  // upgrade button levels when won
+    int moneyAfter = 0;   // money after the last attempt (won or not)
+    std::array<int, 5> buttonLevels{1, 1, 1, 1, 1};  // upgrade button levels after the last attempt
     double seconds = 0;                              // game time of all attempts
 };
 
@@ -31,17 +38,31 @@ struct CareerReport {
     std::vector<CareerLevel> levels;
     int longestFailStreak = 0;
     int longestFailStreakAt = -1;  // play position
-    bool gaveUp = false;           // a level failed kGiveUpAfter times in a row
+    bool stopped = false;          // a level failed more than kCareerMaxFailsInRow times in a row
+    bool broken = false;           // an attempt gave no result to go on from
+    double wallSeconds = 0;        // how long the career took to play
 };
 
-inline constexpr int kCareerMaxFailsInRow = 3;
-inline constexpr int kCareerGiveUpAfter = 12;
+struct CareerOptions {
+    int count = -1;  // the first `count` levels of the play order; all shipped ones when < 0
+    // Passed to every attempt as a scenario's "resources" and "tuning" are (tests: inline levels).
+    std::vector<std::pair<std::string, std::string>> resources;
+    std::vector<std::pair<std::string, std::string>> tuning;
+};
 
-// Plays the first `count` levels of the career (all shipped ones when count < 0).
-CareerReport PlayCareer(int count, const std::function<void(const CareerLevel&)>& progress = {});
+CareerReport PlayCareer(const CareerOptions& options, const std::function<void(const CareerLevel&)>& progress = {});
 
-// One line per level, the table per band of 20 levels, a summary line; exit status 0 when no
-// level failed more than kCareerMaxFailsInRow times in a row, else 1.
-int RunCareerValidation(int count, std::ostream& out);
+// Whether the career held: every level won, none failed more than kCareerMaxFailsInRow times in a
+// row.
+bool CareerHeld(const CareerReport& report);
+// One line per level.
+std::string FormatCareerLevel(const CareerLevel& level);
+// The table per band of kCareerBand levels (money held when the band's last level was played,
+// upgrade button levels then, tries per level) and the summary line.
+void PrintCareerTable(const CareerReport& report, std::ostream& out);
+
+// Plays the career, prints each level as it is played and then the table; exit status 0 when the
+// career held, else 1.
+int RunCareerValidation(const CareerOptions& options, std::ostream& out);
 
 }  // namespace dd::levels

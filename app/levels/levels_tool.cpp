@@ -38,8 +38,8 @@ const char* kUsage = R"(usage:
       --one-process they play one after another in this one process (the soak).
       --career plays a career from a fresh install through the game's own levels (the first N):
       the built-in player spends on upgrades before each level, retries what it fails, and the
-      table per band of 20 levels shows money, upgrade levels and tries; exit status 1 if a
-      level is failed more than three times in a row.
+      table per band of 20 levels shows money, upgrade levels and tries; the career stops, exit
+      status 1, when a level is failed more than three times in a row.
   digitdash levels convert IN_DIR OUT_DIR
       runs the game's converter over the old-format level files in IN_DIR and writes each in the
       current format under the same name in OUT_DIR.
@@ -146,7 +146,11 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << fmt::format("levels: {} files, {} entries checked, {} problem{}\n", report.files, report.entries,
                        report.problems.size(), report.problems.size() == 1 ? "" : "s");
     if (!report.problems.empty()) return 1;
-    if (career) return RunCareerValidation(playCount, out);
+    if (career) {
+        CareerOptions options;
+        options.count = playCount;
+        return RunCareerValidation(options, out);
+    }
     if (oneProcess && !play) return Usage(err, "--one-process goes with --play");
     return play ? RunPlayValidation(dir, playCount, out,
                                     oneProcess ? PlayProcesses::One : PlayProcesses::PerLevel)

@@ -193,6 +193,15 @@ void Scene::DestroyImmediate(GameObject* o) {
     DestroyObjectNow(o);
 }
 
+void Scene::DestroyImmediate(const std::vector<GameObject*>& objects) {
+    std::vector<GameObject*> roots;
+    roots.reserve(objects.size());
+    for (GameObject* o : objects) {
+        if (o) roots.push_back(o);
+    }
+    DestroyObjectsNow(roots);
+}
+
 void Scene::DestroyImmediate(Component* c) {
     if (!c || c->destroying_) return;
     DestroyComponentNow(c);
@@ -233,6 +242,7 @@ void Scene::DestroyObjectsNow(const std::vector<GameObject*>& roots) {
     // start lists (a sweep per component made tearing down a big level quadratic).
     std::vector<GameObject*> subtree;
     std::vector<size_t> starts;
+    std::vector<Transform*> leaving;
     for (GameObject* root : roots) {
         if (root->tornDown_) continue;  // a teardown already under way (an OnDestroy destroying)
         const size_t first = subtree.size();
@@ -268,12 +278,28 @@ void Scene::DestroyObjectsNow(const std::vector<GameObject*>& roots) {
                 Routines::CancelInvokes(c->Id());
             }
         }
-        // Detach the root from a surviving parent.
-        if (root->transform()->parent() && !root->transform()->parent()->gameObject()->tornDown_) {
-            root->transform()->SetParent(nullptr, false);
-        }
+        Transform* parent = root->transform()->parent_;
+        if (parent && !parent->gameObject()->tornDown_) leaving.push_back(root->transform());
     }
     if (subtree.empty()) return;
+    // Roots leave their surviving parents in one pass over each parent's children (one erase
+    // per root made clearing a big container quadratic).
+    for (Transform* t : leaving) t->leaving_ = true;
+    for (Transform* t : leaving) {
+        Transform* parent = t->parent_;
+        if (!parent) continue;  // its parent's pass took it already
+        std::erase_if(parent->children_, [](Transform* c) {
+            if (!c->leaving_) return false;
+            c->parent_ = nullptr;
+            return true;
+        });
+    }
+    // Every link inside the subtrees goes before the memory does, so no freed transform walks
+    // its parent's children. A child torn down by an outer teardown is left to that one.
+    for (GameObject* o : subtree) {
+        for (Transform* c : o->transform()->children_) c->parent_ = nullptr;
+        o->transform()->children_.clear();
+    }
     DropTornDownFromLists();
     // Free from the leaves up, the last subtree first.
     size_t end = subtree.size();

@@ -39,6 +39,9 @@ public:
     // Destroys now, children and components included.
     void DestroyImmediate(GameObject* object);
     void DestroyImmediate(Component* component);
+    // Destroys many objects now, as one teardown: linear in their number, whereas destroying
+    // them one by one sweeps the scene's lists and their parent's children once each.
+    void DestroyImmediate(const std::vector<GameObject*>& objects);
     void DontDestroyOnLoad(GameObject* object);
 
     // Components added between BeginBuild and the matching EndBuild awake together at EndBuild,

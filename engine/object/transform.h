@@ -89,12 +89,15 @@ public:
     uint32_t version() const;
 
 private:
+    friend class Scene;  // a batch teardown unlinks whole subtrees at once
+
     void MarkDirty();
     void Recompute() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool leaving_ = false;  // set while a batch teardown takes it from its parent
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};

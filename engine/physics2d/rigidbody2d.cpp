@@ -2,6 +2,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/debug/check.h"
 #include "engine/object/transform.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ bool Rigidbody2D::IsSleeping() const {
 void Rigidbody2D::SyncTransform() {
     if (!bound()) return;
     Transform* t = transform();
-    if (!t) return;
+    DD_ASSERT(t, "a bound body sits on an object");
     t->SetLocalEulerAngles(Vec3(0, 0, glm::degrees(world_->GetAngle(body_))));
     if (syncPosition) {
         const glm::vec2 p = world_->GetPosition(body_) * unitsToLocal;

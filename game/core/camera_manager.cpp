@@ -1,5 +1,6 @@
 #include "game/core/camera_manager.h"
 
+#include "engine/debug/check.h"
 #include "engine/render/follow_camera.h"
 #include "engine/tween/transform_tweens.h"
 
@@ -10,7 +11,7 @@ void CameraManager::Awake() {
 }
 
 void CameraManager::ChangeCameraView() {
-    if (!gameCamera) return;
+    DD_ASSERT(gameCamera, "the game scene gives the camera manager its camera");
     // The tilt is the camera's own from now on: the follow camera keeps following the player but
     // no longer aims at it, so it does not turn the view back every late update.
     if (auto* follow = gameCamera->GetComponent<engine::FollowCamera>()) follow->lookAtTarget = false;

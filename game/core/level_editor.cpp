@@ -52,12 +52,11 @@ std::optional<float> RoadEndZ(const engine::GameObject* container) {
 
 void ClearContainer(engine::GameObject* container) {
     if (!container) return;
-    engine::Transform* t = container->transform();
-    while (t->childCount() > 0) {
-        const size_t before = t->childCount();
-        engine::DestroyImmediate(t->GetChild(0)->gameObject());
-        if (t->childCount() >= before) break;  // never spin on a child that would not go
-    }
+    std::vector<engine::GameObject*> children;
+    children.reserve(container->transform()->childCount());
+    for (engine::Transform* child : container->transform()->children()) children.push_back(child->gameObject());
+    // One teardown for the lot: a level of many entries clears in time linear in its size.
+    engine::Scene::active()->DestroyImmediate(children);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/debug/check.h"
 #include "engine/random/random.h"
 #include "engine/services/analytics.h"
 #include "engine/services/haptics.h"
@@ -38,7 +39,7 @@ int ToInt(std::string_view s, int fallback) {
 }
 
 void PunchForever(engine::Transform* t, float strength) {
-    if (!t) return;
+    DD_ASSERT(t, "a chest icon to punch is given");
     engine::Tweens::Kill(t);
     t->SetLocalScale(engine::Vec3(1));
     engine::DoPunchScale(t, engine::Vec3(strength), 1.0f, 1, 1).SetLoops(-1);
@@ -135,7 +136,8 @@ void ChestRoomController::ButtonClicked(int val) {
     if (closing_ || _clickCount >= kKeys) return;
     if (val < 0 || static_cast<size_t>(val) >= chestRoomButtons.size()) return;
     ChestButtonHandler* chest = chestRoomButtons[static_cast<size_t>(val)].Get();
-    if (!chest || chest->opened) return;
+    DD_ASSERT(chest, "the chest room's chests are built with it");
+    if (chest->opened) return;
     chest->opened = true;
     _clickCount += 1;
     _totalClickCount += 1;
@@ -238,7 +240,7 @@ void ChestRoomController::GetThreeMoreFromRewardAds(int result) {
     adPending_ = false;
     _rewardedCount += 1;
     for (auto* o : {getThreeMoreButton.Get(), noThanksButton.Get()}) {
-        if (!o) continue;
+        DD_ASSERT(o, "the chest room's two ad buttons are built with it");
         engine::Tweens::Kill(o->transform());
         o->SetActive(false);
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/audio/audio.h"
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/transform.h"
 #include "engine/random/random.h"
@@ -129,14 +130,15 @@ void TickerBehaviour::OnCollisionEnter2D(engine::GameObject* /*peg*/) {
 }
 
 void TickerBehaviour::OnTriggerEnter2D(engine::GameObject* other) {
-    if (!other || other->tag() != "Kol") return;
+    DD_ASSERT(other, "a sensor event names the object that met the ticker");
+    if (other->tag() != "Kol") return;
     std::erase_if(inside_, [&](const engine::Ref<engine::GameObject>& r) { return r.Get() == other; });
     inside_.emplace_back(other);
     _lastObject = other;
 }
 
 void TickerBehaviour::OnTriggerExit2D(engine::GameObject* other) {
-    if (!other) return;
+    DD_ASSERT(other, "a sensor event names the object that met the ticker");
     std::erase_if(inside_, [&](const engine::Ref<engine::GameObject>& r) { return !r || r.Get() == other; });
     if (_lastObject.Get() == other && !inside_.empty()) _lastObject = inside_.back();
 }

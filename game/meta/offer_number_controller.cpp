@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/debug/check.h"
 #include "engine/pool/pool.h"
 #include "engine/store/store.h"
 #include "engine/tween/transform_tweens.h"
@@ -57,7 +58,7 @@ void OfferNumberController::Draw(int v) {
 void OfferNumberController::PlayClip() {
     if (!animationEnabled) return;
     engine::GameObject* o = digitsParent.Get();
-    if (!o) return;
+    DD_ASSERT(o, "an offer number has its digits holder");
     engine::Transform* t = o->transform();
     engine::Tweens::Kill(t);
     t->SetLocalScale(engine::Vec3(1));
@@ -116,7 +117,7 @@ void OfferNumberController::Fire(engine::Vec3 at, engine::Vec3 velocity, int val
     if (!bullet) return;
     bullet->transform()->SetLocalScale(bullet->transform()->localScale() * 0.8f);
     auto* p = bullet->GetComponent<ProjectileController>();
-    if (!p) return;
+    DD_ASSERT(p, "a pooled bullet carries its ProjectileController");
     physics::SetVelocity(p->_rb.Get(), velocity);
     p->SetMyDigits(0.75f, value, transform()->forward(), true);
 }

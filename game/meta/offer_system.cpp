@@ -1,6 +1,7 @@
 #include "game/meta/offer_system.h"
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/random/random.h"
 #include "engine/render/material.h"
@@ -46,7 +47,7 @@ void OfferSystem::Awake() {
 // The preview's camera looks from `to` (none: from where it stands) and draws while a pack is open.
 void OfferSystem::MoveCamera(engine::Transform* to) {
     engine::GameObject* cam = offerCam.Get();
-    if (!cam) return;
+    DD_ASSERT(cam, "the offer screen has its preview camera");
     if (to) cam->transform()->SetPositionAndRotation(to->position(), to->rotation());
     cam->SetActive(true);
 }

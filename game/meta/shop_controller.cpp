@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/services/analytics.h"
@@ -69,7 +70,7 @@ std::string_view KindEvent(ItemType t) {
 void RedrawEveryNumber() {
     if (PlayerController* p = PlayerController::Instance.Get()) p->SetMeshNumber();
     engine::Scene* scene = engine::Scene::active();
-    if (!scene) return;
+    DD_ASSERT(scene, "the shop runs in the active scene");
     std::vector<Halvex::Scripts::Main::EnemyNumberController*> enemies;
     scene->FindObjectsOfType(enemies);
     for (auto* e : enemies) e->SetMeshNumber();
@@ -177,7 +178,7 @@ void ShopController::Start() {
 
 void ShopController::ApplyPetLegs() {
     engine::Scene* scene = engine::Scene::active();
-    if (!scene) return;
+    DD_ASSERT(scene, "the shop runs in the active scene");
     const bool legs = GameData::Collectable_Pet_Leg_Status();
     std::vector<Halvex::Scripts::Main::PetBody*> bodies;
     scene->FindObjectsOfType(bodies, true);
@@ -425,7 +426,7 @@ void ShopController::ItemUnlockRewardCallback(int result) {
 // Shows a shop screen with its motion (at once when it has none).
 void ShopController::OpenScreen(const engine::Ref<engine::GameObject>& panel) {
     engine::GameObject* p = panel.Get();
-    if (!p) return;
+    DD_ASSERT(p, "the shop's screens are built with it");
     if (auto* motion = p->GetComponent<ShopPanelMotion>()) {
         motion->Open();
     } else {

@@ -1,5 +1,6 @@
 #include "game/meta/shop_item.h"
 
+#include "engine/debug/check.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
@@ -195,7 +196,7 @@ void ShopPanelMotion::Close(std::function<void()> done) {
 }
 
 void SlideInPage(engine::GameObject* page, int direction) {
-    if (!page) return;
+    DD_ASSERT(page, "a shop page to slide in is one of the shop's panels");
     constexpr float kSlide = 140, kTime = 0.22f;
     engine::Tweens::Kill(page);
     auto* rect = page->GetComponent<engine::RectTransform>();

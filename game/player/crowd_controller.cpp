@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/physics/rigidbody.h"
@@ -66,7 +67,7 @@ void CrowdController::Spawn() {
     engine::Vec3 at = middle + engine::Random::insideUnitSphere();
     at.y = 0;
     engine::GameObject* runner = engine::Resources::Instantiate(crowdPlayer, p);
-    if (!runner) return;
+    DD_ASSERT(runner, "a template that exists builds");
     runner->transform()->SetLocalPosition(at);
     runner->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
     playerList.emplace_back(runner);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/game_object.h"
 
@@ -63,7 +64,7 @@ bool GlyphOf(char c, bool negative, const CharacterData& set, int currencyIndex,
 // character: most slots of a row are empty, and hundreds of idle figures would cost a frame.
 void SetFigureAnimated(engine::MeshFilter* digit, bool on) {
     engine::Transform* figure = digit->transform()->parent();
-    if (!figure) return;
+    DD_ASSERT(figure, "a digit mesh stands on its figure");
     if (auto* a = figure->gameObject()->GetComponent<engine::Animator>(); a && a->enabled() != on)
         a->SetEnabled(on);
 }
@@ -123,7 +124,7 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
         Glyph g;
         if (!GlyphOf(text[static_cast<size_t>(k)], negative, *set, currencyIndex, g)) continue;
         engine::MeshFilter* digit = row.digits[s].Get();
-        if (!digit) continue;
+        DD_ASSERT(digit, "a digit row's slots are its own children");
         digit->gameObject()->SetActive(true);
         SetFigureAnimated(digit, true);
         digit->mesh = g.mesh;

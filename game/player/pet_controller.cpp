@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/pool/pool.h"
 #include "engine/resources/resources.h"
 #include "engine/time/time.h"
@@ -22,7 +23,7 @@ engine::Ref<PetController> g_playerPet;
 
 // Hides or shows the legs of a pet model, by the tuning.
 void ApplyLegs(engine::GameObject* model) {
-    if (!model) return;
+    DD_ASSERT(model, "a pet model to dress is given");
     if (auto* body = model->GetComponent<PetBody>()) {
         if (auto* foot = body->foot.Get()) foot->SetActive(Core::GameData::Collectable_Pet_Leg_Status());
     }

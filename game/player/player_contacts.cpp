@@ -46,7 +46,7 @@ void Vibrate(engine::HapticPreset preset) {
 }
 
 void PlayBump(engine::ParticleSystem* bump) {
-    if (!bump) return;
+    DD_ASSERT(bump, "the player has its bump particle");
     bump->Play();
     if (auto* f = bump->gameObject()->GetComponent<FeedbackPlayer>()) f->PlayFeedbacks();
 }
@@ -63,14 +63,14 @@ engine::GameObject* SpawnEffect(const std::string& name, const engine::Vec3& at,
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o) return;
+    DD_ASSERT(o, "a trigger reports the collider it met");
     const TrackKind* kind = TrackKinds::Find(o->tag());
     if (kind && kind->playerTouched) kind->playerTouched(*this, {o, other});
 }
 
 void PlayerController::OnTriggerExit(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o) return;
+    DD_ASSERT(o, "a trigger reports the collider it met");
     const TrackKind* kind = TrackKinds::Find(o->tag());
     if (kind && kind->playerLeft) kind->playerLeft(*this, {o, other});
 }
@@ -155,7 +155,7 @@ void PlayerController::CheckBestValue() {
     if (myValue <= store.GetInt(Core::Keys::BestPR, 0) || !GameData::Best_Value_MoneyGift()) return;
     store.SetInt(Core::Keys::BestPR, myValue);
     engine::GameObject* badge = bestValuePrefab.Get();
-    if (!badge) return;
+    DD_ASSERT(badge, "the player has its best-value badge");
     engine::Transform* t = badge->transform();
     engine::Tweens::Kill(t);
     t->SetLocalScale(engine::Vec3(0));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
@@ -58,7 +59,7 @@ engine::Store& S() {
 
 // A trail's look: the texture of its material (each trail of the player holds its own material).
 void SetTrailTexture(engine::GameObject* trail, const std::shared_ptr<const engine::Texture>& texture) {
-    if (!trail) return;
+    DD_ASSERT(trail, "a trail to dress is given");
     if (auto* t = trail->GetComponentInChildren<engine::TrailRenderer>(true)) {
         if (t->material) t->material->mainTexture = std::const_pointer_cast<engine::Texture>(texture);
     }
@@ -183,7 +184,7 @@ void PlayerController::FixedUpdate() {
 
 void PlayerController::ForwardRun() {
     auto* m = player.Get();
-    if (!m) return;
+    DD_ASSERT(m, "the player has its movement controller");
     float s = m->speed;
     if (isRuloActive) s *= m->playerRuloSpeedMultiplier;
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * s * engine::Time::fixedDeltaTime());
@@ -208,7 +209,7 @@ void PlayerController::FailPastRoadEnd() {
 
 void PlayerController::SetBodyVelocityFromSpeed() {
     auto* m = player.Get();
-    if (!m) return;
+    DD_ASSERT(m, "the player has its movement controller");
     physics::SetVelocity(m->rb.Get(), m->transform()->forward() * m->speed * engine::Time::fixedDeltaTime());
 }
 
@@ -538,7 +539,8 @@ void PlayerController::UpdateTrails(int trailID) {
     const GameData* data = CORE::Data.Get();
     for (auto& parentRef : trailParents) {
         engine::Transform* parent = parentRef.Get();
-        if (!parent || parent->childCount() == 0) continue;
+        DD_ASSERT(parent, "the player's trail holders are its own children");
+        if (parent->childCount() == 0) continue;
         engine::GameObject* trail = parent->GetChild(0)->gameObject();
         trail->SetActive(trailID != 0);
         if (trailID == 0 || !data) continue;
@@ -557,12 +559,12 @@ void PlayerController::SetShopTrails(bool status, int trailID) {
     const GameData* data = CORE::Data.Get();
     for (auto& parentRef : trailParents) {
         engine::Transform* parent = parentRef.Get();
-        if (!parent) continue;
+        DD_ASSERT(parent, "the player's trail holders are its own children");
         if (!parent->gameObject()->activeInHierarchy()) break;
         if (parent->childCount() < 2) continue;
         engine::Transform* source = parent->GetChild(1);
         engine::GameObject* copy = CloneTrail(source->gameObject(), parent);
-        if (!copy) continue;
+        DD_ASSERT(copy, "a trail preview is made for every shown trail");
         copy->transform()->SetPositionAndRotation(source->position() - engine::Vec3(0, 0.05f, 0),
                                                   source->rotation());
         tmpTrailList.emplace_back(copy);

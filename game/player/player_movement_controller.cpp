@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -101,13 +102,13 @@ MoveWithSwipe::~MoveWithSwipe() {
 
 void MoveWithSwipe::Drag(const engine::Finger& finger) {
     PlayerMovementController* c = controller.Get();
-    if (!c) return;
+    DD_ASSERT(c, "a movement strategy runs for the controller that made it");
     const Core::GameData* data = Core::CORE::Data.Get();
     if (!data || data->gameState != Core::GameStates::OnGame) return;
     Scripts::Main::PlayerController* player = c->playerController();
     if (player && player->isFakePlayer) return;
     engine::Transform* b = c->body();
-    if (!b) return;
+    DD_ASSERT(b, "the player has its body (child 0)");
     const float dx = finger.screenDelta.x;
     engine::Vec3 p = b->localPosition();
     p.x = std::clamp(p.x + engine::Time::deltaTime() * dx * c->sensivity, -c->swipeClamp, c->swipeClamp);
@@ -137,7 +138,7 @@ void MoveWithJoystick::OnStop() {
 
 void MoveWithJoystick::OnUpdate() {
     PlayerMovementController* c = controller.Get();
-    if (!c) return;
+    DD_ASSERT(c, "a movement strategy runs for the controller that made it");
     const glm::vec3 d = Input();
     engine::Transform* t = c->transform();
     if (glm::length(d) > 0) t->LookAt(t->position() + d);
@@ -159,8 +160,9 @@ void MoveWithJoystickRB::OnStop() {
 
 void MoveWithJoystickRB::OnFixedUpdate() {
     PlayerMovementController* c = controller.Get();
+    DD_ASSERT(c, "a movement strategy runs for the controller that made it");
     engine::Rigidbody* r = rb.Get();
-    if (!c || !r) return;
+    if (!r) return;
     const glm::vec3 d = Input();
     r->SetVelocity({c->speed * d.x, r->velocity().y, c->speed * d.z});
     if (auto* a = animator.Get()) a->SetFloat("Speed", glm::length(d));
@@ -178,7 +180,7 @@ void FloatWithJoystick::OnStop() {
 
 void FloatWithJoystick::OnUpdate() {
     PlayerMovementController* c = controller.Get();
-    if (!c) return;
+    DD_ASSERT(c, "a movement strategy runs for the controller that made it");
     const OnScreenJoystick* j = joystick.Get();
     const glm::vec3 d = j ? glm::vec3(j->stick.horizontal(), 0, j->stick.vertical()) : glm::vec3(0);
     const float len = glm::length(d);

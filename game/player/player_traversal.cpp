@@ -6,6 +6,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/position_constraint.h"
+#include "engine/debug/check.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -174,7 +175,7 @@ void PlayerController::RollingFormStep() {
 void PlayerController::SetTurnRotation(float xVal) {
     if (!isRuloActive) return;
     engine::Transform* r = ruloParent.Get();
-    if (!r) return;
+    DD_ASSERT(r, "the player has its rolling form");
     const float s = xVal > 0 ? 1.0f : -1.0f;
     const float t = std::abs(xVal) > 1 ? 1.4f : 0.0f;
     const engine::Vec3 dir = glm::normalize(engine::Vec3(s * t, 0, 1));
@@ -222,7 +223,7 @@ void PlayerController::JumpInPlace(float power) {
 
 void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
     engine::Transform* row = digitsTransform.Get();
-    if (!row) return;
+    DD_ASSERT(row, "the player has its digit row");
     std::vector<engine::Animator*> figures;
     row->gameObject()->GetComponentsInChildren(figures, true);
     for (auto* a : figures) a->SetEnabled(false);
@@ -265,7 +266,7 @@ void PlayerController::RailEnter(engine::Collider* railTrigger) {
     railTrigger_ = railTrigger;
     isRailState = true;
     engine::Transform* b = body();
-    if (!b) return;
+    DD_ASSERT(b, "the player has its body (child 0)");
     auto* box = b->gameObject()->GetComponent<engine::BoxCollider>();
     if (!box) box = b->gameObject()->AddComponent<engine::BoxCollider>();
     box->SetEnabled(true);
@@ -312,8 +313,8 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     std::vector<float> previousX;
     for (auto& slotRef : DigitTransforms) {
         engine::Transform* slot = slotRef.Get();
-        previousX.push_back(slot ? slot->localPosition().x : 0.0f);
-        if (!slot) continue;
+        DD_ASSERT(slot, "the player's digit slots are its own children");
+        previousX.push_back(slot->localPosition().x);
         engine::DoLocalMoveX(slot, -0.65f, 0.1f).SetDelay(0.25f);
         StartRoutine(PipeTumble(slot));
     }
@@ -339,7 +340,7 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
             p->SetTouchInput(true);
             for (size_t i = 0; i < p->DigitTransforms.size(); ++i) {
                 engine::Transform* slot = p->DigitTransforms[i].Get();
-                if (!slot) continue;
+                DD_ASSERT(slot, "the player's digit slots are its own children");
                 engine::Tweens::Kill(slot);
                 engine::DoLocalMove(slot, {i < previousX.size() ? previousX[i] : 0.0f, 0.5f, 0}, 0.25f);
                 engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);

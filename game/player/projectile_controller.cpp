@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -44,7 +45,7 @@ void ProjectileController::ShowDamage() {
     // Streams of bullets carry the same value: the text is rebuilt only when it changes.
     if (shown_ && shownDamage_ == myDamage) return;
     engine::TextMesh* t = text.Get();
-    if (!t) return;
+    DD_ASSERT(t, "a bullet has its value text");
     std::array<char, 16> buffer;
     auto end = fmt::format_to_n(buffer.data(), buffer.size(), "+{}", myDamage).out;
     t->SetText(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())));
@@ -104,7 +105,7 @@ void ProjectileController::OnTriggerEnter(engine::Collider* other) {
     // A bullet hands its value over once: after going back to the pool it touches nothing more.
     if (!gameObject()->activeInHierarchy()) return;
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o) return;
+    DD_ASSERT(o, "a trigger reports the collider it met");
     // Back from a U-tube, it hands its value to the player.
     if (o->CompareTag(Core::Tags::Player)) {
         Return();

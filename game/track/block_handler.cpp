@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "engine/render/text.h"
 #include "engine/time/time.h"
@@ -67,7 +68,7 @@ void BlockHandler::SetTAble() {
     engine::GameObject::FindGameObjectsWithTag(Core::Tags::HighScoreTable, tables);
     for (engine::GameObject* t : tables) t->SetActive(false);
     engine::Transform* parent = transform()->parent();
-    if (!parent) return;
+    DD_ASSERT(parent, "a level-end block stands in its stage");
     if (auto* stage = parent->gameObject()->GetComponent<ComboBlockHandler>()) {
         if (auto* table = stage->highScoreTable.Get()) table->SetActive(true);
     }

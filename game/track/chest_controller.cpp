@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -88,7 +89,7 @@ void ChestPrizeSystem::Awake() {
 }
 
 void ChestPrizeSystem::FadeIn(engine::TextMesh* text) {
-    if (!text) return;
+    DD_ASSERT(text, "a prize label is faded in once found");
     glm::vec4 c = text->color();
     c.a = 0;
     text->SetColor(c);
@@ -168,7 +169,7 @@ void ChestPrizeSystem::PlayOpening() {
     constexpr float kPop = 0.45f, kStagger = 0.15f, kSpin = 3.2f, kBob = 0.12f, kBobTime = 0.9f;
     for (size_t k = 0; k < prizes.size(); ++k) {
         engine::GameObject* slot = prizes[k].Get();
-        if (!slot) continue;
+        DD_ASSERT(slot, "the chest's prize slots are its own children");
         engine::Transform* st = slot->transform();
         for (size_t c = 0; c < st->childCount(); ++c) {
             engine::Transform* shown = st->GetChild(c);
@@ -323,7 +324,7 @@ void ChestController::OpenPrizes() {
 void ChestController::PlayPrizeObjectAnims() {
     for (size_t i = 0; i < prizeObjects.size(); ++i) {
         engine::GameObject* o = prizeObjects[i].Get();
-        if (!o) continue;
+        DD_ASSERT(o, "the chest's prize slots are built with it");
         o->SetActive(true);
         engine::Transform* t = o->transform();
         const glm::vec3 p = t->localPosition();
@@ -338,7 +339,7 @@ void ChestController::PlayPrizeObjectAnims() {
 void ChestController::BlastMoneys() {
     for (auto& m : moneys) {
         engine::Rigidbody* body = m.Get();
-        if (!body) continue;
+        DD_ASSERT(body, "the chest's money bundles are built with it and blasted once");
         body->transform()->SetParent(nullptr, true);
         body->SetIsKinematic(false);
         const glm::vec3 at =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/render/components.h"
 #include "engine/render/text.h"
 #include "engine/store/store.h"
@@ -37,7 +38,7 @@ void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValu
     const glm::vec4 edge = edgeColorGradient.StageColor(blockIndex);
     const float depth = GameData::LevelEndBlock_Rate();
     for (engine::MeshRenderer* r : {leftEdgeMR.Get(), rightEdgeMR.Get()}) {
-        if (!r) continue;
+        DD_ASSERT(r, "a block stage has both edge rails");
         r->material()->color = edge;
         engine::DoScaleZ(r->transform(), depth, 0.1f);
     }
@@ -56,7 +57,7 @@ void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValu
         return;
     }
     for (BlockHandler* b : {leftBlock.Get(), middleBlock.Get(), rightBlock.Get()}) {
-        if (!b) continue;
+        DD_ASSERT(b, "a block stage has its three blocks");
         b->blockIndex = blockIndex;
         b->myValue = blockValue;
         b->SetProps();

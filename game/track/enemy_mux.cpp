@@ -1,6 +1,7 @@
 // The multiplier enemy ("EnemyMux"): touched, it multiplies or divides the player's value by its
 // percentage; a bullet raises the percentage. Its component implements IEnemyMux.
 #include "game/core/tags.h"
+#include "engine/debug/check.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
 #include "game/rules/run_rules.h"
@@ -13,7 +14,7 @@ namespace {
 
 void MuxTouched(PlayerController& player, const TrackContact& c) {
     auto* mux = OnOrAbove<IEnemyMux>(c.object);
-    if (!mux) return;
+    DD_ASSERT(mux, "a multiplier enemy's volume sits on or under its controller");
     const float v = mux->MuxPercent();
     Rules::RunState run = player.RunNumbers();
     Rules::TouchMultiplier(run, v);

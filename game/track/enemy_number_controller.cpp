@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
 #include "engine/random/random.h"
@@ -101,9 +102,9 @@ void EnemyNumberController::BreakTheShield() {
     if (!cracksEnabled) {
         for (auto& pieceRef : shieldPieces) {
             engine::GameObject* piece = pieceRef.Get();
-            if (!piece) continue;
+            DD_ASSERT(piece, "an enemy's shield pieces are its own children");
             auto* r = piece->GetComponent<engine::MeshRenderer>();
-            if (!r || !r->material()) continue;
+            DD_ASSERT(r && r->material(), "a shield piece has a renderer with its own material");
             engine::Material* m = r->material().get();
             engine::DoFade([m] { return m->color; }, [m](glm::vec4 c) { m->color = c; }, 1.0f, 0.25f)
                 .SetTarget(r);
@@ -193,8 +194,8 @@ void EnemyNumberController::PipeMovement(std::vector<engine::Vec3> path, engine:
     previousPosX.reserve(DigitTransforms.size());
     for (auto& slotRef : DigitTransforms) {
         engine::Transform* slot = slotRef.Get();
-        previousPosX.push_back(slot ? slot->localPosition().x : 0.0f);
-        if (!slot) continue;
+        DD_ASSERT(slot, "an enemy's digit slots are its own children");
+        previousPosX.push_back(slot->localPosition().x);
         engine::Ref<EnemyNumberController> self(this);
         engine::DoLocalMoveX(slot, -0.65f, 0.1f).SetDelay(0.25f);
         engine::Tweens::DelayedCall(0.25f, [self, slot] {
@@ -217,7 +218,7 @@ void EnemyNumberController::PipeMovement(std::vector<engine::Vec3> path, engine:
 }
 
 void EnemyNumberController::RotateDigits(engine::Transform* digit) {
-    if (!digit) return;
+    DD_ASSERT(digit, "a digit slot to turn is given");
     const engine::Vec3 angles(engine::Random::Range(0.0f, 90.0f), engine::Random::Range(0.0f, 90.0f),
                               engine::Random::Range(0.0f, 90.0f));
     engine::DoLocalRotate(digit, angles, 0.25f);
@@ -226,7 +227,7 @@ void EnemyNumberController::RotateDigits(engine::Transform* digit) {
 void EnemyNumberController::RevertDigitsToNormal(const std::vector<float>& previousPosX) {
     for (size_t i = 0; i < DigitTransforms.size(); ++i) {
         engine::Transform* slot = DigitTransforms[i].Get();
-        if (!slot) continue;
+        DD_ASSERT(slot, "an enemy's digit slots are its own children");
         const float x = i < previousPosX.size() ? previousPosX[i] : slot->localPosition().x;
         engine::DoLocalMove(slot, {x, 0.5f, 0}, 0.25f);
         engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);
@@ -271,7 +272,8 @@ namespace {
 // starts the level end); an armoured one is not passable, its shield answers.
 void EnemyTouched(PlayerController& player, const TrackContact& c) {
     auto* enemy = OnOrAbove<EnemyNumberController>(c.object);
-    if (!enemy || !enemy->isPassable) return;
+    DD_ASSERT(enemy, "an enemy number's volume sits on or under its controller");
+    if (!enemy->isPassable) return;
     const int32_t v = enemy->myValue();
     Rules::RunState run = player.RunNumbers();
     Rules::TouchEnemy(run, v);

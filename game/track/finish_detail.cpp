@@ -1,5 +1,6 @@
 #include "game/track/finish_detail.h"
 
+#include "engine/debug/check.h"
 #include "engine/physics/collider.h"
 #include "engine/resources/resources.h"
 
@@ -8,7 +9,7 @@ namespace Halvex::Scripts::Main::finish_detail {
 std::vector<engine::GameObject*> BuildMoneyStack(std::string_view moneyTemplate, engine::Transform* container,
                                                  int pieces, float step) {
     std::vector<engine::GameObject*> built;
-    if (!container) return built;
+    DD_ASSERT(container, "a money stack is built into its container");
     built.reserve(static_cast<size_t>(pieces > 0 ? pieces : 0));
     for (int i = 0; i < pieces; ++i) {
         engine::GameObject* piece = engine::Resources::Instantiate(moneyTemplate, container);
@@ -21,7 +22,7 @@ std::vector<engine::GameObject*> BuildMoneyStack(std::string_view moneyTemplate,
 }
 
 void SetTriggerVolumes(engine::GameObject* object, bool enabled) {
-    if (!object) return;
+    DD_ASSERT(object, "trigger volumes are switched on an object");
     std::vector<engine::Collider*> colliders;
     object->GetComponents(colliders);
     for (engine::Collider* c : colliders) c->SetEnabled(enabled);

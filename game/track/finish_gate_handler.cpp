@@ -1,5 +1,6 @@
 #include "game/track/finish_gate_handler.h"
 
+#include "engine/debug/check.h"
 #include "engine/render/particles.h"
 #include "game/track/finish_detail.h"
 
@@ -9,7 +10,7 @@ namespace {
 constexpr float kMoneyPieceStep = 0.12f;
 
 void ShowConfetti(engine::GameObject* confetti) {
-    if (!confetti) return;
+    DD_ASSERT(confetti, "a finish gate has both of its confetti bursts");
     confetti->SetActive(true);
     std::vector<engine::ParticleSystem*> systems;
     confetti->GetComponentsInChildren(systems);

@@ -2,6 +2,7 @@
 // finish line ("FinishLine") marks the last level-end block passed, and the bonus and fight levels
 // end at their own triggers ("FinishBonus", "FightFinish").
 #include "engine/object/scene.h"
+#include "engine/debug/check.h"
 #include "engine/render/components.h"
 #include "engine/resources/resources.h"
 #include "game/core/camera_manager.h"
@@ -21,7 +22,7 @@ namespace {
 // Every finish gate turns green when the value (before the stack merges) passes it, red otherwise.
 void ColourFinishGates(const PlayerController& player) {
     engine::Scene* scene = engine::Scene::active();
-    if (!scene) return;
+    DD_ASSERT(scene, "the finish line is crossed in the active scene");
     std::vector<MultiplierGateController*> gates;
     scene->FindObjectsOfType(gates);
     auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green");

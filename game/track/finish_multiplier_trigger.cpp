@@ -1,4 +1,5 @@
 #include "game/track/finish_multiplier_trigger.h"
+#include "engine/debug/check.h"
 #include "game/core/tags.h"
 
 #include "engine/tween/transform_tweens.h"
@@ -23,7 +24,7 @@ void FinishMultiplierTrigger::OnTriggerEnter(engine::Collider* other) {
         if (auto* row = FinishSystemController::Instance.Get()) row->CreateBlocks(1);
     }
     auto* player = body->GetComponentInParent<PlayerController>();
-    if (!player) return;
+    DD_ASSERT(player, "a body tagged Player carries the PlayerController");
     player->lastMultiplier = gameObject();
     // The row is as long as it gets and this is its end: the number stops here, as at a block it
     // cannot beat.

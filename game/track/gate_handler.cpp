@@ -1,5 +1,6 @@
 #include "game/track/gate_handler.h"
 
+#include "engine/debug/check.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
@@ -23,7 +24,7 @@ TrackKind FinishGateKind() {
     return {.tag = Core::Tags::FinishGate,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {
                 auto* gate = OnOrAbove<GateHandler>(c.object);
-                if (!gate) return;
+                DD_ASSERT(gate, "a finish gate's volume sits on or under its GateHandler");
                 if (Rules::CanPass(player.myValue, gate->myValue)) {
                     gate->OpenGate();
                     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/debug/check.h"
 #include "game/track/finish_system_controller.h"
 
 namespace Halvex::Scripts::Main {
@@ -49,7 +50,7 @@ void GroundControl::OnDisable() {
 
 void GroundControl::Start() {
     engine::MeshRenderer* r = mr.Get();
-    if (!r) return;
+    DD_ASSERT(r, "a road piece has its surface renderer");
     // The road runs along the piece's z: its length in the world is the mesh's length times the
     // piece's z scale. Across the road the texture keeps the mesh's own mapping.
     const RoadUv uv = RoadUvOf(r);

@@ -47,6 +47,7 @@ void InGameBlockHandler::Update() {
 }
 
 void InGameBlockHandler::LoadNumber() {
+    // A block built where no enemy-number template is registered holds no number.
     EnemyNumberController* n = number.Get();
     if (!n) return;
     n->SetmyValue(Data.myNumberValue);

@@ -2,6 +2,7 @@
 // digit row up by its power.
 #include "game/track/in_game_jumper.h"
 
+#include "engine/debug/check.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/track/jumper_platform.h"
@@ -30,9 +31,10 @@ TrackKind InGameJumperKind() {
     return {.tag = Core::Tags::InGameJumper,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {
                 auto* jumper = OnOrAbove<InGameJumper>(c.object);
+                DD_ASSERT(jumper, "an in-place jumper's volume sits on its InGameJumper");
                 // One jump at a time: a second jumper met mid-air would restart the rise from the
                 // air and leave the row above the road.
-                if (!jumper || player.isJumpState) return;
+                if (player.isJumpState) return;
                 const float power = jumper->jumpPower;
                 jumper->SetAnimation();
                 player.JumpInPlace(power);

@@ -1,6 +1,7 @@
 // The trampoline ("JumperPlatform"): touched, it bounces and throws the number onto its target.
 #include "game/track/jumper_platform.h"
 
+#include "engine/debug/check.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/track/track_kinds.h"
@@ -8,7 +9,7 @@
 namespace Halvex::Scripts::Main {
 
 void PlayJumpAnimation(engine::Animator* anim) {
-    if (!anim) return;
+    DD_ASSERT(anim, "a jumper has its animator");
     anim->speed *= 1.75f;
     anim->SetTrigger("isJump");
 }
@@ -41,7 +42,8 @@ TrackKind JumperPlatformKind() {
     return {.tag = Core::Tags::JumperPlatform,
             .playerTouched = [](PlayerController& player, const TrackContact& c) {
                 auto* pad = OnOrAbove<JumperPlatform>(c.object);
-                if (!pad || player.isJumpState) return;
+                DD_ASSERT(pad, "a jump pad's volume sits on or under its JumperPlatform");
+                if (player.isJumpState) return;
                 const float power = pad->jumpPower;
                 engine::Transform* target = pad->targetPlatform.Get();
                 pad->SetAnimation();

@@ -1,5 +1,6 @@
 #include "game/track/mortar_controller.h"
 
+#include "engine/debug/check.h"
 #include "game/core/core.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/tags.h"
@@ -40,7 +41,7 @@ void MortarController::SpawnNumbers() {
         if (count > 0 && !engine::Resources::HasTemplate(name)) return;
         for (int32_t i = 0; i < count; ++i) {
             engine::GameObject* n = engine::Resources::Instantiate(name, holder);
-            if (!n) return;
+            DD_ASSERT(n, "a template that exists builds");
             n->transform()->SetLocalPosition(engine::Vec3(0));
             n->transform()->SetLocalScale(engine::Vec3(0.1f));
             numbers.emplace_back(n);
@@ -50,8 +51,9 @@ void MortarController::SpawnNumbers() {
     load(regularNumberPrefab, std::max(0, Data.regularNumberCount));
     for (const engine::Ref<engine::GameObject>& ref : numbers) {
         engine::GameObject* n = ref.Get();
-        engine::Transform* first = n ? n->transform()->GetChild(0) : nullptr;
-        if (!first) continue;
+        DD_ASSERT(n, "the numbers were built just above");
+        engine::Transform* first = n->transform()->GetChild(0);
+        DD_ASSERT(first, "a number template's first child is the number");
         if (auto* enemy = first->gameObject()->GetComponent<EnemyNumberController>()) {
             enemy->SetmyValue(engine::Random::Range(100, 500));
             enemy->SetMeshNumber();

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/platform/application.h"
@@ -236,9 +237,9 @@ void MultiplierGateController::SetValueMaterial() {
 
 void MultiplierGateController::SetGateMaterial(std::string_view path) {
     engine::GameObject* g = gate.Get();
-    if (!g) return;
+    DD_ASSERT(g, "a gate has its panel");
     auto* r = g->GetComponent<engine::MeshRenderer>();
-    if (!r) return;
+    DD_ASSERT(r, "a gate's panel has its mesh renderer");
     // The three materials are loaded by path once per gate and kept: a gate is re-coloured on every
     // bullet (and a jumper gate every frame), and a path lookup each time would cost more.
     if (!green_) green_ = engine::Resources::Load<engine::Material>(kGreen);
@@ -279,7 +280,7 @@ void MultiplierGateController::Update() {
 
 void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o) return;
+    DD_ASSERT(o, "a trigger reports the collider it met");
     if (o->CompareTag(Core::Tags::Player)) {
         PlayerEntered(o, other);
         return;
@@ -290,7 +291,8 @@ void MultiplierGateController::OnTriggerEnter(engine::Collider* other) {
         return;
     }
     auto* bullet = o->GetComponent<ProjectileController>();
-    if (!bullet || !o->activeInHierarchy()) return;
+    DD_ASSERT(bullet, "a body tagged Projectile carries the ProjectileController");
+    if (!o->activeInHierarchy()) return;
     if (PlayerController* p = PlayerController::Instance.Get()) p->SetProjectileHaptic();
     const int damage = bullet->myDamage;
     bullet->Return();
@@ -336,7 +338,7 @@ void MultiplierGateController::PassedBy(engine::GameObject* body) {
     if (auto* h = Core::CORE::Haptics.Get()) h->Vibrate(engine::HapticPreset::RigidImpact);
     PlayerController* player = body->GetComponent<PlayerController>();
     if (!player) player = body->GetComponentInParent<PlayerController>();
-    if (!player) return;
+    DD_ASSERT(player, "a body tagged Player carries the PlayerController");
     if (player->isJumpState && !Data.isUpperGate) return;
     // Every gate that lets the number through sounds; a finish gate's own handler decides.
     if (Data.myPowerType != PowerType::FINISHGATE && Data.myPowerType != PowerType::JUMPERGATE) {
@@ -526,7 +528,8 @@ bool MultiplierGateController::LoadParameters(std::string_view json) {
 
 void StairwayGround::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* o = physics::ObjectOf(other);
-    if (!o || !o->CompareTag(Core::Tags::EnemyNumber)) return;
+    DD_ASSERT(o, "a trigger reports the collider it met");
+    if (!o->CompareTag(Core::Tags::EnemyNumber)) return;
     o->transform()->SetParent(transform(), true);
     myChilds.emplace_back(o);
 }
@@ -562,7 +565,7 @@ namespace {
 // A jumper gate the value cannot pass throws the player back, three times at most.
 void JumperGateTouched(PlayerController& player, const TrackContact& c) {
     auto* gate = OnOrAbove<MultiplierGateController>(c.object);
-    if (!gate) return;
+    DD_ASSERT(gate, "a jumper gate's volume sits on or under its gate");
     if (gate->canPass) {
         gate->SlideDown();
     } else if (gate->bumpCount <= 2) {

@@ -1,5 +1,6 @@
 #include "game/track/pipe_controller.h"
 
+#include "engine/debug/check.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
 #include "game/player/projectile_controller.h"
@@ -22,7 +23,7 @@ void PipeController::AnimatePipe() {
 
 bool EnterPipe(EnemyNumberController& enemy, engine::GameObject* pipeObject) {
     auto* pipe = OnOrAbove<PipeController>(pipeObject);
-    if (!pipe) return false;
+    DD_ASSERT(pipe, "a pipe mouth sits on or under its PipeController");
     if (enemy.isInsidePipe) return true;
     std::vector<engine::Vec3> path = pipe->GetPipePath();
     if (path.empty()) return true;
@@ -40,7 +41,7 @@ namespace {
 void PipeTouched(PlayerController& player, const TrackContact& c) {
     if (player.isPipeState) return;
     auto* pipe = OnOrAbove<PipeController>(c.object);
-    if (!pipe) return;
+    DD_ASSERT(pipe, "a pipe mouth sits on or under its PipeController");
     std::vector<engine::Vec3> path = pipe->GetPipePath();
     if (path.empty()) return;
     pipe->AnimatePipe();

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "engine/pool/pool.h"
 #include "engine/time/time.h"
@@ -24,7 +25,7 @@ void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
     const engine::Vec3 origin = transform()->position();
     for (auto& pointRef : spawnPoints) {
         engine::Transform* point = pointRef.Get();
-        if (!point) continue;
+        DD_ASSERT(point, "a bullet multiplier's spawn points are its own children");
         const engine::Vec3 at = point->position();
         engine::GameObject* bullet = engine::Pool::Spawn(projectilePrefab, at, engine::Quat(1, 0, 0, 0));
         if (!bullet) continue;

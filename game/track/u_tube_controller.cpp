@@ -1,5 +1,6 @@
 #include "game/track/u_tube_controller.h"
 
+#include "engine/debug/check.h"
 #include "engine/physics/collider.h"
 #include "game/core/tags.h"
 #include "game/player/player_controller.h"
@@ -58,7 +59,8 @@ namespace {
 void BulletIntoTube(ProjectileController& bullet, const TrackContact& c) {
     if (bullet.isInsideTube) return;
     auto* tube = OnOrAbove<UTubeController>(c.object);
-    if (!tube || tube->isClosed) return;
+    DD_ASSERT(tube, "a U-tube mouth sits on or under its UTubeController");
+    if (tube->isClosed) return;
     bullet.EnterTube(tube->GetTubePath());
     bullet.StartRoutine(tube->ShootAnim(tube->mortarAnim.Get(), UTubeController::kTravelSeconds));
 }

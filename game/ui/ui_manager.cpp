@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/random/random.h"
@@ -255,7 +256,7 @@ void UIManager::LevelStart() {
 // ---- The reward wheel: opened from the start screen --------------------------------------------
 
 void UIManager::OpenRewardSpinner() {
-    if (!rewardSpinObject) return;
+    DD_ASSERT(rewardSpinObject, "the screens are built with the reward wheel");
     if (auto* c = mainCanvas ? mainCanvas->GetComponent<engine::Canvas>() : nullptr) c->SetEnabled(false);
     ScaleIn(rewardSpinObject.Get(), 0.2f, engine::Ease::Linear);
     NoThanksButton(rewardSpinNoThanks.Get(), 1, engine::Ease::Linear);
@@ -523,7 +524,7 @@ void UIManager::NoThanksButton(engine::Button* button, float scaleFactor, engine
 
 void UIManager::PunchUIElement(engine::Transform* target, float power, float duration, int vibrato,
                                float elasticity) {
-    if (!target) return;
+    DD_ASSERT(target, "a UI element to punch is given");
     engine::Tweens::Kill(target);
     target->SetLocalScale(engine::Vec3(1));
     engine::DoPunchScale(target, engine::Vec3(power), duration, vibrato, elasticity);
@@ -578,7 +579,7 @@ void UIManager::CloseRevivePanel() {
 
 void UIManager::GiveKey() {
     engine::GameObject* panel = chestKeyPanel.Get();
-    if (!panel) return;
+    DD_ASSERT(panel, "the screens are built with the key counter");
     const int c = engine::Store::Current().GetInt(Keys::ChestKeyCounter, 0) + 1;
     Show(panel);
     auto* group = panel->GetComponent<engine::CanvasGroup>();
@@ -588,7 +589,7 @@ void UIManager::GiveKey() {
         if (!keys) return;
         for (int i = 1; i <= std::min(c, 3); ++i) {
             engine::Transform* slot = keys->transform()->GetChild(static_cast<size_t>(i));
-            if (!slot) continue;
+            DD_ASSERT(slot, "the key panel has its three key slots");
             if (auto* img = slot->gameObject()->GetComponent<engine::Image>()) img->color = glm::vec4(1);
             if (i == c) ui->PunchUIElement(slot, 0.5f, 0.5f, 1, 1);
         }
@@ -633,7 +634,7 @@ engine::Routine UIManager::SetClubPanel(int value) {
 
 void UIManager::ShowChestPrizes() {
     engine::GameObject* panel = chestPrizePanel.Get();
-    if (!panel) return;
+    DD_ASSERT(panel, "the screens are built with the chest prize panel");
     // Each prize button names its prize.
     std::vector<IFinishChest*> chests;
     if (engine::Scene* scene = engine::Scene::active()) scene->FindObjectsOfType(chests);

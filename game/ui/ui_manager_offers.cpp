@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/debug/log.h"
+#include "engine/debug/check.h"
 #include "engine/random/random.h"
 #include "engine/services/analytics.h"
 #include "engine/store/store.h"
@@ -129,7 +130,7 @@ void UIManager::CloseOfferPack() {
 // ---- Start offer ----------------------------------------------------------------------------------
 
 void UIManager::ShowStartOffer() {
-    if (!startOfferPanel) return;
+    DD_ASSERT(startOfferPanel, "the screens are built with the start offer panel");
     Show(startOfferPanel.Get());
     Hide(panelUpgradeContainer.Get());
     const int k = OfferRules::StartOfferRewardLevel();
@@ -274,7 +275,7 @@ void UIManager::SetCollectableItemStatus(int itemType, int itemID) {
 }
 
 bool UIManager::OpenShopOfferPanel() {
-    if (!panelShopOffer) return false;
+    DD_ASSERT(panelShopOffer, "the screens are built with the shop offer panel");
     if (ShopItemKeys::IsOwned(collectedItemType, collectedItemID)) return false;
     const bool skin = collectedItemType == 0;
     const bool trail = collectedItemType == 1;

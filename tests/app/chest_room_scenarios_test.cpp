@@ -245,6 +245,18 @@ TEST(ChestRoom, EveryChestPaysOnceWhateverTheCallerDoes) {
     EXPECT_EQ(r["store"]["Money"].get<int>(), t.moneyAfterPress.back());
 }
 
+TEST(ChestRoom, TheAutopilotAloneOpensThreeChestsDeclinesTheAdAndLeadsOn) {
+    json s = RoomDue({{"Money", 0}});
+    s["until"] = {{"reloads", 1}};
+    RoomTrace t;
+    const json r = RunRoom(s, t);
+    ASSERT_EQ(r["stoppedBy"], "reloads") << "stuck in " << r["panels"].dump();
+    EXPECT_EQ(t.moneyAfterPress.size(), 3u) << "the keys' three chests, no more";
+    EXPECT_EQ(r["store"]["SkinPanelItem_1"], "Obtained") << "the second press holds the skin";
+    EXPECT_EQ(r["store"]["ChestLevel"], 1);
+    EXPECT_TRUE(Events(r, "ads", "requested").empty()) << "a simple player says no to the ad";
+}
+
 TEST(ChestRoom, LateRoomsAndAListUsedUp) {
     struct Case {
         const char* what;

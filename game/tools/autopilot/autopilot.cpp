@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/debug/check.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/meta/chest_room_controller.h"
 #include "game/meta/upgrade_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
@@ -26,6 +28,10 @@ constexpr float kBulletSpeedPerStep = 1250.0f;
 
 constexpr std::array<std::string_view, UpgradeController::kUpgradeCount> kUpgradeNames{
     "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]", "upgradeButtons[4]"};
+
+bool IsChestRoomButton(std::string_view name) {
+    return name.starts_with("chestRoom");
+}
 
 }  // namespace
 
@@ -77,6 +83,7 @@ void Autopilot::FindFlowButtons(engine::Scene& scene) {
             }
             if (f.flow < 0 && f.upgrade < 0) return;
             f.button = b;
+            f.chestRoom = IsChestRoomButton(name);
             flowButtons_.push_back(f);
         },
         true);
@@ -89,12 +96,18 @@ void Autopilot::PressFlowButtons() {
     constexpr size_t kNone = std::size(kFlowButtons) + 1;
     size_t best = kNone;  // 0: the purchase; 1 + i: kFlowButtons[i]
     if (engine::Scene* scene = engine::Scene::active()) {
+        // The chest room is its to play only while every chest opened there was its own press.
+        bool roomIsMine = true;
+        scene->ForEachOfType<ChestRoomController>([&](ChestRoomController* room) {
+            if (room->_totalClickCount != roomPresses_) roomIsMine = false;
+        });
         if (scene->serial() != flowScene_ || scene->AttachedOfType<engine::Button>() != flowButtonsAttached_ ||
             scene->renames() != flowRenames_)
             FindFlowButtons(*scene);
         for (const FlowButton& f : flowButtons_) {
             engine::Button* b = f.button.Get();
             if (!b || b->gameObject()->isDestroyed()) continue;
+            if (!roomIsMine && f.chestRoom) continue;
             size_t rank = kNone;
             if (f.upgrade >= 0 && !buy.empty() && kUpgradeNames[static_cast<size_t>(f.upgrade)] == buy) {
                 rank = 0;
@@ -112,8 +125,19 @@ void Autopilot::PressFlowButtons() {
         return;
     }
     pressableFor_ += engine::Time::unscaledDeltaTime();
-    if (pressableFor_ < (now == "buttonPlay" ? kPlayReactionSeconds : kReactionSeconds)) return;
-    if (engine::Button* b = engine::UI::FindButton(now)) b->Press();
+    const float reaction = now == "buttonPlay"       ? kPlayReactionSeconds
+                           : IsChestRoomButton(now) ? kChestRoomReactionSeconds
+                                                    : kReactionSeconds;
+    if (pressableFor_ < reaction) return;
+    if (engine::Button* b = engine::UI::FindButton(now)) {
+        b->Press();
+        // Count the chests the press opened (none when the keys were used up).
+        if (IsChestRoomButton(now)) {
+            if (engine::Scene* scene = engine::Scene::active())
+                scene->ForEachOfType<ChestRoomController>(
+                    [&](ChestRoomController* room) { roomPresses_ = room->_totalClickCount; });
+        }
+    }
     pressable_ = {};
     pressableFor_ = 0;
 }
@@ -122,7 +146,8 @@ void Autopilot::Steer(PlayerController& player) {
     auto* movement = player.player.Get();
     engine::Transform* body = player.body();
     engine::Scene* scene = engine::Scene::active();
-    if (!movement || !body || !scene) return;
+    DD_ASSERT(movement && body, "the player has its movement controller and its body");
+    DD_ASSERT(scene, "the autopilot steers in the active scene");
     ahead_.Look(*scene, body->position(), kLookAhead, sightings_);
 
     PlannerInput in;

@@ -11,7 +11,10 @@
 // Buttons: on the start screen it first buys the cheapest upgrade it can pay, again and again
 // while the money lasts, as a simple player would; then it starts the level, declines the revive, closes the
 // level-end popup, claims plainly, and leads on from a fail or a fight level's result; each button only after
-// it has been pressable for a moment, as a player's eyes would need.
+// it has been pressable for a moment, as a player's eyes would need. In the chest room it opens
+// the chests its keys open, in order, and declines the ad for three more; it takes the room slowly
+// (as it takes the play button) and leaves a room alone once anything but itself opened a chest
+// there, so a script that plays the room itself keeps it.
 //
 // The component sits in every game scene and does nothing unless the run switched it on.
 #pragma once
@@ -59,6 +62,16 @@ public:
         "fightEndContinueLose",
         "buttonCloseChestPrizes",
         "rewardSpinNoThanks",
+        "chestRoomNoThanks",
+        "chestRoomButtons[0]",
+        "chestRoomButtons[1]",
+        "chestRoomButtons[2]",
+        "chestRoomButtons[3]",
+        "chestRoomButtons[4]",
+        "chestRoomButtons[5]",
+        "chestRoomButtons[6]",
+        "chestRoomButtons[7]",
+        "chestRoomButtons[8]",
     };
     // On the start screen it spends before it plays: the button of the purchase it would make now
     // (the cheapest upgrade the money pays), or nothing.
@@ -67,6 +80,7 @@ public:
     // longer, so a script that starts the level itself gets there first.
     static constexpr float kReactionSeconds = 0.35f;
     static constexpr float kPlayReactionSeconds = 1.0f;
+    static constexpr float kChestRoomReactionSeconds = 1.0f;
     static constexpr float kLookAhead = 30.0f;
     static constexpr float kMaxSideSpeed = 12.0f;
     // The pointer id of its finger (the window uses 0 for the mouse, scripts 1).
@@ -90,6 +104,7 @@ private:
         engine::Ref<engine::Button> button;
         int8_t flow = -1;     // its place in kFlowButtons, or -1
         int8_t upgrade = -1;  // the upgrade it buys, or -1
+        bool chestRoom = false;
     };
     std::vector<FlowButton> flowButtons_;
     uint64_t flowScene_ = 0;  // the scene's serial, buttons attached and renames when they were found
@@ -101,6 +116,7 @@ private:
     float targetX_ = 0;
     float pressableFor_ = 0;
     std::string_view pressable_;
+    int roomPresses_ = 0;  // chests this autopilot opened in this scene's room
     bool fingerDown_ = false;
     float fingerX_ = 0;
 };

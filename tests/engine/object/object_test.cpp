@@ -2,6 +2,7 @@
 // headless runtime stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,43 @@ TEST_F(ObjectTest, DestroyDuringWalkSkipsTheRest) {
     k->victim = v;
     Step();
     EXPECT_EQ(before, 1);
+    Step();
+}
+
+TEST_F(ObjectTest, BatchDestroyTakesChildrenFromTheirParentAndSurvivesNestedDestroys) {
+    // One child's OnDestroy destroys a sibling outside the batch and its own grandchild at once;
+    // the batch still ends with the kept children in order and nothing dangling.
+    struct Chain : Component {
+        GameObject* also = nullptr;
+        GameObject* inner = nullptr;
+        void OnDestroy() override {
+            DestroyImmediate(also);
+            DestroyImmediate(inner);
+        }
+    };
+    auto* container = CreateGameObject("container");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(CreateGameObject("c" + std::to_string(i), container->transform()));
+        CreateGameObject("g" + std::to_string(i), children.back()->transform())->AddComponent<Probe>("g" + std::to_string(i));
+    }
+    auto* chain = children[1]->AddComponent<Chain>();
+    chain->also = children[4];
+    chain->inner = children[1]->transform()->GetChild(0)->gameObject();
+    Ref<GameObject> kept(children[2]);
+    Step();
+    g_log.clear();
+    rt.scene().DestroyImmediate(std::vector<GameObject*>{children[0], children[1], nullptr, children[3]});
+    ASSERT_EQ(container->transform()->childCount(), 2u);
+    EXPECT_EQ(container->transform()->GetChild(0)->gameObject()->name(), "c2");
+    EXPECT_EQ(container->transform()->GetChild(1)->gameObject()->name(), "c5");
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(rt.scene().objectCount(), 1u + 2u * 2u);
+    for (const char* gone : {"g0", "g1", "g3", "g4"})
+        EXPECT_NE(std::find(g_log.begin(), g_log.end(), std::string(gone) + ":OnDestroy"), g_log.end()) << gone;
+    Step();
+    DestroyImmediate(container);
+    EXPECT_EQ(rt.scene().objectCount(), 0u);
     Step();
 }
 

@@ -25,25 +25,31 @@ std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float 
     return path;
 }
 
+namespace {
+
+void Press(Scenario& s, double at, std::string_view name) {
+    ScenarioStep step;
+    step.at = at;
+    step.kind = ScenarioStep::Kind::Press;
+    step.name = std::string(name);
+    s.script.push_back(std::move(step));
+}
+
+}  // namespace
+
 Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning) {
     Scenario s;
     s.seed = static_cast<int>(seed % 2000000000u) + 1;
-    s.firstLoad = false;
+    // The first scene of a session: the loading screen covers the start screen's offer.
+    s.firstLoad = true;
     s.untilState = "End";
-    s.untilPanel = "panelRevive";
     s.untilSeconds = kCarelessRunFrom + seconds + 60;
-    // The start screen: no to every offer, then play (a press that cannot land yet only warns).
-    static constexpr std::string_view kButtons[] = {"megaPackNoThanksButton", "multiShotNoThanksButton",
-                                                    "startOfferNoThanksButton", "panelBonusNoThanks",
-                                                    "fightNoThanks", "buttonPlay"};
-    for (double at = 1.0; at < kCarelessRunFrom + 4; at += 0.2) {
-        for (std::string_view name : kButtons) {
-            ScenarioStep step;
-            step.at = at;
-            step.kind = ScenarioStep::Kind::Press;
-            step.name = std::string(name);
-            s.script.push_back(std::move(step));
-        }
+    // Play as soon as it can be pressed (a press that cannot land yet only warns).
+    for (double at = 1.0; at < kCarelessRunFrom + 3; at += 0.2) Press(s, at, "buttonPlay");
+    // At the level's end: no to the revive and to the offer of an item picked up on the way.
+    for (double at = kCarelessRunFrom; at < s.untilSeconds; at += 0.5) {
+        Press(s, at, "reviveNoThanksButton");
+        Press(s, at, "shopOfferNoThanksButton");
     }
     const float pixelsPerUnit = 1.0f / (static_cast<float>(s.dt) * std::max(0.01f, tuning.swipeSensitivity));
     float x = 0;
@@ -53,9 +59,12 @@ Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning)
         step.kind = ScenarioStep::Kind::Drag;
         step.dx = std::round((m.x - x) * pixelsPerUnit);
         step.frames = m.frames;
+        // Where the whole pixels take it, so the rounding never adds up.
+        x += step.dx / pixelsPerUnit;
         s.script.push_back(std::move(step));
-        x = m.x;
     }
+    std::stable_sort(s.script.begin(), s.script.end(),
+                     [](const ScenarioStep& a, const ScenarioStep& b) { return a.at < b.at; });
     return s;
 }
 

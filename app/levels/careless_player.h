@@ -29,12 +29,13 @@ std::vector<CarelessMove> CarelessPlan(uint64_t seed, float seconds, float clamp
 // the middle of the road).
 std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float runSpeed);
 
-// A scenario of the careless player on the level the stored progress picks: it declines the
-// start screen's offers and presses play as a player would (from 1 s on, until it lands), then drags by the plan
-// from `kCarelessRunFrom` seconds on, one finger held down; a drag of one unit sideways takes
-// 1 / (frame time × `sensitivity`) pixels. It stops when the level ends or the revive offer of the
-// level end shows (the level is won by then).
-inline constexpr double kCarelessRunFrom = 2.0;
+// A scenario of the careless player on the level the stored progress picks, as the first scene of
+// a session (the loading screen covers the start screen's offers): it presses play as soon as it
+// can, drags by the plan from `kCarelessRunFrom` seconds on (when play has landed), one finger held
+// down — a drag of one unit sideways takes 1 / (frame time × `sensitivity`) pixels — and at the
+// level's end says no to the revive and to the offer of an item picked up on the way. It stops
+// when the level ends.
+inline constexpr double kCarelessRunFrom = 5.0;
 Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning);
 
 }  // namespace dd::levels

@@ -55,6 +55,8 @@ constexpr float kBombFlight = 100;
 constexpr float kBombRadius = 5;
 constexpr int kBombFrom = 92;
 constexpr int kCarelessModelRuns = 12;
+constexpr float kJumpLength = 12;  // a jump pad's target, straight ahead
+constexpr float kRailLength = 12;
 
 // The PowerType numbers of the gate record.
 enum GatePower {
@@ -83,12 +85,16 @@ enum class Seg {
     Stair,
     Mortar,
     Bomb,
-    Deadzone
+    Deadzone,
+    JumpPad,
+    InPlaceJumper,
+    Rail
 };
 
 // Which kinds the registered templates allow.
 struct Kinds {
-    bool road, enemy, gate, money, wall, mux, small, block, fan, mortar, bomb, deadzone, key, collectable,
+    bool road, enemy, gate, money, wall, mux, small, block, fan, mortar, bomb, deadzone, jumpPad, jumper, rail,
+        key, collectable,
         finish, finishBonus, fightFinish, fakePlayer, stair, roll;
 
     explicit Kinds(const TemplateCatalog& c)
@@ -104,6 +110,9 @@ struct Kinds {
           mortar(c.Has(Templates::Mortar)),
           bomb(c.Has(Templates::PositiveBomb)),
           deadzone(c.Has(Templates::Deadzone)),
+          jumpPad(c.Has(Templates::JumperPlatform)),
+          jumper(c.Has(Templates::InGameJumper)),
+          rail(c.Has(Templates::Rail)),
           key(c.Has(Templates::ChestKey)),
           collectable(c.Has(Templates::CollectableShopItem)),
           finish(c.Has(Templates::Finish)),
@@ -139,8 +148,14 @@ int UnlockPosition(Seg s) {
             return 22;
         case Seg::Multipliers:
             return 26;
+        case Seg::InPlaceJumper:
+            return 20;
         case Seg::Deadzone:
             return 29;
+        case Seg::JumpPad:
+            return 35;
+        case Seg::Rail:
+            return 44;
         case Seg::Block:
             return 32;
         case Seg::Roll:
@@ -174,6 +189,12 @@ float Depth(Seg s, const RunTuning& t) {
             return 10.0f;
         case Seg::Deadzone:
             return 1.5f;
+        case Seg::JumpPad:
+            return kJumpLength + 1;
+        case Seg::InPlaceJumper:
+            return 6.0f;
+        case Seg::Rail:
+            return kRailLength + 1;
         default:
             return 0.5f;
     }
@@ -525,13 +546,54 @@ struct Builder {
         return z0;
     }
 
-    // A pit over one half of the road, the intended path on the other: a careless drag into it
-    // ends the run.
+    // A pit over the outer part of one side of the road, the intended path on the other side: a
+    // careless drag into it ends the run; a player near the middle stays clear of it.
     float Deadzone(float z0, float prevEnd) {
-        const float side = rng.Chance(0.5f) ? 1.0f : -1.0f;
+        // On the side away from where the player is, so nobody has to cross in front of it.
+        const float side = lane > 0.5f ? -1.0f : lane < -0.5f ? 1.0f : rng.Chance(0.5f) ? 1.0f : -1.0f;
         HeadFor(prevEnd + kLaneChangeLead, -side * 1.5f);
-        Add({.kind = ObjKind::Deadzone, .x = side * 1.5f, .z = z0});
+        Add({.kind = ObjKind::Deadzone, .x = side * 2.25f, .z = z0});
         return z0 + 1.5f;
+    }
+
+    // A jump pad in the middle of the road over a row of negatives: the pad throws the number
+    // over the row; a drag that misses the pad meets it.
+    float JumpPad(float z0, float prevEnd) {
+        HeadFor(prevEnd + kLaneChangeLead, 0);
+        TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = z0};
+        pad.amount = kJumpLength;
+        Add(pad);
+        const int v = ValueAt(z0 - 1);
+        std::vector<int> row;
+        for (float x : kLanes3)
+            row.push_back(Add({.kind = ObjKind::Enemy, .x = x, .z = z0 + 0.5f * kJumpLength, .value = -1}));
+        // The middle number, over the pad, is the mildest: a player who reads the row rather than
+        // the pad still heads for the pad.
+        const RunResult r = Simulate(z0 + kJumpLength);
+        objects[row[1]].value = IntendedNegative(r.outcomes[row[1]].shots, v);
+        for (int i : {row[0], row[2]})
+            objects[i].value = WorseNegative(r.outcomes[i].shots, v, objects[row[1]].value);
+        return z0 + kJumpLength + 1;
+    }
+
+    // An in-place jumper on the intended path, the road after it free while the digits hop.
+    float InPlaceJumper(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        TrackObject j{.kind = ObjKind::InGameJumper, .x = x, .z = z0};
+        j.amount = static_cast<float>(rng.Int(2, 3));
+        Add(j);
+        return z0 + 6.0f;
+    }
+
+    // A rail on the intended path, ridden to its end; nothing stands beside it.
+    float Rail(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        TrackObject rail{.kind = ObjKind::Rail, .x = x, .z = z0};
+        rail.amount = kRailLength;
+        Add(rail);
+        return z0 + kRailLength + 1;
     }
 
     // A stair gate off the intended path: shooting it builds a staircase.
@@ -659,20 +721,23 @@ struct Writer {
             case ObjKind::Deadzone:
                 Put(Templates::Deadzone, pos);
                 break;
+            case ObjKind::JumperPlatform:
+                Put(Templates::JumperPlatform, pos,
+                    Json{{"jumpPower", 3.0f},
+                         {"targetPlatform", {{"x", 0.0f}, {"y", 0.5f}, {"z", o.amount}}}}
+                        .dump());
+                break;
+            case ObjKind::InGameJumper:
+                Put(Templates::InGameJumper, pos, Json{{"jumpPower", o.amount}}.dump());
+                break;
+            case ObjKind::Rail:
+                Put(Templates::Rail, pos);
+                break;
             case ObjKind::ChestKey:
                 Put(Templates::ChestKey, pos, {}, false);
                 break;
             case ObjKind::Collectable:
                 Put(Templates::CollectableShopItem, pos, {}, false);
-                break;
-            case ObjKind::JumperPlatform:
-                Put(Templates::JumperPlatform, pos, Json{{"jumpPower", o.amount > 0 ? o.amount : 3.0f}}.dump());
-                break;
-            case ObjKind::InGameJumper:
-                Put(Templates::InGameJumper, pos, Json{{"jumpPower", o.amount > 0 ? o.amount : 3.0f}}.dump());
-                break;
-            case ObjKind::Rail:
-                Put(Templates::Rail, pos);
                 break;
             case ObjKind::Finish:
                 Put(Templates::Finish, pos);
@@ -869,6 +934,12 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
                 return k.bomb && k.enemy && bombFits;
             case Seg::Deadzone:
                 return k.deadzone;
+            case Seg::JumpPad:
+                return k.jumpPad && k.enemy;
+            case Seg::InPlaceJumper:
+                return k.jumper;
+            case Seg::Rail:
+                return k.rail;
         }
         return false;
     };
@@ -878,10 +949,10 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     if (!pressure) {
         if (needGates && allowed(Seg::Gates)) return Seg::Gates;
         if (needMoney && allowed(Seg::Money)) return Seg::Money;
-        const std::array<Seg, 11> kinds{Seg::Positives, Seg::Gates, Seg::Money,  Seg::Walls,
-                                        Seg::MovingGate, Seg::Merge, Seg::Roll,  Seg::Stair,
-                                        Seg::Mortar,     Seg::Bomb,  Seg::Deadzone};
-        std::array<float, 11> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f, 0.5f, 0.5f, 0.6f};
+        const std::array<Seg, 14> kinds{Seg::Positives,  Seg::Gates, Seg::Money, Seg::Walls,    Seg::MovingGate,
+                                        Seg::Merge,      Seg::Roll,  Seg::Stair, Seg::Mortar,   Seg::Bomb,
+                                        Seg::Deadzone,   Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail};
+        std::array<float, 14> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f, 0.5f, 0.5f, 0.6f, 0.6f, 0.4f, 0.5f};
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (!allowed(kinds[i]) || (kinds[i] == lastRelief && kinds[i] != Seg::Positives)) w[i] = 0;
         }
@@ -901,6 +972,10 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
 // intended path only gets easier.
 void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
                    float target) {
+    // A careless player's lane wanders under its own shots: only half as many land as on the
+    // intended path.
+    RunTuning tuning = cfg.tuning;
+    tuning.shotEfficiency *= 0.5f;
     std::vector<std::vector<Waypoint>> losing;
     for (int k = 0; k < kCarelessModelRuns; ++k) {
         const uint64_t planSeed = LevelRng::Stream(seed, static_cast<uint64_t>(k)).NextU64();
@@ -911,7 +986,7 @@ void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid
         RunResult worst;
         float earliest = std::numeric_limits<float>::max();
         std::erase_if(losing, [&](const std::vector<Waypoint>& path) {
-            RunResult r = SimulateRun(cfg.tuning, start, laid.objects, path, endZ);
+            RunResult r = SimulateRun(tuning, start, laid.objects, path, endZ);
             if (r.reachedEnd) return true;
             float at = std::numeric_limits<float>::max();
             for (const ObjectOutcome& o : r.outcomes) {
@@ -944,7 +1019,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     // A level that brings in a kind shows it alone (beside the basic kinds), a little easier.
     std::vector<Seg> mustShow;
     for (Seg s : {Seg::Gates, Seg::Money, Seg::Walls, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored,
-                  Seg::Merge, Seg::Multipliers, Seg::Deadzone, Seg::Block, Seg::Roll, Seg::Mortar, Seg::Bomb}) {
+                  Seg::Merge, Seg::Multipliers, Seg::Deadzone, Seg::Block, Seg::Roll, Seg::Mortar, Seg::Bomb,
+                  Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail}) {
         if (UnlockPosition(s) == position) mustShow.push_back(s);
     }
     std::vector<Seg> introduced;
@@ -1053,6 +1129,15 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
                 break;
             case Seg::Deadzone:
                 end = b.Deadzone(z, prevEnd);
+                break;
+            case Seg::JumpPad:
+                end = b.JumpPad(z, prevEnd);
+                break;
+            case Seg::InPlaceJumper:
+                end = b.InPlaceJumper(z, prevEnd);
+                break;
+            case Seg::Rail:
+                end = b.Rail(z, prevEnd);
                 break;
         }
         haveGates = haveGates || s == Seg::Gates;

@@ -23,30 +23,24 @@
 
 namespace dd::levels {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-struct Intended {
-    int position = -1;
-    int startValue = 0;
-    int bulletValue = 1;
-    PlayerStrength strength;
-};
-
-// The strength each level was made for, by asset: the generator's player model, replayed.
-std::map<int, Intended> IntendedStrengths() {
-    std::map<int, Intended> out;
+std::map<int, IntendedStrength> IntendedStrengths() {
+    std::map<int, IntendedStrength> out;
     ToolScene tool;
     const GeneratorConfig cfg = ShippedConfig(kShippedSeed, tool.ReadRunTuning());
     const GeneratedSet set = GenerateAll(cfg, tool.Catalog());
     for (const GeneratedLevel& level : set.levels) {
         const LevelReport& r = level.report;
         if (r.asset < 0) continue;
-        out[r.asset] = Intended{r.position, r.start.value, r.start.bulletValue, r.strength};
+        out[r.asset] = IntendedStrength{r.position, r.start.value, r.start.bulletValue, r.strength};
     }
     return out;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Intended = IntendedStrength;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -100,8 +94,12 @@ PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& wa
         Prepare(c, played.path, text, want);
         const nlohmann::json r = nlohmann::json::parse(RunScenario(c), nullptr, false);
         if (r.is_discarded()) continue;
-        played.carelessWon +=
-            r.value("state", nlohmann::json()) == "Win" || r.value("stoppedBy", "") == "panel";
+        if (r.value("state", nlohmann::json()) == "Win") {
+            ++played.carelessWon;
+        } else if (r.contains("player") && r["player"].is_object() && r["player"]["position"].is_array() &&
+                   r["player"]["position"].size() == 3) {
+            played.carelessLostAt.push_back(static_cast<int>(r["player"]["position"][2].get<float>()));
+        }
     }
 
     const nlohmann::json result = nlohmann::json::parse(RunScenario(s), nullptr, false);
@@ -119,8 +117,10 @@ PlayedLevel PlayOne(const std::string& contentDir, int asset, const Intended& wa
 
 // A played level through a pipe: one line of its fields.
 std::string Encode(const PlayedLevel& l) {
-    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", l.path, l.position, l.startValue,
-                       l.bulletValue, l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ, l.carelessWon);
+    std::string lostAt;
+    for (int z : l.carelessLostAt) lostAt += fmt::format(" {}", z);
+    return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}{}\n", l.path, l.position, l.startValue, l.bulletValue,
+                       l.won ? 1 : 0, l.seconds, l.endValue, l.reachedZ, l.carelessWon, lostAt);
 }
 
 PlayedLevel Decode(const std::string& line) {
@@ -130,6 +130,7 @@ PlayedLevel Decode(const std::string& line) {
     std::getline(in, l.path, '\t');
     in >> l.position >> l.startValue >> l.bulletValue >> won >> l.seconds >> l.endValue >> l.reachedZ >>
         l.carelessWon;
+    for (int z = 0; in >> z;) l.carelessLostAt.push_back(z);
     l.won = won != 0;
     return l;
 }
@@ -286,11 +287,13 @@ PlayReport PlayShippedLevels(const std::string& contentDir, int count,
 int RunPlayValidation(const std::string& contentDir, int count, std::ostream& out, PlayProcesses processes) {
     const bool careless = processes != PlayProcesses::One;
     const auto line = [&out, careless](const PlayedLevel& l) {
+        std::string lostAt;
+        for (int z : l.carelessLostAt) lostAt += fmt::format("{}{}", lostAt.empty() ? "  lost at z" : ",", z);
         out << fmt::format(
-            "{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}  careless {}\n",
+            "{:4} {:18} start {:4} x{:<3} {:4}  {:6.1f} s  value {:6}  z {:6.1f}  careless {}{}\n",
             l.position + 1, l.path, l.startValue, l.bulletValue, l.won ? "won" : "LOST", l.seconds,
             l.endValue, l.reachedZ,
-            careless ? fmt::format("{:2}/{}", l.carelessWon, kCarelessSeeds) : std::string("not played"));
+            careless ? fmt::format("{:2}/{}", l.carelessWon, kCarelessSeeds) : std::string("not played"), lostAt);
         out.flush();
     };
     const PlayReport report = PlayShippedLevels(contentDir, count, line, processes);

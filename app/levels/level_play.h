@@ -10,17 +10,29 @@
 // ends. A level counts as won when the game state reaches Win.
 //
 // Beside it the careless player (careless_player.h) plays each level from the same strength, once
-// for each of kCarelessSeeds seeds; a careless run counts as won when the level is won or the
-// level end's revive offer shows (the finish was reached). The report adds, per band of 20 levels,
+// for each of kCarelessSeeds seeds; a careless run counts as won when the level is won. The report adds, per band of 20 levels,
 // the careless win share and the share of levels that use each kind of track object.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/levels/progression.h"
+
 namespace dd::levels {
+
+// The strength a level was made for: the generator's player model at its play position.
+struct IntendedStrength {
+    int position = -1;
+    int startValue = 0;
+    int bulletValue = 1;
+    PlayerStrength strength;
+};
+// By asset index, the generator's player model replayed over the shipped seed (a few seconds).
+std::map<int, IntendedStrength> IntendedStrengths();
 
 struct PlayedLevel {
     std::string path;    // "Levels/Level 62"
@@ -32,6 +44,7 @@ struct PlayedLevel {
     int endValue = 0;                // the player's value at the end
     float reachedZ = 0;              // how far along the track the player got
     int carelessWon = 0;             // careless runs won, of kCarelessSeeds
+    std::vector<int> carelessLostAt;  // where the careless runs that lost ended (track z)
     std::vector<std::string> kinds;  // the kinds of track object the level uses (KindsOf)
 };
 

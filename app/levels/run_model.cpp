@@ -100,6 +100,8 @@ float HalfWidth(const RunTuning& t, const TrackObject& o, const LiveObject& s) {
             return t.launcherHalfWidth;
         case ObjKind::Deadzone:
             return t.deadzoneHalfWidth;
+        case ObjKind::JumperPlatform:
+            return t.jumpPadHalfWidth;
         default:
             return 0.5f;
     }
@@ -199,6 +201,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     run.fireRate = start.fireRate;
     run.range = start.range;
     float rollingUntil = -1;
+    float flyingUntil = -1;  // a jump pad's flight
     // A pipe ride: over the pipe from rideFrom to rideTo (nothing below is met), then the slide back
     // to the road down the middle up to slideTo; no firing from rideFrom to slideTo.
     float rideFrom = -1, rideTo = -1, slideTo = -1;
@@ -246,7 +249,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         // Shots.
         if (time + 1e-6f >= nextShot) {
             nextShot = time + run.fireRate;
-            if (pz >= rollingUntil && !riding) {
+            if (pz >= rollingUntil && pz >= flyingUntil && !riding) {
                 const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
@@ -265,11 +268,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     best = dz;
                     target = static_cast<int>(i);
                 }
-                if (target >= 0) {
-                    const TrackObject& o = objects[target];
-                    LiveObject& s = live[target];
+                // One counted bullet of the player's value lands on object t.
+                const auto hit = [&](int t) {
+                    const TrackObject& o = objects[t];
+                    LiveObject& s = live[t];
                     const float w = tuning.shotEfficiency;
-                    r.outcomes[target].shots += w;
+                    r.outcomes[t].shots += w;
                     const float damage = w * static_cast<float>(start.bulletValue);
                     switch (o.kind) {
                         case ObjKind::Enemy:
@@ -322,7 +326,45 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         default:
                             break;
                     }
+                };
+                // The nearest projectile multiplier in the lane before the target sends the run
+                // rules' fan on into the lanes behind it, if it is still open when the bullet gets
+                // there (the player comes on while the bullet flies).
+                int fanAt = -1;
+                float fanDz = target >= 0 ? best : reach;
+                for (size_t f = 0; f < objects.size(); ++f) {
+                    const TrackObject& fan = objects[f];
+                    if (fan.kind != ObjKind::BulletFan || live[f].gone) continue;
+                    const float dz = fan.z - pz;
+                    if (dz < R::kFanShutDistance) {
+                        live[f].gone = true;
+                        continue;
+                    }
+                    if (dz > fanDz || LaneDistance(tuning, fan, px) >= tuning.fanHalfWidth + kBulletHalfWidth) continue;
+                    if (dz - tuning.runSpeed * dz / tuning.bulletSpeed < R::kFanShutDistance) continue;
+                    fanDz = dz;
+                    fanAt = static_cast<int>(f);
                 }
+                for (int b = 0; fanAt >= 0 && b < R::kFanBullets; ++b) {
+                    const TrackObject& fan = objects[static_cast<size_t>(fanAt)];
+                    const float fanReach = R::FanBulletReach(b, tuning.bulletSpeed);
+                    int hitBy = -1;
+                    float nearest = std::numeric_limits<float>::max();
+                    for (size_t i = 0; i < objects.size(); ++i) {
+                        const TrackObject& o = objects[i];
+                        const LiveObject& s = live[i];
+                        if (s.gone || !TakesBullets(o, s)) continue;
+                        const float along = CurrentZ(tuning, o, time) - fan.z;
+                        if (along <= R::kFanAhead[static_cast<size_t>(b)] || along > fanReach || along >= nearest)
+                            continue;
+                        if (LaneDistance(tuning, o, R::FanBulletX(fan.x, b, along)) >= HalfWidth(tuning, o, s) + kBulletHalfWidth)
+                            continue;
+                        nearest = along;
+                        hitBy = static_cast<int>(i);
+                    }
+                    if (hitBy >= 0) hit(hitBy);
+                }
+                if (target >= 0) hit(target);
             }
         }
 
@@ -342,6 +384,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 continue;
             }
             if (pz < oz - kContactDepth) continue;
+            if (pz < flyingUntil) {
+                // In the air: what passes below is not met.
+                if (pz > oz + kContactDepth) s.gone = true;
+                continue;
+            }
             // Passed over in the pipe.
             if (pz >= rideFrom && pz < rideTo && oz > rideFrom && oz < rideTo) {
                 s.gone = true;
@@ -402,6 +449,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 case ObjKind::Money:
                     ++r.moneyPickups;
                     break;
+                case ObjKind::JumperPlatform:
+                    R::RideOver(run);
+                    flyingUntil = o.z + o.amount;
+                    break;
                 case ObjKind::Pipe:
                     if (pz >= slideTo) {
                         rideFrom = o.z;
@@ -427,7 +478,6 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                         R::TouchEnemy(run, static_cast<int>(std::floor(s.value)));
                     }
                     break;
-                case ObjKind::JumperPlatform:
                 case ObjKind::InGameJumper:
                 case ObjKind::Rail:
                     R::RideOver(run);

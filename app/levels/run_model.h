@@ -5,7 +5,9 @@
 // of each stretch of the track (a list of waypoints) and fires straight ahead at its fire
 // interval. A shot hits the nearest object ahead in its lane that takes bullets (enemy numbers,
 // multipliers, small numbers, fire-rate / range / stair gates, blocks, shields) if it lies within
-// the bullet's reach (bullet speed × range). Running into an object applies the game's contact
+// the bullet's reach (bullet speed × range); a projectile multiplier it passes on the way sends the
+// fan of the run rules on, each fan bullet hitting the nearest such object on its line within its
+// reach, while the multiplier is still open (it shuts as the player comes near). Running into an object applies the game's contact
 // rule for its kind: enemy values add, multipliers multiply or divide (truncated), gates change
 // the fire interval and range with the game's clamps, money adds to the level's money, a roll
 // gate stops the firing for the rolling stretch, a merge gate (or the finish) adds the stacked
@@ -41,10 +43,12 @@ struct RunTuning {
     float enemyHalfWidth = 0.65f;  // an enemy number's contact half width
     float gateHalfWidth = 0.75f;   // one gate; a pair stands side by side, centres 1.5 apart
     float moneyHalfWidth = 0.4f;
+    float fanHalfWidth = 0.8f;  // a projectile multiplier's trigger
     float blockHalfWidth = 0.75f;
     float launcherHalfWidth = 0.75f;    // a mortar or a positive bomb
     float launcherSinkDistance = 2.0f;  // a launcher sinks when the player comes this near
     float deadzoneHalfWidth = 1.5f;
+    float jumpPadHalfWidth = 1.0f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
     float runnerDistance = 60;    // a running enemy covers 60 units in 40 s, with the tween's
     float runnerTime = 40;        // default easing (fast first, slowing down); then it is hidden
@@ -79,7 +83,7 @@ enum class ObjKind {
     Money,
     Wall,
     Block,      // InGameBlock: `value` shot down, then `innerValue` drops out as an enemy
-    BulletFan,  // ProjectileMultiplier: bullets through it fan out (not counted: they may miss)
+    BulletFan,  // ProjectileMultiplier: each bullet through it sends the run rules' fan on behind it
     UTube,      // bullets into its mouth (uTubeMouthX beside `x`) come back into the value
     Pipe,       // its mouth at `x`: the number rides over the next pipeLength units, no firing,
                 // and slides pipeSlide more down the middle of the road
@@ -89,9 +93,10 @@ enum class ObjKind {
     Deadzone,      // a pit: running into it fails the level
     ChestKey,
     Collectable,
-    JumperPlatform,  // a trampoline: carries the number on (`amount` its arc's height)
-    InGameJumper,    // throws the digits up in place (`amount` the height)
-    Rail,            // a rail the number rides
+    JumperPlatform,  // a jump pad: throws the player `amount` units on; nothing on the way is met and
+                     // no shot is counted in the air
+    InGameJumper,    // throws the digits up in place (`amount` the height) while the run goes on
+    Rail,            // a rail ridden for `amount` units
     Finish,
     FinishBonus,
     FightFinish,

@@ -130,6 +130,7 @@ RunTuning ToolScene::ReadRunTuning() {
         }
     }
     if (auto w = HalfWidth(build("Money"))) t.moneyHalfWidth = *w;
+    if (auto w = HalfWidth(build("ProjectileMultiplier"))) t.fanHalfWidth = *w;
     if (engine::GameObject* wall = build("Wall"); wall && wall->transform()->childCount() > 0) {
         if (auto w = HalfWidth(wall->transform()->GetChild(0)->gameObject())) t.wallHalfWidth = *w;
     }

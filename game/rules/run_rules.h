@@ -194,6 +194,8 @@ inline void TakeReturnedBullet(RunState& s, int32_t damage) {
 // kFanSide[i] across and kFanAhead[i] along the track from it, so the fan spreads out ahead.
 inline constexpr int kFanBullets = 3;
 inline constexpr float kFanBulletLife = 0.35f;
+// The multiplier shuts once the player is nearer than this along the track.
+inline constexpr float kFanShutDistance = 3.0f;
 inline constexpr std::array<float, kFanBullets> kFanSide{-0.3f, 0.0f, 0.3f};
 inline constexpr std::array<float, kFanBullets> kFanAhead{0.7f, 0.8f, 0.7f};
 

@@ -44,7 +44,7 @@ void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
 void ProjectileMultiplier::Update() {
     if (!isTooClose) {
         if (PlayerController* p = PlayerController::Instance.Get()) {
-            if (transform()->position().z - p->transform()->position().z < 3) {
+            if (transform()->position().z - p->transform()->position().z < Rules::kFanShutDistance) {
                 isTooClose = true;
                 physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
                 if (auto* a = anim.Get()) a->SetTrigger("isDone");

@@ -283,12 +283,13 @@ TEST(ChestRoom, LateRoomsAndAListUsedUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json s = RoomDue(c.store);
-        s["until"] = {{"seconds", 23}};
+        // A little while into the room, whatever the level's length.
+        s["until"] = {{"seconds", RoomOpensAt(s) + 1.0}};
         RoomTrace t;
         const json r = RunRoom(s, t);
         EXPECT_EQ(t.bestPress, c.press);
         EXPECT_EQ(t.goldBest, c.gold);
-        EXPECT_EQ(r["store"]["RewardSort"], c.rewardSort);
+        EXPECT_EQ(r["store"].value("RewardSort", -1), c.rewardSort);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -182,6 +183,31 @@ TEST(RunModel, ShotsRaiseTheEnemyInTheLaneBeforeContact) {
     EXPECT_TRUE(r.outcomes[0].touched);
 }
 
+TEST(RunModel, AProjectileMultiplierInTheLaneSendsItsFanIntoTheLanesBehindIt) {
+    // The game's own numbers (as the fan's scenario test plays them), every shot counted: enemies
+    // at x -2, 0 and 2, 12.5 ahead, a multiplier at 8 in the middle lane, then one off the lane.
+    RunTuning t;
+    t.shotEfficiency = 1;
+    const auto shots = [&](std::optional<float> fanX) {
+        std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = -2, .z = 12.5f, .value = -40},
+                                         {.kind = ObjKind::Enemy, .x = 0, .z = 12.5f, .value = -40},
+                                         {.kind = ObjKind::Enemy, .x = 2, .z = 12.5f, .value = -40}};
+        if (fanX) objects.push_back({.kind = ObjKind::BulletFan, .x = *fanX, .z = 8});
+        const RunResult r = SimulateRun(t, Start(100, 0.3f, 1.0f), objects, {}, 30);
+        return std::vector<float>{r.outcomes[0].shots, r.outcomes[1].shots, r.outcomes[2].shots};
+    };
+    const std::vector<float> plain = shots(std::nullopt);
+    const std::vector<float> fanned = shots(0.0f);
+    EXPECT_EQ(plain[0], 0);
+    EXPECT_EQ(plain[2], 0);
+    EXPECT_GT(fanned[1], plain[1]);
+    EXPECT_GT(fanned[0], 0) << "the fan's side bullets reach the neighbouring lanes";
+    EXPECT_EQ(fanned[0], fanned[2]);
+    // Only while it is open: the bursts that reach it before the player is 3 units from it.
+    EXPECT_EQ(fanned[1] - plain[1], fanned[0]);
+    EXPECT_EQ(shots(3.0f), plain) << "a multiplier off the lane is not shot through";
+}
+
 TEST(RunModel, ValueBelowZeroLosesAndCountsAsNotReached) {
     std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 3, .value = -10}};
     RunTuning t = PlainTuning();
@@ -333,6 +359,39 @@ TEST(LevelFile, WritesWhatTheGameLoaderReads) {
     EXPECT_FLOAT_EQ(e.RootTransfrom.LocalRotation.w, 0);
     EXPECT_FLOAT_EQ(e.ChildTransfrom.LocalPosition.y, 0.25f);
     EXPECT_FLOAT_EQ(e.ChildTransfrom.LocalScale.z, 0.5f);
+}
+
+TEST(RunModel, LaunchersSoakShotsAndSinkPitsFailPadsFlyOver) {
+    // Bullets reach 10 units; the player runs at 10 units a second and fires every 0.5 s.
+    const RunTuning t = PlainTuning();
+    // A launcher ahead takes the shots meant for the enemy behind it, and sinks 2 units before
+    // the player: nothing is touched.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Mortar, .x = 0, .z = 8, .value = 3},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 12, .value = -5}};
+    RunResult r = SimulateRun(t, Start(10), objects, {}, 30);
+    EXPECT_GT(r.outcomes[0].shots, 0);
+    EXPECT_FALSE(r.outcomes[0].touched);
+    // A bomb takes only the bullets it needs, then the rest fly on to the enemy.
+    std::vector<TrackObject> bomb = objects;
+    bomb[0].kind = ObjKind::PositiveBomb;
+    bomb[0].value = 1;
+    const RunResult withBomb = SimulateRun(t, Start(10), bomb, {}, 30);
+    EXPECT_EQ(withBomb.outcomes[0].shots, 1);
+    EXPECT_GT(withBomb.outcomes[1].shots, r.outcomes[1].shots);
+    // A pit fails the run whatever the value; beside it the run goes on.
+    const std::vector<TrackObject> pit{{.kind = ObjKind::Deadzone, .x = 1.5f, .z = 6}};
+    EXPECT_FALSE(SimulateRun(t, Start(500), pit, {}, 30).reachedEnd);
+    EXPECT_TRUE(SimulateRun(t, Start(500), pit, {{0, -1.5f}}, 30).reachedEnd);
+    // A jump pad throws the player over what stands on its flight; missed, the row is met.
+    TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = 5};
+    pad.amount = 12;
+    const std::vector<TrackObject> jump{pad, {.kind = ObjKind::Enemy, .x = 0, .z = 11, .value = -50}};
+    r = SimulateRun(t, Start(10), jump, {}, 30);
+    EXPECT_TRUE(r.reachedEnd);
+    EXPECT_FALSE(r.outcomes[1].touched);
+    std::vector<TrackObject> missed = jump;
+    missed[1].x = 2;
+    EXPECT_FALSE(SimulateRun(t, Start(10), missed, {{0, 2}}, 30).reachedEnd);
 }
 
 TEST(RunModel, AUTubeReturnsTheBulletsThatReachItsMouthBeforeItShuts) {

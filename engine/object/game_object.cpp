@@ -9,6 +9,11 @@ GameObject::GameObject(Scene* scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    if (scene_) ++scene_->renames_;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->gameObject_ = this;

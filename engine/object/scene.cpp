@@ -331,6 +331,7 @@ void Scene::AddToTypeList(Component* c) {
     c->typeSlot_ = static_cast<uint32_t>(items.size());
     c->typeListed_ = true;
     items.push_back(c);
+    ++typeLists_[it->second].attached;
 }
 
 void Scene::RemoveFromTypeList(Component* c) {

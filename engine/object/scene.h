@@ -121,6 +121,18 @@ public:
     // Objects created since the scene was made (never falls): a cache of the scene's objects is
     // stale once this has moved.
     uint64_t objectsMade() const { return objectsMade_; }
+    // Components of type T (or derived) attached since the scene was made, and objects renamed
+    // since then (neither ever falls): a cache of components picked by type and name is stale once
+    // either has moved.
+    template <class T>
+    uint64_t AttachedOfType() const {
+        uint64_t n = 0;
+        for (uint32_t i : ListsOf<T>()) n += typeLists_[i].attached;
+        return n;
+    }
+    uint64_t renames() const { return renames_; }
+    // Tells this scene from any other made before or after it (a cache's scene may be gone).
+    uint64_t serial() const { return serial_; }
 
 private:
     friend class GameObject;
@@ -146,6 +158,7 @@ private:
     struct TypeList {
         std::type_index type;
         std::vector<Component*> items;
+        uint64_t attached = 0;  // members ever added
     };
     void AddToTypeList(Component* c);
     void RemoveFromTypeList(Component* c);
@@ -204,6 +217,7 @@ private:
     std::unordered_map<std::type_index, uint32_t> typeListOf_;
     mutable std::vector<Component*> findScratch_;
     uint64_t objectsMade_ = 0;
+    uint64_t renames_ = 0;
     uint64_t serial_ = 0;  // tells one scene from another in the lookup caches
 };
 

@@ -26,6 +26,9 @@ bool gEnabled = false;
 // Bullets fly bulletSpeed x the physics step per second for `range` seconds (see the projectile).
 constexpr float kBulletSpeedPerStep = 1250.0f;
 
+constexpr std::array<std::string_view, UpgradeController::kUpgradeCount> kUpgradeNames{
+    "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]", "upgradeButtons[4]"};
+
 bool IsChestRoomButton(std::string_view name) {
     return name.starts_with("chestRoom");
 }
@@ -33,14 +36,11 @@ bool IsChestRoomButton(std::string_view name) {
 }  // namespace
 
 std::string_view Autopilot::NextPurchase() {
-    static constexpr std::array<std::string_view, UpgradeController::kUpgradeCount> kNames{
-        "upgradeButtons[0]", "upgradeButtons[1]", "upgradeButtons[2]", "upgradeButtons[3]",
-        "upgradeButtons[4]"};
     const UpgradeController* u = UpgradeController::Instance.Get();
     const Core::GameData* data = Core::CORE::Data.Get();
     if (!u || !data || data->GameState() != Core::GameStates::PreGame) return {};
     const int i = u->CheapestAffordable();
-    return i < 0 ? std::string_view{} : kNames[static_cast<size_t>(i)];
+    return i < 0 ? std::string_view{} : kUpgradeNames[static_cast<size_t>(i)];
 }
 
 void Autopilot::SetEnabled(bool on) {
@@ -66,9 +66,32 @@ void Autopilot::Update() {
     }
 }
 
+void Autopilot::FindFlowButtons(engine::Scene& scene) {
+    flowScene_ = scene.serial();
+    flowButtonsAttached_ = scene.AttachedOfType<engine::Button>();
+    flowRenames_ = scene.renames();
+    flowButtons_.clear();
+    scene.ForEachOfType<engine::Button>(
+        [&](engine::Button* b) {
+            const std::string& name = b->gameObject()->name();
+            FlowButton f;
+            for (size_t i = 0; i < std::size(kFlowButtons); ++i) {
+                if (name == kFlowButtons[i]) f.flow = static_cast<int8_t>(i);
+            }
+            for (size_t i = 0; i < kUpgradeNames.size(); ++i) {
+                if (name == kUpgradeNames[i]) f.upgrade = static_cast<int8_t>(i);
+            }
+            if (f.flow < 0 && f.upgrade < 0) return;
+            f.button = b;
+            f.chestRoom = IsChestRoomButton(name);
+            flowButtons_.push_back(f);
+        },
+        true);
+}
+
 void Autopilot::PressFlowButtons() {
-    // The button it would press now: the purchase first, then the flow buttons in their order. One
-    // pass over the scene's active buttons finds the best-placed name that one of them can press.
+    // The button it would press now: the purchase first, then the flow buttons in their order: the
+    // best-placed name that one of the buttons bearing it can press.
     const std::string_view buy = NextPurchase();
     constexpr size_t kNone = std::size(kFlowButtons) + 1;
     size_t best = kNone;  // 0: the purchase; 1 + i: kFlowButtons[i]
@@ -78,22 +101,22 @@ void Autopilot::PressFlowButtons() {
         scene->ForEachOfType<ChestRoomController>([&](ChestRoomController* room) {
             if (room->_totalClickCount != roomPresses_) roomIsMine = false;
         });
-        scene->ForEachOfType<engine::Button>([&](engine::Button* b) {
-            const std::string& name = b->gameObject()->name();
-            if (!roomIsMine && IsChestRoomButton(name)) return;
+        if (scene->serial() != flowScene_ || scene->AttachedOfType<engine::Button>() != flowButtonsAttached_ ||
+            scene->renames() != flowRenames_)
+            FindFlowButtons(*scene);
+        for (const FlowButton& f : flowButtons_) {
+            engine::Button* b = f.button.Get();
+            if (!b || b->gameObject()->isDestroyed()) continue;
+            if (!roomIsMine && f.chestRoom) continue;
             size_t rank = kNone;
-            if (!buy.empty() && name == buy) {
+            if (f.upgrade >= 0 && !buy.empty() && kUpgradeNames[static_cast<size_t>(f.upgrade)] == buy) {
                 rank = 0;
-            } else {
-                for (size_t i = 0; i + 1 < best && i < std::size(kFlowButtons); ++i) {
-                    if (name == kFlowButtons[i]) {
-                        rank = i + 1;
-                        break;
-                    }
-                }
+            } else if (f.flow >= 0) {
+                rank = static_cast<size_t>(f.flow) + 1;
             }
+            // A press needs the button active and enabled, so the ones that are not never count.
             if (rank < best && b->CanPress()) best = rank;
-        });
+        }
     }
     const std::string_view now = best == kNone ? std::string_view{} : best == 0 ? buy : kFlowButtons[best - 1];
     if (now.empty() || now != pressable_) {

@@ -19,12 +19,19 @@
 // The component sits in every game scene and does nothing unless the run switched it on.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/object/component.h"
+#include "engine/ref/ref.h"
 #include "game/tools/autopilot/autopilot_planner.h"
 #include "game/tools/autopilot/track_ahead.h"
+
+namespace engine {
+class Button;
+class Scene;
+}
 
 namespace Halvex::Scripts::Main {
 
@@ -87,8 +94,22 @@ public:
 
 private:
     void PressFlowButtons();
+    // The buttons that bear one of the names it presses, found again only when the scene has new
+    // buttons or renamed objects, rather than by a pass over every button each frame.
+    void FindFlowButtons(engine::Scene& scene);
     void Steer(PlayerController& player);
     void LiftFinger();
+
+    struct FlowButton {
+        engine::Ref<engine::Button> button;
+        int8_t flow = -1;     // its place in kFlowButtons, or -1
+        int8_t upgrade = -1;  // the upgrade it buys, or -1
+        bool chestRoom = false;
+    };
+    std::vector<FlowButton> flowButtons_;
+    uint64_t flowScene_ = 0;  // the scene's serial, buttons attached and renames when they were found
+    uint64_t flowButtonsAttached_ = 0;
+    uint64_t flowRenames_ = 0;
 
     TrackAhead ahead_;
     std::vector<Sighting> sightings_;

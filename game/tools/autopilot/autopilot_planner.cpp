@@ -44,8 +44,10 @@ struct Path {
         return from + std::clamp(to - from, -reach, reach);
     }
     Path(float from_, float x1_, float x2_, float switchAt_, float sideSpeed_)
-        : from(from_), x1(x1_), x2(x2_), switchAt(switchAt_), sideSpeed(sideSpeed_),
-          mid(Toward(from_, x1_, switchAt_, sideSpeed_)) {}
+        : Path(from_, x1_, x2_, switchAt_, sideSpeed_, Toward(from_, x1_, switchAt_, sideSpeed_)) {}
+    // The same path when where it turns is known already (every second leg of one first leg).
+    Path(float from_, float x1_, float x2_, float switchAt_, float sideSpeed_, float mid_)
+        : from(from_), x1(x1_), x2(x2_), switchAt(switchAt_), sideSpeed(sideSpeed_), mid(mid_) {}
     float At(float t) const {
         if (t <= switchAt) return Toward(from, x1, t, sideSpeed);
         return Toward(mid, x2, t - switchAt, sideSpeed);
@@ -229,12 +231,29 @@ struct SettledLane {
     uint32_t stamp = 0;  // the plan it belongs to
 };
 
+// The candidate positions a plan tries: the current one and every step across the track.
+constexpr int kMaxCandidates = 64;
+
+// How a walk ends on the lane being tried once the body holds it, from the sighting where it
+// settled, for the value and bonus carried there. Most ways of getting to a lane arrive with the
+// same numbers (they touched nothing on the way, or the same things), and what follows is then the
+// same: it is walked once and looked up after.
+struct LaneEnd {
+    uint32_t round = 0;  // the lane tried when it was kept (Scratch::round)
+    int32_t value = 0;
+    uint32_t bonusBits = 0;
+    float score = 0;
+    bool survives = true;
+};
+
 // Kept between plans so that planning allocates nothing once it has seen its busiest stretch.
 struct Scratch {
     std::vector<Prepared> prepared;
     std::vector<Touch> touches;
     static constexpr size_t kSlots = 256;  // open addressing on the lane's bits; a plan reaches far fewer
     SettledLane lanes[kSlots];
+    std::vector<LaneEnd> ends;  // per sighting where the body settles, for the lane being tried
+    uint32_t round = 0;         // one per lane tried; an end from another round is stale
     uint32_t stamp = 0;
     size_t used = 0;  // lanes kept for this plan
     std::vector<float> settleReach;  // per sighting: how far across the body can have gone after the turn
@@ -286,6 +305,59 @@ const SettledLane* Settled(Scratch& sc, std::span<const Sighting> ahead, size_t 
     return &lane;
 }
 
+// Walks `w` on along the settled lane from sighting `settle` on.
+void WalkSettled(const PlannerInput& in, std::span<const Sighting> ahead, const Prepared* prep, const Scratch& sc,
+                 const SettledLane& held, size_t settle, Walk& w) {
+    const Touch* t = sc.touches.data() + held.first;
+    const Touch* end = t + held.count;
+    while (t < end && t->index < settle) ++t;
+    for (; t < end && !w.decided; ++t) Meet(in, ahead[t->index], prep[t->index], t->sure, t->inLine, w);
+}
+
+// A new lane to try: the ends kept for the last one no longer apply.
+void NextRound(Scratch& sc, size_t sightings) {
+    if (sc.ends.size() < sightings) sc.ends.resize(sightings);
+    if (++sc.round == 0) {
+        for (LaneEnd& e : sc.ends) e.round = 0;
+        sc.round = 1;
+    }
+}
+
+// Walks `w` on from sighting `settle` with the body holding the lane being tried (`held`: its
+// touches, or null to walk `path` there), looked up when a walk with the same numbers has already
+// settled there. A walk not yet decided is its value and bonus alone (the rest of its run state is
+// as it began).
+void FinishOnLane(const PlannerInput& in, std::span<const Sighting> ahead, const Prepared* prep, Scratch& sc,
+                  const SettledLane* held, const Path& path, size_t settle, const Walk& from, float& score,
+                  bool& survives) {
+    LaneEnd& end = sc.ends[settle];
+    const uint32_t bonusBits = BitsOf(from.bonus);
+    if (end.round != sc.round || end.value != from.run.value || end.bonusBits != bonusBits) {
+        Walk w = from;
+        if (held) {
+            WalkSettled(in, ahead, prep, sc, *held, settle, w);
+        } else {
+            WalkAlong(in, ahead, prep, path, settle, ahead.size(), w);
+        }
+        end.round = sc.round;
+        end.value = from.run.value;
+        end.bonusBits = bonusBits;
+        end.score = w.Score();
+        end.survives = w.survives;
+    }
+    score = end.score;
+    survives = end.survives;
+}
+
+// The first sighting from `firstLeg` on whose reach after the turn covers `move` (reach[] rises):
+// the sighting from which the body holds its second lane. Counted from the front, as it is nearly
+// always one of the first: the body gets across quickly once it turns.
+size_t SettleIndex(const float* reach, size_t count, float move, size_t firstLeg) {
+    size_t k = 0;
+    while (k < count && reach[k] < move) ++k;
+    return firstLeg + k;
+}
+
 }  // namespace
 
 float ScoreLane(const PlannerInput& in, std::span<const Sighting> ahead, float x, bool& survives) {
@@ -300,7 +372,6 @@ float ScoreLane(const PlannerInput& in, std::span<const Sighting> ahead, float x
 
 LanePlan PlanLane(const PlannerInput& in, std::span<const Sighting> ahead, float step) {
     // The current position and every `step` across the track (a fixed buffer: no allocation).
-    constexpr int kMaxCandidates = 64;
     float candidates[kMaxCandidates];
     int n = 0;
     candidates[n++] = std::clamp(in.bodyX, -in.clamp, in.clamp);
@@ -325,54 +396,86 @@ LanePlan PlanLane(const PlannerInput& in, std::span<const Sighting> ahead, float
         const float t = prep[i].tIn;
         sc.settleReach.push_back(i >= firstLeg && t > switchAt ? in.sideSpeed * std::max(t - switchAt, 0.0f) : -1.0f);
     }
-    const auto reachFrom = sc.settleReach.begin() + static_cast<std::ptrdiff_t>(firstLeg);
-    const size_t settledFrom =
-        static_cast<size_t>(std::lower_bound(reachFrom, sc.settleReach.end(), 0.0f) - sc.settleReach.begin());
+    const float* reach = sc.settleReach.data() + firstLeg;
+    const size_t reachCount = ahead.size() - firstLeg;
+    const size_t settledFrom = SettleIndex(reach, reachCount, 0.0f, firstLeg);
 
+    // The first leg toward each candidate is the same whatever the second: walked once each.
+    const bool turns = switchAt > 0;
+    Walk nears[kMaxCandidates];
+    float mids[kMaxCandidates];
+    float bestHere[kMaxCandidates];
+    bool survivesHere[kMaxCandidates];
+    for (int i = 0; i < n; ++i) {
+        const Path toward{in.bodyX, candidates[i], candidates[i], switchAt, in.sideSpeed};
+        nears[i] = Start(in);
+        WalkAlong(in, ahead, prep, toward, 0, firstLeg, nears[i]);
+        mids[i] = toward.mid;
+        bestHere[i] = -2 * kDeathCost;
+        survivesHere[i] = false;
+    }
+    // Each candidate judged by the best way on from it after the nearest row. The second lane is
+    // the outer loop, so that the ways that reach one lane are tried together and share its ends;
+    // each first lane still sees its second lanes in their order.
+    for (int j = 0; j < (turns ? n : 1); ++j) {
+        NextRound(sc, ahead.size());
+        const SettledLane* held = nullptr;
+        bool heldKnown = false;
+        Walk w;
+        for (int i = 0; i < n; ++i) {
+            const float x1 = candidates[i];
+            // Nothing near to pass first: the one lane is the whole way.
+            const float x2 = turns ? candidates[j] : x1;
+            const Path path{in.bodyX, x1, x2, switchAt, in.sideSpeed, mids[i]};
+            // The walk so far: the first leg's own until something on the way is met.
+            const Walk* at = &nears[i];
+            // From `settle` on the body holds x2 (Path::At no longer clamps the move).
+            const size_t settle = SettleIndex(reach, reachCount, std::fabs(x2 - path.mid), firstLeg);
+            if (settle > firstLeg && !at->decided) {
+                w = *at;
+                WalkAlong(in, ahead, prep, path, firstLeg, settle, w);
+                at = &w;
+            }
+            float endScore;
+            bool endSurvives;
+            if (!at->decided && settle < ahead.size()) {
+                const float lane = path.mid + (x2 - path.mid);
+                if (turns && BitsOf(lane) == BitsOf(x2)) {
+                    if (!heldKnown) {
+                        held = Settled(sc, ahead, settledFrom, x2);
+                        heldKnown = true;
+                    }
+                    FinishOnLane(in, ahead, prep, sc, held, path, settle, *at, endScore, endSurvives);
+                } else {
+                    if (at != &w) w = *at;
+                    if (const SettledLane* own = Settled(sc, ahead, settledFrom, lane)) {
+                        WalkSettled(in, ahead, prep, sc, *own, settle, w);
+                    } else {
+                        WalkAlong(in, ahead, prep, path, settle, ahead.size(), w);
+                    }
+                    endScore = w.Score();
+                    endSurvives = w.survives;
+                }
+            } else {
+                endScore = at->Score();
+                endSurvives = at->survives;
+            }
+            const float score = endScore - kMoveCost * std::fabs(x2 - x1) * 0.5f;
+            if (score > bestHere[i]) {
+                bestHere[i] = score;
+                survivesHere[i] = endSurvives;
+            }
+        }
+    }
     LanePlan best;
     best.score = -2 * kDeathCost;
     for (int i = 0; i < n; ++i) {
         const float x1 = candidates[i];
-        const Path toward{in.bodyX, x1, x1, switchAt, in.sideSpeed};
-        Walk near = Start(in);
-        WalkAlong(in, ahead, prep, toward, 0, firstLeg, near);
-        // The lane to head for now, judged by the best way on from it after the nearest row.
-        float bestHere = -2 * kDeathCost;
-        bool survivesHere = false;
-        for (int j = 0; j < n; ++j) {
-            // Nothing near to pass first: the one lane is the whole way.
-            const float x2 = switchAt > 0 ? candidates[j] : x1;
-            const Path path{in.bodyX, x1, x2, switchAt, in.sideSpeed};
-            Walk w = near;
-            // From `settle` on the body holds x2 (Path::At no longer clamps the move).
-            const float move = std::fabs(x2 - path.mid);
-            const size_t settle = static_cast<size_t>(
-                std::lower_bound(reachFrom, sc.settleReach.end(), move) - sc.settleReach.begin());
-            WalkAlong(in, ahead, prep, path, firstLeg, settle, w);
-            if (!w.decided && settle < ahead.size()) {
-                const float lane = path.mid + (x2 - path.mid);
-                if (const SettledLane* held = Settled(sc, ahead, settledFrom, lane)) {
-                    const Touch* t = sc.touches.data() + held->first;
-                    const Touch* end = t + held->count;
-                    while (t < end && t->index < settle) ++t;
-                    for (; t < end && !w.decided; ++t)
-                        Meet(in, ahead[t->index], prep[t->index], t->sure, t->inLine, w);
-                } else {
-                    WalkAlong(in, ahead, prep, path, settle, ahead.size(), w);
-                }
-            }
-            const float score = w.Score() - kMoveCost * std::fabs(x2 - x1) * 0.5f;
-            if (score > bestHere) {
-                bestHere = score;
-                survivesHere = w.survives;
-            }
-            if (switchAt <= 0) break;  // nothing near: one leg is all there is
-        }
-        bestHere -= kMoveCost * std::fabs(x1 - in.bodyX);
-        if (bestHere > best.score + 1e-3f) {
+        const float here = bestHere[i] - kMoveCost * std::fabs(x1 - in.bodyX);
+        if (here > best.score + 1e-3f) {
             best.targetX = x1;
-            best.score = bestHere;
-            best.survives = survivesHere;
+            best.score = here;
+            best.survives = survivesHere[i];
         }
     }
     return best;

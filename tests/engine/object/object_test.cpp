@@ -291,3 +291,22 @@ TEST_F(ObjectTest, TemplatesBuildFreshInstancesWithDeferredAwake) {
     EXPECT_EQ(Resources::Instantiate("Nope"), nullptr);
     Resources::Clear();
 }
+
+TEST_F(ObjectTest, TypeAttachCountsAndRenamesTellACacheItIsStale) {
+    Scene& scene = rt.scene();
+    const uint64_t probes = scene.AttachedOfType<Probe>();
+    const uint64_t renames = scene.renames();
+    auto* a = CreateGameObject("a");
+    a->AddComponent<Quiet>();
+    EXPECT_EQ(scene.AttachedOfType<Probe>(), probes);  // another type leaves it alone
+    auto* p = a->AddComponent<Probe>("p");
+    EXPECT_EQ(scene.AttachedOfType<Probe>(), probes + 1);
+    // One destroyed and another made in its place: the count still moves, so a cache that saw
+    // the first is not taken for current.
+    scene.DestroyImmediate(p);
+    a->AddComponent<Probe>("q");
+    EXPECT_EQ(scene.AttachedOfType<Probe>(), probes + 2);
+    a->SetName("b");
+    EXPECT_EQ(scene.renames(), renames + 1);
+    EXPECT_EQ(a->name(), "b");
+}

@@ -61,6 +61,7 @@ constexpr float kRailLength = 12;
 // A sliding pad comes this far across the road in kSliderTime seconds from the level's start.
 constexpr float kSliderTravel = 3.5f;
 constexpr float kSliderTime = 2.0f;
+constexpr float kSliderEdge = 2.0f;  // where a pad for the middle lane starts: the road's edge lane
 
 // The PowerType numbers of the gate record.
 enum GatePower {
@@ -650,7 +651,7 @@ struct Builder {
         HeadFor(prevEnd + kLaneChangeLead, x);
         const float from = x > 0   ? x - kSliderTravel
                            : x < 0 ? x + kSliderTravel
-                                   : (rng.Chance(0.5f) ? kSliderTravel : -kSliderTravel);
+                                   : (rng.Chance(0.5f) ? kSliderEdge : -kSliderEdge);
         TrackObject pad{.kind = ObjKind::VelocityChanger, .x = from, .z = z0};
         pad.amount = x - from;
         Add(pad);
@@ -1156,6 +1157,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             if (!kinds.enemy) break;
             s = Seg::Negatives;
         }
+        // The gates come before a ride as long as the pipe: it would leave no room for them.
+        if (s == Seg::Pipe && !haveGates && position >= 1 && kinds.gate) s = Seg::Gates;
         std::erase(mustShow, s);
         first = false;
         float end = z;

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/levels/level_generator.h"
+#include "app/levels/level_play.h"
 #include "app/levels/shipped.h"
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
@@ -54,13 +56,32 @@ void TakeWallet(const json& store, CareerLevel& level) {
 }
 
 std::string Upgrades(const std::array<int, 5>& b, int width) {
-    return fmt::format("{:>{}}/{:>{}}/{:>{}}/{:>{}}/{:>{}}", b[0], width, b[1], width, b[2], width, b[3], width,
-                       b[4], width);
+    return fmt::format("{:>{}}/{:>{}}/{:>{}}/{:>{}}/{:>{}}", b[0], width, b[1], width, b[2], width, b[3],
+                       width, b[4], width);
+}
+
+// Whose a stop is: the player's upgrades beside those the generator made the lost level for.
+std::string StopNote(const CareerLevel& lost) {
+    for (const auto& [asset, want] : IntendedStrengths()) {
+        if (want.position != lost.position) continue;
+        const std::array<int, 5>& made = want.strength.buttonLevels;
+        bool asStrong = true;
+        for (size_t i = 0; i < made.size(); ++i) asStrong = asStrong && lost.buttonLevels[i] >= made[i];
+        return fmt::format(
+            "level {} ({}): the player held upgrades {}, the level was made for {}: {}", lost.position + 1,
+            LevelPath(asset), Upgrades(lost.buttonLevels, 1), Upgrades(made, 1),
+            asStrong
+                ? "the player was as strong as the level asks, so the loss is the level's or the built-in "
+                  "player's, not the economy's"
+                : "the player was weaker than the level asks: the economy fell short");
+    }
+    return {};
 }
 
 }  // namespace
 
-CareerReport PlayCareer(const CareerOptions& options, const std::function<void(const CareerLevel&)>& progress) {
+CareerReport PlayCareer(const CareerOptions& options,
+                        const std::function<void(const CareerLevel&)>& progress) {
     const auto began = std::chrono::steady_clock::now();
     CareerReport report;
     const int total = options.count < 0 ? kShippedLevelCount : std::min(options.count, kShippedLevelCount);
@@ -111,6 +132,7 @@ CareerReport PlayCareer(const CareerOptions& options, const std::function<void(c
         if (streak > kCareerMaxFailsInRow) {
             report.stopped = true;
             finishLevel();
+            if (options.compareStopWithModel) report.stopNote = StopNote(current);
             break;
         }
     }
@@ -120,13 +142,14 @@ CareerReport PlayCareer(const CareerOptions& options, const std::function<void(c
 
 bool CareerHeld(const CareerReport& report) {
     return !report.stopped && !report.broken && report.longestFailStreak <= kCareerMaxFailsInRow &&
-           std::all_of(report.levels.begin(), report.levels.end(), [](const CareerLevel& l) { return l.won; });
+           std::all_of(report.levels.begin(), report.levels.end(),
+                       [](const CareerLevel& l) { return l.won; });
 }
 
 std::string FormatCareerLevel(const CareerLevel& l) {
     return fmt::format("{:4} {:5} tries {:2}  money {:6} -> {:6}  upgrades {}  {:6.1f} s", l.position + 1,
-                       l.won ? "won" : "LOST", l.tries, l.moneyBefore, l.moneyAfter, Upgrades(l.buttonLevels, 1),
-                       l.seconds);
+                       l.won ? "won" : "LOST", l.tries, l.moneyBefore, l.moneyAfter,
+                       Upgrades(l.buttonLevels, 1), l.seconds);
 }
 
 void PrintCareerTable(const CareerReport& report, std::ostream& out) {
@@ -156,8 +179,9 @@ void PrintCareerTable(const CareerReport& report, std::ostream& out) {
     else if (!CareerHeld(report))
         verdict = fmt::format("level {} was failed {} times in a row", report.longestFailStreakAt + 1,
                               report.longestFailStreak);
-    out << fmt::format("career: {} levels won in {:.0f} s; longest run of fails {}; {}\n", won, report.wallSeconds,
-                       report.longestFailStreak, verdict);
+    if (!report.stopNote.empty()) out << report.stopNote << "\n";
+    out << fmt::format("career: {} levels won in {:.0f} s; longest run of fails {}; {}\n", won,
+                       report.wallSeconds, report.longestFailStreak, verdict);
 }
 
 int RunCareerValidation(const CareerOptions& options, std::ostream& out) {

@@ -41,6 +41,7 @@ struct CareerReport {
     bool stopped = false;          // a level failed more than kCareerMaxFailsInRow times in a row
     bool broken = false;           // an attempt gave no result to go on from
     double wallSeconds = 0;        // how long the career took to play
+    std::string stopNote;          // with compareStopWithModel: whose the lost level is
 };
 
 struct CareerOptions {
@@ -48,9 +49,13 @@ struct CareerOptions {
     // Passed to every attempt as a scenario's "resources" and "tuning" are (tests: inline levels).
     std::vector<std::pair<std::string, std::string>> resources;
     std::vector<std::pair<std::string, std::string>> tuning;
+    // On a stop, set the player's upgrades beside the strength the generator made the lost level
+    // for (the shipped levels only: it replays the generator's player model).
+    bool compareStopWithModel = false;
 };
 
-CareerReport PlayCareer(const CareerOptions& options, const std::function<void(const CareerLevel&)>& progress = {});
+CareerReport PlayCareer(const CareerOptions& options,
+                        const std::function<void(const CareerLevel&)>& progress = {});
 
 // Whether the career held: every level won, none failed more than kCareerMaxFailsInRow times in a
 // row.

@@ -23,30 +23,24 @@
 
 namespace dd::levels {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-struct Intended {
-    int position = -1;
-    int startValue = 0;
-    int bulletValue = 1;
-    PlayerStrength strength;
-};
-
-// The strength each level was made for, by asset: the generator's player model, replayed.
-std::map<int, Intended> IntendedStrengths() {
-    std::map<int, Intended> out;
+std::map<int, IntendedStrength> IntendedStrengths() {
+    std::map<int, IntendedStrength> out;
     ToolScene tool;
     const GeneratorConfig cfg = ShippedConfig(kShippedSeed, tool.ReadRunTuning());
     const GeneratedSet set = GenerateAll(cfg, tool.Catalog());
     for (const GeneratedLevel& level : set.levels) {
         const LevelReport& r = level.report;
         if (r.asset < 0) continue;
-        out[r.asset] = Intended{r.position, r.start.value, r.start.bulletValue, r.strength};
+        out[r.asset] = IntendedStrength{r.position, r.start.value, r.start.bulletValue, r.strength};
     }
     return out;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Intended = IntendedStrength;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

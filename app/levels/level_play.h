@@ -16,10 +16,23 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/levels/progression.h"
+
 namespace dd::levels {
+
+// The strength a level was made for: the generator's player model at its play position.
+struct IntendedStrength {
+    int position = -1;
+    int startValue = 0;
+    int bulletValue = 1;
+    PlayerStrength strength;
+};
+// By asset index, the generator's player model replayed over the shipped seed (a few seconds).
+std::map<int, IntendedStrength> IntendedStrengths();
 
 struct PlayedLevel {
     std::string path;    // "Levels/Level 62"

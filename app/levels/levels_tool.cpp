@@ -39,7 +39,8 @@ const char* kUsage = R"(usage:
       --career plays a career from a fresh install through the game's own levels (the first N):
       the built-in player spends on upgrades before each level, retries what it fails, and the
       table per band of 20 levels shows money, upgrade levels and tries; the career stops, exit
-      status 1, when a level is failed more than three times in a row.
+      status 1, when a level is failed more than three times in a row, and says whether the
+      player then was as strong as the generator made that level for.
   digitdash levels convert IN_DIR OUT_DIR
       runs the game's converter over the old-format level files in IN_DIR and writes each in the
       current format under the same name in OUT_DIR.
@@ -149,6 +150,7 @@ int Validate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (career) {
         CareerOptions options;
         options.count = playCount;
+        options.compareStopWithModel = true;
         return RunCareerValidation(options, out);
     }
     if (oneProcess && !play) return Usage(err, "--one-process goes with --play");

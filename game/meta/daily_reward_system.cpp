@@ -215,6 +215,7 @@ void DailyRewardSystem::Awake() {
     world_->SetSensorListener([this](const engine::Sensor2DEvent& e) {
         auto* sensor = ObjectOfUserId(e.sensorUserId);
         auto* visitor = ObjectOfUserId(e.visitorUserId);
+        // Either side may have been destroyed since the step that reported the contact.
         if (!sensor || !visitor) return;
         for (engine::Transform* t = visitor->transform(); t; t = t->parent()) {
             if (auto* ticker = t->gameObject()->GetComponent<TickerBehaviour>()) {

@@ -65,7 +65,7 @@ void ShopItem::SetSelectBorder(bool on) {
 
 void ShopItem::OnPress() {
     ShopController* shop = ShopController::instance.Get();
-    if (!shop) return;
+    DD_ASSERT(shop, "a shop tile is pressed inside its shop");
     using T = ShopController::ItemType;
     switch (itemType) {
         case T::Skin:

@@ -92,8 +92,10 @@ TEST(Career, TheTableHasOneRowPerBandOfTwentyAndTheVerdictFollowsTheStreak) {
     PrintCareerTable(report, out);
     const std::string text = out.str();
     // Band 1: 23 tries over 20 levels, level 5 retried; money and upgrades after level 20.
-    EXPECT_NE(text.find("    1-20      1900    4/ 1/ 1/ 1/ 1        1.15    4    1"), std::string::npos) << text;
-    EXPECT_NE(text.find("   21-25      2400    5/ 1/ 1/ 1/ 1        1.00    1    0"), std::string::npos) << text;
+    EXPECT_NE(text.find("    1-20      1900    4/ 1/ 1/ 1/ 1        1.15    4    1"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   21-25      2400    5/ 1/ 1/ 1/ 1        1.00    1    0"), std::string::npos)
+        << text;
 
     struct Case {
         const char* what;

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/sim/runner.h"
 #include "app/sim/scenario.h"
@@ -54,13 +56,33 @@ dd::Scenario DenseRun(const dd_bench::ShippedLevel& level) {
     return s;
 }
 
-struct Steady {
-    static constexpr int kWarmFrames = 60;  // the first second of the run
-    int onGame = 0;  // frames of the run so far
+// One phase of the run: its frames, their time and the heap allocations made in them.
+struct Phase {
     long long frames = 0;
     long long allocs = 0;
     double seconds = 0;
     double slowest = 0;
+
+    void Add(double frame, long long allocations) {
+        ++frames;
+        seconds += frame;
+        slowest = std::max(slowest, frame);
+        allocs += allocations;
+    }
+    void Add(const Phase& o) {
+        frames += o.frames;
+        seconds += o.seconds;
+        allocs += o.allocs;
+        slowest = std::max(slowest, o.slowest);
+    }
+    double PerFrame(double total) const { return total / static_cast<double>(std::max(frames, 1LL)); }
+};
+
+struct Steady {
+    static constexpr int kWarmFrames = 60;  // the first second of the run
+    int onGame = 0;  // frames of the run so far
+    Phase track;     // the level's own track, up to the finish area
+    Phase levelEnd;  // the level-end row, from the finish area on
     Clock::time_point last;
     long long allocsAtLast = 0;
 };
@@ -72,38 +94,45 @@ void BM_DensestLevelFrame(benchmark::State& state) {
         return;
     }
     const dd::Scenario run = DenseRun(level);
-    Steady total;
+    Phase track, levelEnd;
+    const char* trace = std::getenv("DD_ALLOC_TRACE");
+    const bool traceLevelEnd = trace && std::string_view(trace) == "end";
     for (auto _ : state) {
         Steady s;
-        dd::RunScenario(run, [&s](dd::GameApp&, const dd::ScenarioFrame&) {
+        dd::RunScenario(run, [&s, traceLevelEnd](dd::GameApp&, const dd::ScenarioFrame&) {
             const Clock::time_point now = Clock::now();
             const long long allocs = dd_bench::HeapAllocations();
+            dd_bench::AllocTrace::Get().Record(false);
             const C::GameData* data = C::CORE::Data.Get();
             M::PlayerController* player = M::PlayerController::Instance.Get();
-            if (data && player && data->gameState == C::GameStates::OnGame) {
+            const bool onGame = data && player && data->gameState == C::GameStates::OnGame;
+            if (onGame) {
                 if (++s.onGame > Steady::kWarmFrames) {
                     const double frame = std::chrono::duration<double>(now - s.last).count();
-                    ++s.frames;
-                    s.seconds += frame;
-                    s.slowest = std::max(s.slowest, frame);
-                    s.allocs += allocs - s.allocsAtLast;
+                    (player->isInFinish ? s.levelEnd : s.track).Add(frame, allocs - s.allocsAtLast);
                 }
                 player->fireRate = Halvex::Rules::kMinFireRate;
             }
             // Read again after the hook's own work, so only the frame is counted.
             s.allocsAtLast = dd_bench::HeapAllocations();
+            // DD_ALLOC_TRACE=end traces the level-end row's frames, anything else the track's.
+            dd_bench::AllocTrace::Get().Record(onGame && s.onGame >= Steady::kWarmFrames &&
+                                               player->isInFinish == traceLevelEnd);
             s.last = Clock::now();
         });
-        total.frames += s.frames;
-        total.seconds += s.seconds;
-        total.allocs += s.allocs;
-        total.slowest = std::max(total.slowest, s.slowest);
+        dd_bench::AllocTrace::Get().Record(false);  // the run's report is the harness's
+        track.Add(s.track);
+        levelEnd.Add(s.levelEnd);
     }
-    const double frames = static_cast<double>(std::max(total.frames, 1LL));
-    state.counters["frame_us"] = total.seconds / frames * 1e6;
-    state.counters["slowest_us"] = total.slowest * 1e6;
-    state.counters["allocs_per_frame"] = static_cast<double>(total.allocs) / frames;
-    state.counters["steady_frames"] = static_cast<double>(total.frames) / static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = track.PerFrame(track.seconds) * 1e6;
+    state.counters["slowest_us"] = track.slowest * 1e6;
+    state.counters["allocs_per_frame"] = track.PerFrame(static_cast<double>(track.allocs));
+    state.counters["track_frames"] = static_cast<double>(track.frames) / runs;
+    state.counters["end_frame_us"] = levelEnd.PerFrame(levelEnd.seconds) * 1e6;
+    state.counters["end_slowest_us"] = levelEnd.slowest * 1e6;
+    state.counters["end_allocs_per_frame"] = levelEnd.PerFrame(static_cast<double>(levelEnd.allocs));
+    state.counters["end_frames"] = static_cast<double>(levelEnd.frames) / runs;
     state.SetLabel(level.path + ", " + std::to_string(level.entries) + " entries");
 }
 BENCHMARK(BM_DensestLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,7 +1,8 @@
 // Level load: the largest shipped level (most entries) parsed and built through the game's loader,
 // the way LevelManager does it at the start of a level — the level-data text parsed, then
 // LevelEditor::LoadData clearing the container and building every track object with its
-// parameters. Goal: under 5 ms for parse and build together.
+// parameters. Goal: under 5 ms for the load (BM_LoadDensestLevel: the file read from the content
+// folder, parsed and built, as the level manager does it).
 //
 // A level of N entries (the largest shipped level repeated along the track until it holds N):
 // building grows in proportion to the entries, 1k, 10k and 100k alike (the time per entry stays
@@ -16,6 +17,7 @@
 #include "app/levels/tool_scene.h"
 #include "bench/shipped_levels.h"
 #include "engine/platform/application.h"
+#include "engine/resources/resources.h"
 #include "game/core/level_data.h"
 #include "game/core/level_editor.h"
 
@@ -77,6 +79,29 @@ void BM_ParseAndBuildLargestLevel(benchmark::State& state) {
     state.SetLabel(f.level.path + ", " + std::to_string(f.level.entries) + " entries");
 }
 BENCHMARK(BM_ParseAndBuildLargestLevel)->Unit(benchmark::kMillisecond);
+
+// The game's own load of the densest level: LevelData::Load reads the file through Resources and
+// parses it, LoadData builds it into an emptied container.
+void BM_LoadDensestLevel(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (f.level.entries == 0) {
+        state.SkipWithError("no level files found (run from the repository, or set DD_CONTENT_DIR)");
+        return;
+    }
+    engine::Resources::SetContentRoot(dd_bench::ContentDir().string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.loader->Clear();
+        f.tool.Flush();
+        state.ResumeTiming();
+        f.loader->levelData = LE::LevelData::Load(f.level.path);
+        f.loader->LoadData();
+        benchmark::DoNotOptimize(f.container->transform()->childCount());
+    }
+    state.counters["objects"] = static_cast<double>(f.container->transform()->childCount());
+    state.SetLabel(f.level.path + ", " + std::to_string(f.level.entries) + " entries (goal: under 5 ms)");
+}
+BENCHMARK(BM_LoadDensestLevel)->Unit(benchmark::kMillisecond);
 
 // The largest level's entries laid again and again further along the track, until there are `n`.
 std::shared_ptr<LE::LevelData> Repeated(const Largest& level, size_t n) {

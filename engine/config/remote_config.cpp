@@ -115,6 +115,11 @@ std::string RemoteConfig::GetString(std::string_view key, std::string_view def) 
     return text ? *text : std::string(def);
 }
 
+std::string_view RemoteConfig::GetText(std::string_view key, std::string_view def) {
+    const std::string* text = Find(key);
+    return text ? std::string_view(*text) : def;
+}
+
 int32_t RemoteConfig::GetInt(std::string_view key, int32_t def) {
     const std::string* text = Find(key);
     if (!text) return def;

@@ -21,6 +21,9 @@ class RemoteConfig {
 public:
     // The text of `key`, or `def` when no source has it.
     static std::string GetString(std::string_view key, std::string_view def = {});
+    // The same text without a copy: valid until the next Set, load or Clear (a reader that keeps
+    // something derived from it compares the text on its next read).
+    static std::string_view GetText(std::string_view key, std::string_view def = {});
     // Typed reads: `def` when the key is absent or its whole text does not parse as the type.
     static int32_t GetInt(std::string_view key, int32_t def);
     static float GetFloat(std::string_view key, float def);

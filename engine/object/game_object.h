@@ -81,6 +81,18 @@ public:
         for (Transform* c : transform_.children())
             c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
     }
+    // The same walk calling fn(T*) on each, with no list (for a walk made at every pool spawn). fn
+    // must not add or remove components or objects.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_) {
+            if (c->destroying_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
+        }
+        for (Transform* c : transform_.children())
+            c->gameObject()->ForEachComponentInChildren<T>(fn, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent()) {

@@ -114,7 +114,9 @@ void Scene::RunStarts() {
     while (!pendingStart_.empty()) {
         startBatch_.swap(pendingStart_);
         pendingStart_.clear();
-        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](Component* a, Component* b) {
+        // The order is total (the sequence breaks ties), so a plain sort is as stable as it needs
+        // and, unlike stable_sort, takes no buffer: objects enabled while playing start here.
+        std::sort(startBatch_.begin(), startBatch_.end(), [](Component* a, Component* b) {
             if (!a || !b) return b != nullptr && a == nullptr;
             int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
             if (oa != ob) return oa < ob;

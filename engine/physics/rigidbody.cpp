@@ -55,11 +55,12 @@ void Rigidbody::Bind() {
     }
     if (!primary_) Adopt(nullptr);
     // Colliders below it with no nearer rigid body move with it.
-    std::vector<Collider*> below;
-    gameObject()->GetComponentsInChildren<Collider>(below, /*includeInactive=*/true);
-    for (Collider* c : below)
-        if (c != primary_ && c->registryIndex_ >= 0 && c->gameObject()->GetComponentInParent<Rigidbody>() == this)
-            scene.Follow(c, this);
+    gameObject()->ForEachComponentInChildren<Collider>(
+        [&](Collider* c) {
+            if (c != primary_ && c->registryIndex_ >= 0 && c->gameObject()->GetComponentInParent<Rigidbody>() == this)
+                scene.Follow(c, this);
+        },
+        /*includeInactive=*/true);
 }
 
 // Takes `collider`'s body as its own, or (nullptr) makes a body of its own that meets nothing.

@@ -156,7 +156,12 @@ void Pool::Warm(std::string_view name, int count) {
     Root();
     int pool = PoolIndex(name);
     State& s = S();
-    for (int i = 0; i < count; ++i) {
+    PoolData& data = s.pools[pool];
+    const int held = static_cast<int>(data.idle.size()) + data.live;
+    if (count <= held) return;
+    data.idle.reserve(static_cast<size_t>(count));
+    s.instances.reserve(s.instances.size() + static_cast<size_t>(count - held));
+    for (int i = held; i < count; ++i) {
         GameObject* o = Build(pool);
         if (!o) return;
         o->SetActive(false);

@@ -35,7 +35,8 @@ public:
     // Rises each time the instance is handed out: lets a caller tell "my" use of an instance from a
     // later one.
     static uint32_t SpawnCount(const GameObject* instance);
-    // Builds idle instances ahead of play so the first shots allocate nothing.
+    // Builds idle instances ahead of play until the pool holds `count` (idle and handed out), with
+    // room to take all of them back, so neither a spawn nor a despawn up to that many allocates.
     static void Warm(std::string_view templateName, int count);
     static int IdleCount(std::string_view templateName);
     static int LiveCount(std::string_view templateName);

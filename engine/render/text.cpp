@@ -92,35 +92,50 @@ const TextMeshFont::Glyph* TextMeshFont::GetGlyph(char32_t code) {
     return &glyphs_.emplace(code, g).first->second;
 }
 
+uint32_t DecodeUtf8(std::string_view s, size_t& i) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra = 0;
+    uint32_t cp = 0, min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += extra + 1;
+    return cp;
+}
+
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 2) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(DecodeUtf8(s, i));
     return out;
 }
 
@@ -130,20 +145,29 @@ glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHei
     auto& idx = mesh.EditIndices();
     verts.clear();
     idx.clear();
-    const std::u32string chars = DecodeUtf8(text);
     const float scale = lineHeight / std::max(font.lineHeight(), 1.0f);
     const glm::u8vec4 c8(glm::clamp(color, 0.0f, 1.0f) * 255.0f);
-    // First pass: line widths, so each line can be aligned.
-    std::vector<float> widths(1, 0.0f);
-    for (char32_t ch : chars) {
-        if (ch == U'\n') {
-            widths.push_back(0);
-            continue;
+    // The width of the line that starts at byte `from`. Worked out as each line begins, so a
+    // text is laid out with no buffer of its own (labels change while playing).
+    auto lineWidth = [&](size_t from) {
+        float w = 0;
+        for (size_t i = from; i < text.size();) {
+            const char32_t ch = DecodeUtf8(text, i);
+            if (ch == U'\n') break;
+            if (const TextMeshFont::Glyph* g = font.GetGlyph(ch)) w += g->advance * scale;
         }
-        if (const TextMeshFont::Glyph* g = font.GetGlyph(ch)) widths.back() += g->advance * scale;
+        return w;
+    };
+    float blockW = 0;
+    size_t lines = 1;
+    for (size_t from = 0;;) {
+        blockW = std::max(blockW, lineWidth(from));
+        const size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+        ++lines;
     }
-    const float blockW = *std::max_element(widths.begin(), widths.end());
-    const float blockH = lineHeight * widths.size();
+    const float blockH = lineHeight * static_cast<float>(lines);
     const float ascent = font.ascender() * scale;
     float top = 0;  // y of the first line's top
     switch (anchor) {
@@ -160,17 +184,16 @@ glm::vec2 BuildTextMesh(TextMeshFont& font, std::string_view text, float lineHei
             top = ascent;
             break;
     }
-    size_t line = 0;
-    auto lineStart = [&](size_t l) {
-        float w = widths[l];
+    auto lineStart = [&](size_t from) {
+        const float w = lineWidth(from);
         return alignment == TextAlignment::Left ? 0.0f : alignment == TextAlignment::Center ? -w * 0.5f : -w;
     };
     float penX = lineStart(0);
     float baseline = top - ascent;
-    for (char32_t ch : chars) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t ch = DecodeUtf8(text, i);
         if (ch == U'\n') {
-            ++line;
-            penX = lineStart(line);
+            penX = lineStart(i);
             baseline -= lineHeight;
             continue;
         }

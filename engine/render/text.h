@@ -58,7 +58,11 @@ enum class TextAlignment { Left, Center, Right };
 // and screen text can be used together).
 enum class TextMeshAnchor { Top, Middle, Bottom, Baseline };
 
-// Decodes UTF-8; malformed bytes read as U+FFFD.
+// Decodes one UTF-8 code point at text[i], advancing i. Malformed bytes (overlong forms,
+// surrogates, values past Unicode included) read as U+FFFD, one byte at a time, so bad text still
+// lays out.
+uint32_t DecodeUtf8(std::string_view text, size_t& i);
+// Decodes UTF-8 whole; malformed bytes read as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
 // Quads for `text` in the XY plane facing -z: one line is `lineHeight` world units tall, lines

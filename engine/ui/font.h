@@ -108,8 +108,4 @@ private:
 
 using FontPtr = std::shared_ptr<Font>;
 
-// Decodes one UTF-8 code point at text[i], advancing i. Malformed bytes read as U+FFFD, one byte
-// at a time, so bad text still lays out.
-uint32_t DecodeUtf8(std::string_view text, size_t& i);
-
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/text.h"
 #include "engine/ui/rich_text.h"
 
 namespace engine {

@@ -146,8 +146,9 @@ public:
     static std::vector<int32_t> Single_Offer_StartCounts();
     static std::vector<int32_t> Single_Offer_BulletCounts();
     static int32_t SingleOffer_BulletCount_Rate();
-    static std::vector<int32_t> MoneyValue();
-    static std::vector<int32_t> MoneyValueWhileChest();
+    // Read at every money pick-up: parsed once per text, not per read.
+    static const std::vector<int32_t>& MoneyValue();
+    static const std::vector<int32_t>& MoneyValueWhileChest();
     static int32_t BonusLevel_Given_Percent();
     static bool Best_Value_MoneyGift();
     static int32_t Best_Value_MoneyAmount();

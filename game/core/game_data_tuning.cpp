@@ -125,6 +125,27 @@ std::vector<int32_t> IntList(std::string_view key) {
     return ParseIntList(RemoteConfig::GetString(key, ListDefault(key)), key);
 }
 
+// A list read while playing (the money range, at every pick-up): parsed again only when its text
+// changed, so a read allocates nothing.
+const std::vector<int32_t>& ParsedIntList(std::string_view key) {
+    struct Parsed {
+        std::string text;
+        std::vector<int32_t> values;
+        bool done = false;
+    };
+    static std::map<std::string, Parsed, std::less<>> parsed;
+    auto it = parsed.find(key);
+    if (it == parsed.end()) it = parsed.emplace(std::string(key), Parsed{}).first;
+    Parsed& p = it->second;
+    const std::string_view text = RemoteConfig::GetText(key, ListDefault(key));
+    if (!p.done || p.text != text) {
+        p.text.assign(text);
+        p.values = ParseIntList(text, key);
+        p.done = true;
+    }
+    return p.values;
+}
+
 // The typed defaults are the parsed texts above: one table, so a read and DefaultTuningText agree.
 int32_t Int(std::string_view key) {
     return RemoteConfig::GetInt(key, *RemoteConfig::ParseInt(ScalarDefaults().find(key)->second));
@@ -229,11 +250,11 @@ std::vector<int32_t> GameData::Single_Offer_BulletCounts() {
 int32_t GameData::SingleOffer_BulletCount_Rate() {
     return Int("SingleOffer_BulletCount_Rate");
 }
-std::vector<int32_t> GameData::MoneyValue() {
-    return IntList("MoneyValue");
+const std::vector<int32_t>& GameData::MoneyValue() {
+    return ParsedIntList("MoneyValue");
 }
-std::vector<int32_t> GameData::MoneyValueWhileChest() {
-    return IntList("MoneyValueWhileChest");
+const std::vector<int32_t>& GameData::MoneyValueWhileChest() {
+    return ParsedIntList("MoneyValueWhileChest");
 }
 int32_t GameData::BonusLevel_Given_Percent() {
     return Int("BonusLevel_Given_Percent");

@@ -101,6 +101,9 @@ void PetController::StartFire() {
     }
     if (_fireCor) return;
     if (ChestOpened()) return;
+    // Its own bullets on top of the player's, for the longest range, built before the first shot.
+    const int own = static_cast<int>(Rules::kMaxRange / std::max(fireRate, Rules::kMinFireRate)) + 1;
+    engine::Pool::Warm(projectilePrefab, Rules::kMostBulletsInFlight + own);
     _fireCor = StartRoutine(FireLoop());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/pool/pool.h"
 #include "engine/random/random.h"
 #include "engine/render/particles.h"
 #include "engine/resources/resources.h"
@@ -51,11 +52,19 @@ void PlayBump(engine::ParticleSystem* bump) {
     if (auto* f = bump->gameObject()->GetComponent<FeedbackPlayer>()) f->PlayFeedbacks();
 }
 
-// A template instance that lives `seconds` (the collect sparkle, the bonus burst).
+// A template instance that lives `seconds` (the collect sparkle), or for good (0: the bonus
+// burst). A timed one comes from the pool, since pick-ups make one every few frames, and its
+// particles start again from the top each time it is handed out.
 engine::GameObject* SpawnEffect(const std::string& name, const engine::Vec3& at, float seconds) {
     if (!engine::Resources::HasTemplate(name)) return nullptr;
-    engine::GameObject* o = engine::Resources::Instantiate(name, at, engine::Quat(1, 0, 0, 0));
-    if (o && seconds > 0) engine::Destroy(o, seconds);
+    if (seconds <= 0) return engine::Resources::Instantiate(name, at, engine::Quat(1, 0, 0, 0));
+    engine::GameObject* o = engine::Pool::Spawn(name, at, engine::Quat(1, 0, 0, 0));
+    if (!o) return nullptr;
+    if (auto* particles = o->GetComponent<engine::ParticleSystem>()) {
+        particles->Clear();
+        particles->Play();
+    }
+    engine::Pool::Despawn(o, seconds);
     return o;
 }
 
@@ -192,7 +201,7 @@ void PlayerController::CheckBestValue() {
 
 void PlayerController::MoneyPickUp(engine::GameObject* money) {
     const int g = engine::Store::Current().GetInt(Core::Keys::LastGateValueIndex, 0) + 1;
-    const std::vector<int32_t> list =
+    const std::vector<int32_t>& list =
         GameData::Finish_Chest_System() ? GameData::MoneyValueWhileChest() : GameData::MoneyValue();
     if (list.size() < 2) {
         engine::Log::ErrorOnce("player.money_list",

@@ -144,6 +144,11 @@ void PlayerController::Start() {
     _initializedScale = transform()->localScale();
     _restY = transform()->position().y;
     _runSpeed = std::max(150.0f, speed());
+    if (!isFakePlayer) {
+        engine::Pool::Warm(projectilePrefab, Rules::kMostBulletsInFlight);
+        // A collect sparkle lives two seconds: enough for a dense run of coins picked up in that time.
+        engine::Pool::Warm(moneyCollectPrefab, kMoneySparklesAtOnce);
+    }
 }
 
 float PlayerController::RecoverySpeed() const {

@@ -60,6 +60,7 @@ public:
     // Templates by name.
     std::string projectilePrefab = "Bullet";
     std::string moneyCollectPrefab = "MoneyCollect";
+    static constexpr int kMoneySparklesAtOnce = 12;
     std::string moneyPrefab = "MoneyCoin";
     std::string moneyBonusPrefab = "MoneyBonus";
     engine::Ref<engine::Transform> spawnPoint;

@@ -209,6 +209,12 @@ inline constexpr float kFanShutDistance = 3.0f;
 inline constexpr std::array<float, kFanBullets> kFanSide{-0.3f, 0.0f, 0.3f};
 inline constexpr std::array<float, kFanBullets> kFanAhead{0.7f, 0.8f, 0.7f};
 
+// The most of the player's bullets in flight at once: one every kMinFireRate for the kMaxRange
+// seconds each lives, and a fan behind every one of them that passes a multiplier. The bullet
+// pool is filled to this when a level starts, so no shot builds a bullet while the number runs.
+inline constexpr int kMostBulletsInFlight = static_cast<int>(kMaxRange / kMinFireRate) + 1 +
+                                            kFanBullets * (static_cast<int>(kFanBulletLife / kMinFireRate) + 1);
+
 // Where fan bullet i is across the track once it is `along` units past the multiplier's centre.
 constexpr float FanBulletX(float multiplierX, int i, float along) {
     return multiplierX + kFanSide[static_cast<size_t>(i)] / kFanAhead[static_cast<size_t>(i)] * along;

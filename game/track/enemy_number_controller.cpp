@@ -52,6 +52,12 @@ void EnemyNumberController::Start() {
     if (Data.isArmored) {
         isPassable = false;
         if (auto* s = shield.Get()) s->SetActive(true);
+        // Each piece fades on a material of its own at the first hit: made with the level, not
+        // in the frame of that hit.
+        for (auto& pieceRef : shieldPieces) {
+            engine::GameObject* piece = pieceRef.Get();
+            if (auto* r = piece ? piece->GetComponent<engine::MeshRenderer>() : nullptr) r->material();
+        }
         // With no pieces the division gives infinity: such an enemy is never shot free.
         hitPoint =
             static_cast<float>(Data.hitRequiredToBreakShield) / static_cast<float>(shieldPieces.size());

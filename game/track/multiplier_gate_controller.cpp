@@ -76,6 +76,7 @@ std::string_view MultiplierGateController::PowerTypeName(PowerType type) {
 
 void MultiplierGateController::Start() {
     shakeRate = Core::GameData::ShakeRateForPlatform();
+    engine::Pool::Warm(incTextPrefab, kIncTextsAtOnce);
     if (Data.myPowerType == PowerType::STAIRGATE) {
         totalStairCount = Data.stairGateValue;
         if (engine::GameObject* ground = stairGround.Get()) {

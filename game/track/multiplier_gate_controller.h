@@ -63,6 +63,9 @@ public:
     engine::Ref<engine::TextMesh> myType;
     engine::Ref<engine::GameObject> gate;
     std::string incTextPrefab = "IncText";
+    // Floating "+N" texts a few gates in view show at once (one a gate every shake interval, each
+    // about half a second): the pool is filled to this with the level.
+    static constexpr int kIncTextsAtOnce = 12;
     engine::Ref<engine::GameObject> jumperSideObject;
     std::string stairPrefab = "Stair";
     engine::Ref<engine::GameObject> stairGround;

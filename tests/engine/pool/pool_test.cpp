@@ -73,6 +73,9 @@ TEST_F(PoolTest, WarmBuildsAheadAndUnknownTemplatesGiveNull) {
     EXPECT_EQ(Pool::IdleCount("Bullet"), 5);
     for (int i = 0; i < 5; ++i) Pool::Spawn("Bullet", {}, Quat(1, 0, 0, 0));
     EXPECT_EQ(builds, 5);
+    Pool::Warm("Bullet", 6);  // fills up to six, counting the five handed out
+    EXPECT_EQ(builds, 6);
+    EXPECT_EQ(Pool::IdleCount("Bullet"), 1);
     EXPECT_EQ(Pool::Spawn("Nothing", {}, Quat(1, 0, 0, 0)), nullptr);
 }
 

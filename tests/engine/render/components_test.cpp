@@ -335,5 +335,30 @@ TEST_F(RenderComponentsTest, WorldTextRebuildsOnlyWhenItChanges) {
     EXPECT_EQ(DecodeUtf8("\xe8\x8e\xb7"), std::u32string(U"\u83B7"));
 }
 
+TEST_F(RenderComponentsTest, EachLineOfAWorldTextIsAlignedOnItsOwnWidth) {
+    auto font = TextMeshFont::Default();
+    if (!font) GTEST_SKIP() << "no font installed";
+    Mesh mesh;
+    const glm::vec2 size =
+        BuildTextMesh(*font, "1\n22222", 1, TextAlignment::Center, TextMeshAnchor::Middle, glm::vec4(1), mesh);
+    ASSERT_EQ(mesh.vertices().size(), 24u);  // six quads
+    EXPECT_NEAR(size.y, 2, 1e-5f);
+    auto centre = [&](size_t firstQuad, size_t quads) {
+        float lo = 1e9f, hi = -1e9f;
+        for (size_t v = firstQuad * 4; v < (firstQuad + quads) * 4; ++v) {
+            lo = std::min(lo, mesh.vertices()[v].position.x);
+            hi = std::max(hi, mesh.vertices()[v].position.x);
+        }
+        return std::pair{(lo + hi) / 2, hi - lo};
+    };
+    const auto [top, topWidth] = centre(0, 1);
+    const auto [bottom, bottomWidth] = centre(1, 5);
+    EXPECT_NEAR(top, 0, 0.1f);
+    EXPECT_NEAR(bottom, 0, 0.1f);
+    EXPECT_GT(bottomWidth, 3 * topWidth);
+    EXPECT_NEAR(size.x, bottomWidth, 0.2f);  // the block is as wide as its widest line
+    EXPECT_GT(mesh.vertices()[0].position.y, mesh.vertices()[4].position.y) << "the first line on top";
+}
+
 }  // namespace
 }  // namespace engine

@@ -128,6 +128,7 @@ TEST_F(TuningTest, ScalarDefaults) {
 }
 
 TEST_F(TuningTest, RemoteValuesReplaceDefaultsAndBadTextFallsBack) {
+    EXPECT_EQ(GameData::MoneyValue(), (std::vector<int32_t>{15, 30}));  // read before the change
     engine::RemoteConfig::Set("MoneyValue", "20*40*60");
     EXPECT_EQ(GameData::MoneyValue(), (std::vector<int32_t>{20, 40, 60}));
     engine::RemoteConfig::Set("Level_Loop_StartLevel", "abc");

@@ -3,7 +3,9 @@
 
 #include <climits>
 
+#include "engine/pool/pool.h"
 #include "engine/random/random.h"
+#include "engine/render/particles.h"
 #include "game/track/track_interfaces.h"
 #include "tests/game/run_fixture.h"
 
@@ -123,6 +125,26 @@ TEST_F(ContactsTest, AMoneyPickUpStaysWithinItsBounds) {
     EXPECT_LE(highest, 63);
     EXPECT_LE(lowest, 40) << "the low end is reached";
     EXPECT_GE(highest, 55) << "the high end is reached";
+}
+
+TEST_F(ContactsTest, EachPickUpSparklesAgainFromThePoolAndTheSparkleGoesBackAfterTwoSeconds) {
+    MakePlayer(1);
+    const std::string sparkle = player->moneyCollectPrefab;
+    const int held = engine::Pool::IdleCount(sparkle) + engine::Pool::LiveCount(sparkle);
+    EXPECT_GE(held, M::PlayerController::kMoneySparklesAtOnce) << "filled with the level";
+    for (int pickUp = 0; pickUp < 2; ++pickUp) {
+        Touch(player, Place("Money", {0, 0, 5}));
+        ASSERT_EQ(engine::Pool::LiveCount(sparkle), 1) << pickUp;
+        Step();
+        bool playing = false;
+        engine::Scene::active()->ForEachOfType<engine::ParticleSystem>([&](engine::ParticleSystem* p) {
+            if (p->gameObject()->name() == sparkle && p->isPlaying()) playing = true;
+        });
+        EXPECT_TRUE(playing) << "pick-up " << pickUp << ": a sparkle handed out again plays again";
+        StepSeconds(2.1f);
+        EXPECT_EQ(engine::Pool::LiveCount(sparkle), 0) << pickUp;
+    }
+    EXPECT_EQ(engine::Pool::IdleCount(sparkle) + engine::Pool::LiveCount(sparkle), held) << "none built";
 }
 
 TEST_F(ContactsTest, AMoneyListWithFewerThanTwoEntriesIsIgnored) {

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/pool/pool.h"
 #include "engine/store/store.h"
 #include "tests/game/run_fixture.h"
 
@@ -65,6 +66,18 @@ TEST_F(PlayerTest, TheLevelStartStartsTheFiringLoop) {
     StepSeconds(1.0f);
     EXPECT_GE(player->shotCount(), 4);
     EXPECT_LE(player->shotCount(), 5);
+}
+
+TEST_F(PlayerTest, FiringAtTheFastestRateAndLongestRangeBuildsNoBulletAfterTheLevelStarts) {
+    MakePlayer(3);
+    const int held = engine::Pool::IdleCount("Bullet") + engine::Pool::LiveCount("Bullet");
+    EXPECT_GE(held, Halvex::Rules::kMostBulletsInFlight);
+    StartLevel();
+    player->fireRate = Halvex::Rules::kMinFireRate;
+    player->range = Halvex::Rules::kMaxRange;
+    StepSeconds(Halvex::Rules::kMaxRange + 1);  // the first bullets have come back by now
+    EXPECT_GE(engine::Pool::LiveCount("Bullet"), 90);
+    EXPECT_EQ(engine::Pool::IdleCount("Bullet") + engine::Pool::LiveCount("Bullet"), held);
 }
 
 TEST_F(PlayerTest, MultishotAlternatesLeftAndRight) {

@@ -9,6 +9,7 @@
 
 #include "app/levels/careless_player.h"
 #include "app/levels/level_rng.h"
+#include "game/rules/run_rules.h"
 
 namespace dd::levels {
 
@@ -57,6 +58,10 @@ constexpr int kBombFrom = 92;
 constexpr int kCarelessModelRuns = 12;
 constexpr float kJumpLength = 12;  // a jump pad's target, straight ahead
 constexpr float kRailLength = 12;
+// A sliding pad comes this far across the road in kSliderTime seconds from the level's start.
+constexpr float kSliderTravel = 3.5f;
+constexpr float kSliderTime = 2.0f;
+constexpr float kSliderEdge = 2.0f;  // where a pad for the middle lane starts: the road's edge lane
 
 // The PowerType numbers of the gate record.
 enum GatePower {
@@ -88,13 +93,16 @@ enum class Seg {
     Deadzone,
     JumpPad,
     InPlaceJumper,
-    Rail
+    Rail,
+    UTube,
+    Pipe,
+    Slider
 };
 
 // Which kinds the registered templates allow.
 struct Kinds {
     bool road, enemy, gate, money, wall, mux, small, block, fan, mortar, bomb, deadzone, jumpPad, jumper, rail,
-        key, collectable,
+        uTube, pipe, slider, key, collectable,
         finish, finishBonus, fightFinish, fakePlayer, stair, roll;
 
     explicit Kinds(const TemplateCatalog& c)
@@ -113,6 +121,9 @@ struct Kinds {
           jumpPad(c.Has(Templates::JumperPlatform)),
           jumper(c.Has(Templates::InGameJumper)),
           rail(c.Has(Templates::Rail)),
+          uTube(c.Has(Templates::UTube)),
+          pipe(c.Has(Templates::Pipe)),
+          slider(c.Has(Templates::VelocityChanger)),
           key(c.Has(Templates::ChestKey)),
           collectable(c.Has(Templates::CollectableShopItem)),
           finish(c.Has(Templates::Finish)),
@@ -138,6 +149,12 @@ int UnlockPosition(Seg s) {
             return 5;
         case Seg::MovingGate:
             return 8;
+        case Seg::Slider:
+            return 10;
+        case Seg::UTube:
+            return 24;
+        case Seg::Pipe:
+            return 38;
         case Seg::Runners:
             return 12;
         case Seg::Stair:
@@ -195,6 +212,12 @@ float Depth(Seg s, const RunTuning& t) {
             return 6.0f;
         case Seg::Rail:
             return kRailLength + 1;
+        case Seg::UTube:
+            return 3.5f;
+        case Seg::Pipe:
+            return t.pipeLength + Halvex::Rules::kPipeSlideLength + 1;
+        case Seg::Slider:
+            return 2.5f * 2 + 1;
         default:
             return 0.5f;
     }
@@ -596,6 +619,49 @@ struct Builder {
         return z0 + kRailLength + 1;
     }
 
+    // A U-tube with its mouth on the intended lane: the shots that go in before it shuts come back
+    // into the value, and the number runs through it.
+    float UTube(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 1)];  // the tube stands to the right of its mouth
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        Add({.kind = ObjKind::UTube, .x = x - cfg.tuning.uTubeMouthX, .z = z0});
+        return z0 + 3.5f;
+    }
+
+    // A pipe in the middle of the road over a row of negatives: the number rides over the row and
+    // slides down onto the road behind it; a drag that misses the mouth meets the row.
+    float Pipe(float z0, float prevEnd) {
+        HeadFor(prevEnd + kLaneChangeLead, 0);
+        Add({.kind = ObjKind::Pipe, .x = 0, .z = z0});
+        const int v = ValueAt(z0 - 1);
+        const float rowZ = z0 + 0.5f * cfg.tuning.pipeLength;
+        std::vector<int> row;
+        for (float x : kLanes3) row.push_back(Add({.kind = ObjKind::Enemy, .x = x, .z = rowZ, .value = -1}));
+        const RunResult r = Simulate(rowZ + 1);
+        objects[row[1]].value = IntendedNegative(r.outcomes[row[1]].shots, v);
+        for (int i : {row[0], row[2]})
+            objects[i].value = WorseNegative(r.outcomes[i].shots, v, objects[row[1]].value);
+        return z0 + cfg.tuning.pipeLength + Halvex::Rules::kPipeSlideLength + 1;
+    }
+
+    // A column of positives on a lane, the first standing on a sliding pad that comes in from the
+    // side of the road and stops under it, as if it had brought it there.
+    float Slider(float z0, float prevEnd) {
+        const float x = kLanes3[rng.Int(0, 2)];
+        HeadFor(prevEnd + kLaneChangeLead, x);
+        const float from = x > 0   ? x - kSliderTravel
+                           : x < 0 ? x + kSliderTravel
+                                   : (rng.Chance(0.5f) ? kSliderEdge : -kSliderEdge);
+        TrackObject pad{.kind = ObjKind::VelocityChanger, .x = from, .z = z0};
+        pad.amount = x - from;
+        Add(pad);
+        const int v = ValueAt(z0 - 1);
+        const int n = rng.Int(2, 3);
+        float z = z0;
+        for (int i = 0; i < n; ++i, z += 2.5f) Add({.kind = ObjKind::Enemy, .x = x, .z = z, .value = Positive(v)});
+        return z - 2.5f;
+    }
+
     // A stair gate off the intended path: shooting it builds a staircase.
     float Stair(float z0) {
         float x = kLanes3[rng.Int(0, 2)];
@@ -720,6 +786,13 @@ struct Writer {
                 break;
             case ObjKind::Deadzone:
                 Put(Templates::Deadzone, pos);
+                break;
+            case ObjKind::VelocityChanger:
+                Put(Templates::VelocityChanger, pos,
+                    Json{{"targetDir", {{"x", o.amount < 0 ? -1.0f : 1.0f}, {"y", 0.0f}, {"z", 0.0f}}},
+                         {"speed", std::fabs(o.amount) / kSliderTime},
+                         {"changeTime", kSliderTime}}
+                        .dump());
                 break;
             case ObjKind::JumperPlatform:
                 Put(Templates::JumperPlatform, pos,
@@ -940,6 +1013,12 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
                 return k.jumper;
             case Seg::Rail:
                 return k.rail;
+            case Seg::UTube:
+                return k.uTube;
+            case Seg::Pipe:
+                return k.pipe && k.enemy;
+            case Seg::Slider:
+                return k.slider && k.enemy;
         }
         return false;
     };
@@ -949,10 +1028,12 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     if (!pressure) {
         if (needGates && allowed(Seg::Gates)) return Seg::Gates;
         if (needMoney && allowed(Seg::Money)) return Seg::Money;
-        const std::array<Seg, 14> kinds{Seg::Positives,  Seg::Gates, Seg::Money, Seg::Walls,    Seg::MovingGate,
-                                        Seg::Merge,      Seg::Roll,  Seg::Stair, Seg::Mortar,   Seg::Bomb,
-                                        Seg::Deadzone,   Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail};
-        std::array<float, 14> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f, 0.5f, 0.5f, 0.6f, 0.6f, 0.4f, 0.5f};
+        const std::array<Seg, 17> kinds{Seg::Positives, Seg::Gates,   Seg::Money,   Seg::Walls,    Seg::MovingGate,
+                                        Seg::Merge,     Seg::Roll,    Seg::Stair,   Seg::Mortar,   Seg::Bomb,
+                                        Seg::Deadzone,  Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail, Seg::UTube,
+                                        Seg::Pipe,      Seg::Slider};
+        std::array<float, 17> w{3.0f, 2.5f, 2.0f, 1.2f, 1.0f, 1.0f, 0.6f, 0.6f, 0.5f,
+                                0.5f, 0.6f, 0.6f, 0.4f, 0.5f, 0.6f, 0.5f, 0.5f};
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (!allowed(kinds[i]) || (kinds[i] == lastRelief && kinds[i] != Seg::Positives)) w[i] = 0;
         }
@@ -1020,7 +1101,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     std::vector<Seg> mustShow;
     for (Seg s : {Seg::Gates, Seg::Money, Seg::Walls, Seg::MovingGate, Seg::Runners, Seg::Stair, Seg::Armored,
                   Seg::Merge, Seg::Multipliers, Seg::Deadzone, Seg::Block, Seg::Roll, Seg::Mortar, Seg::Bomb,
-                  Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail}) {
+                  Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail, Seg::UTube, Seg::Pipe, Seg::Slider}) {
         if (UnlockPosition(s) == position) mustShow.push_back(s);
     }
     std::vector<Seg> introduced;
@@ -1076,6 +1157,8 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
             if (!kinds.enemy) break;
             s = Seg::Negatives;
         }
+        // The gates come before a ride as long as the pipe: it would leave no room for them.
+        if (s == Seg::Pipe && !haveGates && position >= 1 && kinds.gate) s = Seg::Gates;
         std::erase(mustShow, s);
         first = false;
         float end = z;
@@ -1138,6 +1221,15 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
                 break;
             case Seg::Rail:
                 end = b.Rail(z, prevEnd);
+                break;
+            case Seg::UTube:
+                end = b.UTube(z, prevEnd);
+                break;
+            case Seg::Pipe:
+                end = b.Pipe(z, prevEnd);
+                break;
+            case Seg::Slider:
+                end = b.Slider(z, prevEnd);
                 break;
         }
         haveGates = haveGates || s == Seg::Gates;

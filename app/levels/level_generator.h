@@ -45,6 +45,7 @@ inline constexpr std::string_view SmallEnemyNumber = "SmallEnemy";  // tagged "S
 inline constexpr std::string_view InGameBlock = "InGameBlock";
 inline constexpr std::string_view UTube = "UTube";
 inline constexpr std::string_view Pipe = "Pipe";
+inline constexpr std::string_view VelocityChanger = "VelocityChanger";
 inline constexpr std::string_view ProjectileMultiplier = "ProjectileMultiplier";
 inline constexpr std::string_view Mortar = "Mortar";
 inline constexpr std::string_view PositiveBomb = "PositiveBomb";

@@ -201,10 +201,22 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     run.fireRate = start.fireRate;
     run.range = start.range;
     float rollingUntil = -1;
-    float flyingUntil = -1;  // a jump pad's flight
+    // A jump pad's flight: from flyingFrom to flyingUntil in the run rules' flight time.
+    float flyingFrom = -1, flyingUntil = -1;
     // A pipe ride: over the pipe from rideFrom to rideTo (nothing below is met), then the slide back
     // to the road down the middle up to slideTo; no firing from rideFrom to slideTo.
     float rideFrom = -1, rideTo = -1, slideTo = -1;
+    // The forward speed where the number is: a ride carries it on at its own pace.
+    const auto speedAt = [&](float z) {
+        if (z >= flyingFrom && z < flyingUntil) return (flyingUntil - flyingFrom) / R::kJumpPadFlightTime;
+        if (z >= rideFrom && z < rideTo)
+            return R::kPipeRideSpeed * tuning.pipeLength / std::max(tuning.pipePathLength, tuning.pipeLength);
+        if (z >= rideTo && z < slideTo) return R::kPipeSlideLength / R::kPipeSlideTime;
+        return tuning.runSpeed;
+    };
+    // The stretch run at one speed: from segZ at segTime on. Positions come from it, not from
+    // adding up steps, so rounding does not drift over a long run.
+    float segZ = 0, segTime = 0, segSpeed = tuning.runSpeed;
     // Bullets on their way back from a U-tube: when each arrives and what it carries.
     std::vector<std::pair<float, float>> returning;
     float returnedCarry = 0;
@@ -224,11 +236,16 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     };
 
     for (int step = 0;; ++step) {
-        // Time from the step count, so rounding does not drift over a long run.
         const float time = static_cast<float>(step) * kDt;
-        const float pz = tuning.runSpeed * time;
+        const float pz = segZ + segSpeed * (time - segTime);
+        if (const float v = speedAt(pz); v != segSpeed) {
+            segZ = pz;
+            segTime = time;
+            segSpeed = v;
+        }
         const bool riding = pz >= rideFrom && pz < slideTo;
         const float px = riding && pz >= rideTo ? 0.0f : PathX(path, pz);
+        r.seconds = time;
         if (pz >= finishZ) break;
 
         // Bullets back from a U-tube add their value as they reach the number.
@@ -451,13 +468,16 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     break;
                 case ObjKind::JumperPlatform:
                     R::RideOver(run);
-                    flyingUntil = o.z + o.amount;
+                    if (pz >= flyingUntil) {
+                        flyingFrom = pz;
+                        flyingUntil = o.z + o.amount;
+                    }
                     break;
                 case ObjKind::Pipe:
                     if (pz >= slideTo) {
                         rideFrom = o.z;
                         rideTo = o.z + tuning.pipeLength;
-                        slideTo = rideTo + tuning.pipeSlide;
+                        slideTo = rideTo + R::kPipeSlideLength;
                     }
                     break;
                 case ObjKind::Deadzone:

@@ -62,8 +62,8 @@ struct RunTuning {
     float uTubeShutDistance = 4;    // the mouth shuts once the player is this near
     float uTubeReturnTime = 3.25f;  // a bullet's way round (1.25 s) and its chase back at the most
     float pipeMouthHalfWidth = 0.8f;
-    float pipeLength = 14;  // the pipe's path along the track
-    float pipeSlide = 20;   // the slide back onto the road after it, at x 0, firing held
+    float pipeLength = 14;      // how far along the track the pipe's path reaches
+    float pipePathLength = 15;  // the path's own length, ridden at the run rules' pipe speed
 
     // Model caution (see the header comment).
     float shotEfficiency = 0.75f;
@@ -86,7 +86,7 @@ enum class ObjKind {
     BulletFan,  // ProjectileMultiplier: each bullet through it sends the run rules' fan on behind it
     UTube,      // bullets into its mouth (uTubeMouthX beside `x`) come back into the value
     Pipe,       // its mouth at `x`: the number rides over the next pipeLength units, no firing,
-                // and slides pipeSlide more down the middle of the road
+                // and slides on down the middle of the road (both at the run rules' pace)
     Mortar,        // soaks up the shots in its lane; the numbers it fires are not counted on
     PositiveBomb,  // soaks up `value` shots, then its rocket turns a row 100 units on positive
                    // (not counted on either); both sink when the player comes within 2 units
@@ -97,6 +97,7 @@ enum class ObjKind {
                      // no shot is counted in the air
     InGameJumper,    // throws the digits up in place (`amount` the height) while the run goes on
     Rail,            // a rail ridden for `amount` units
+    VelocityChanger, // a pad sliding `amount` across the road at the start; nothing is met on it
     Finish,
     FinishBonus,
     FightFinish,
@@ -157,6 +158,7 @@ struct RunResult {
     float fireRate = 0;       // at the end
     float range = 0;
     int moneyPickups = 0;                 // money pieces collected
+    float seconds = 0;                    // how long the run took, to its end or where it was lost
     std::vector<ObjectOutcome> outcomes;  // one per object, same order
 };
 

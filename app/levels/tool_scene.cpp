@@ -1,6 +1,9 @@
 #include "app/levels/tool_scene.h"
 
+#include <algorithm>
 #include <optional>
+
+#include <glm/geometric.hpp>
 
 #include "engine/debug/log.h"
 #include "engine/object/scene.h"
@@ -17,6 +20,7 @@
 #include "game/player/projectile_controller.h"
 #include "game/track/enemy_number_controller.h"
 #include "game/track/multiplier_gate_controller.h"
+#include "game/track/pipe_controller.h"
 #include "scene/game_scene.h"
 
 namespace dd::levels {
@@ -131,6 +135,23 @@ RunTuning ToolScene::ReadRunTuning() {
     }
     if (auto w = HalfWidth(build("Money"))) t.moneyHalfWidth = *w;
     if (auto w = HalfWidth(build("ProjectileMultiplier"))) t.fanHalfWidth = *w;
+    if (engine::GameObject* pipe = build("Pipe")) {
+        // The ride's path, point to point as the pipe hands it to the player.
+        if (auto* pc = pipe->GetComponentInChildren<M::PipeController>(true); pc && pc->pipeFollowPath.size() > 1) {
+            float length = 0;
+            const engine::Transform* first = pc->pipeFollowPath.front().Get();
+            const engine::Transform* last = pc->pipeFollowPath.back().Get();
+            for (size_t i = 1; i < pc->pipeFollowPath.size(); ++i) {
+                const engine::Transform* a = pc->pipeFollowPath[i - 1].Get();
+                const engine::Transform* b = pc->pipeFollowPath[i].Get();
+                if (a && b) length += glm::length(b->position() - a->position());
+            }
+            if (first && last && last->position().z > first->position().z) {
+                t.pipeLength = last->position().z - first->position().z;
+                t.pipePathLength = std::max(length, t.pipeLength);
+            }
+        }
+    }
     if (engine::GameObject* wall = build("Wall"); wall && wall->transform()->childCount() > 0) {
         if (auto w = HalfWidth(wall->transform()->GetChild(0)->gameObject())) t.wallHalfWidth = *w;
     }

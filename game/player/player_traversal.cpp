@@ -23,6 +23,7 @@
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement_controller.h"
+#include "game/rules/run_rules.h"
 
 namespace Halvex::Scripts::Main {
 
@@ -195,12 +196,12 @@ void PlayerController::JumpToPlatform(float power, engine::Transform* target) {
     // flight it only stops, so the jump tween alone moves it.
     StopVelocity(player.Get());
     if (engine::Transform* row = digitsTransform.Get()) {
-        engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), 1.2f,
+        engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), Rules::kJumpPadFlightTime,
                          engine::RotateMode::FastBeyond360);
     }
     const engine::Vec3 to = target ? target->position() : transform()->position();
     engine::Ref<PlayerController> self(this);
-    engine::DoJump(transform(), to, power, 1, 1.2f).OnComplete([self] {
+    engine::DoJump(transform(), to, power, 1, Rules::kJumpPadFlightTime).OnComplete([self] {
         PlayerController* p = self.Get();
         if (!p) return;
         if (engine::Transform* row = p->digitsTransform.Get())
@@ -320,7 +321,7 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     }
     engine::Ref<PlayerController> self(this);
     engine::Ref<engine::GameObject> pipeObject(o);
-    engine::DoPath(transform(), std::move(path), 8.0f, 10)
+    engine::DoPath(transform(), std::move(path), Rules::kPipeRideSpeed, 10)
         .SetSpeedBased()
         .OnComplete([self, pipeObject, previousX] {
             PlayerController* p = self.Get();
@@ -328,8 +329,8 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
             p->PlayAllAnimators("idle3_dance1");
             if (auto* po = pipeObject.Get()) po->SetActive(false);
             engine::Transform* t = p->transform();
-            engine::DoMoveY(t, p->_restY, 2.5f);
-            engine::DoMoveZ(t, t->position().z + 20, 2.5f).OnComplete([self] {
+            engine::DoMoveY(t, p->_restY, Rules::kPipeSlideTime);
+            engine::DoMoveZ(t, t->position().z + Rules::kPipeSlideLength, Rules::kPipeSlideTime).OnComplete([self] {
                 if (PlayerController* q = self.Get()) {
                     q->isJumpState = false;
                     q->PlayAllAnimators("sprint");

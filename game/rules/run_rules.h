@@ -156,6 +156,16 @@ inline void TakePickup(RunState&) {}
 // they were.
 inline void RideOver(RunState&) {}
 
+// How fast the rides carry the number on. None of them fires, and what stands on the road under
+// a pipe or a jump pad's arc is not met.
+// A pipe: along its path at kPipeRideSpeed, then down onto the road kPipeSlideLength further on
+// in kPipeSlideTime, down the middle.
+inline constexpr float kPipeRideSpeed = 8.0f;
+inline constexpr float kPipeSlideLength = 20.0f;
+inline constexpr float kPipeSlideTime = 2.5f;
+// A jump pad: onto its target in kJumpPadFlightTime, however far the target stands.
+inline constexpr float kJumpPadFlightTime = 1.2f;
+
 // The run is lost once the value is below zero, or the number fell into a dead zone.
 constexpr bool IsLost(const RunState& s) {
     return s.value < 0 || s.fell;

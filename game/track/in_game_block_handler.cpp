@@ -30,6 +30,8 @@ void ShowValue(engine::TextMesh* text, int32_t value) {
 
 void InGameBlockHandler::Start() {
     shakeRate = Core::GameData::ShakeRateForPlatform();
+    // Locked in the cage, the number cannot be run into: only the block can.
+    if (EnemyNumberController* n = number.Get()) finish_detail::SetTriggerVolumes(n->gameObject(), false);
     ShowValue(myText.Get(), Data.myValue);
     if (engine::MeshRenderer* r = mr.Get()) r->material()->SetFloat("_FillRate", fillRate);
     engine::Ref<InGameBlockHandler> self(this);
@@ -71,12 +73,14 @@ void InGameBlockHandler::Break() {
         if (engine::Transform* part = transform()->GetChild(i)) part->gameObject()->SetActive(false);
     }
     EnemyNumberController* n = number.Get();
-    if (!n) return;
+    // A number the player already took in through the cage is the player's now: it stays there.
+    if (!n || !n->transform()->IsChildOf(transform())) return;
     // The number's own object holds its figure and shield: that whole holder drops out.
     engine::Transform* holder = n->transform()->parent() && n->transform()->parent() != transform()
                                     ? n->transform()->parent()
                                     : n->transform();
     holder->SetParent(nullptr, true);
+    finish_detail::SetTriggerVolumes(n->gameObject(), true);
     const engine::Vec3 at = holder->position();
     engine::DoJump(holder, at - engine::Vec3(0, kDropHeight, 0), 0.75f, 2, 0.5f);
 }

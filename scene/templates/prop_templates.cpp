@@ -244,9 +244,7 @@ GameObject* BuildInGameBlock(engine::Scene& scene, Transform* parent) {
         if (Transform* enemy = number->transform()->GetChild(0))
             handler->number = enemy->gameObject()->GetComponent<M::EnemyNumberController>();
     }
-    // Behaviour complete; left out of the authoring tools until the shipped levels are generated
-    // again with blocks in them (the generator places them as soon as it is offered them).
-    return NotYetPlaced(root);
+    return root;
 }
 
 GameObject* BuildJumperPlatform(engine::Scene& scene, Transform* parent) {

@@ -25,7 +25,8 @@ TemplateCatalog FullCatalog() {
           Templates::SmallEnemyNumber, Templates::InGameBlock, Templates::ProjectileMultiplier,
           Templates::Mortar, Templates::PositiveBomb, Templates::Deadzone, Templates::ChestKey,
           Templates::CollectableShopItem, Templates::Finish, Templates::FinishBonus,
-          Templates::FightFinish, Templates::FakePlayer, Templates::Stair}) {
+          Templates::FightFinish, Templates::FakePlayer, Templates::Stair, Templates::UTube, Templates::Pipe,
+          Templates::VelocityChanger, Templates::JumperPlatform, Templates::InGameJumper, Templates::Rail}) {
         c.Add(std::string(name));
     }
     // A template with a child: the level must carry the child's own placement back.
@@ -127,6 +128,37 @@ TEST(LevelGenerator, DifficultyFollowsThePlayOrderNotTheAssetNumber) {
     EXPECT_GT(later.position, early.position);
     EXPECT_LT(early.difficulty, later.difficulty);
     EXPECT_LE(early.length, later.length);
+}
+
+TEST(LevelGenerator, KindsComeInOneAtATimeThenCombine) {
+    std::vector<const GeneratedLevel*> byPosition;
+    for (const GeneratedLevel& l : Shipped().levels) {
+        if (l.report.position >= 0 && l.report.path.starts_with("Levels/")) byPosition.push_back(&l);
+    }
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](const GeneratedLevel* a, const GeneratedLevel* b) { return a->report.position < b->report.position; });
+    std::set<std::string> seen;
+    size_t mostInOneLevel = 0;
+    for (const GeneratedLevel* l : byPosition) {
+        std::set<std::string> used, fresh;
+        for (const LevelEntry& e : l->file.objects) used.insert(e.templateName);
+        for (const std::string& t : used) {
+            if (!seen.count(t)) fresh.insert(t);
+        }
+        if (l->report.position > 0) {
+            EXPECT_LE(fresh.size(), 1u) << l->report.path << " brings in several kinds";
+        }
+        seen.insert(used.begin(), used.end());
+        mostInOneLevel = std::max(mostInOneLevel, used.size());
+    }
+    // Every kind of the track is placed somewhere, and late levels mix many of them.
+    for (std::string_view t : {Templates::EnemyMux, Templates::SmallEnemyNumber, Templates::InGameBlock,
+                               Templates::ProjectileMultiplier, Templates::Mortar, Templates::PositiveBomb,
+                               Templates::Deadzone, Templates::UTube, Templates::Pipe, Templates::VelocityChanger,
+                               Templates::JumperPlatform, Templates::InGameJumper, Templates::Rail, Templates::Wall}) {
+        EXPECT_TRUE(seen.count(std::string(t))) << t << " is never placed";
+    }
+    EXPECT_GE(mostInOneLevel, 10u);
 }
 
 TEST(LevelGenerator, LevelsAreLaidOutOnTheRoadWithAFinish) {

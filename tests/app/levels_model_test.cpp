@@ -14,6 +14,7 @@
 #include "app/levels/shipped.h"
 #include "engine/debug/log.h"
 #include "game/core/level_data.h"
+#include "game/rules/run_rules.h"
 
 using namespace dd::levels;
 
@@ -392,6 +393,25 @@ TEST(RunModel, LaunchersSoakShotsAndSinkPitsFailPadsFlyOver) {
     std::vector<TrackObject> missed = jump;
     missed[1].x = 2;
     EXPECT_FALSE(SimulateRun(t, Start(10), missed, {{0, 2}}, 30).reachedEnd);
+}
+
+TEST(RunModel, RidesCarryTheNumberOnAtTheRunRulesPace) {
+    // 50 units at 10 a second take 5 s.
+    RunTuning t = PlainTuning();
+    EXPECT_NEAR(SimulateRun(t, Start(10), {}, {}, 50).seconds, 5.0f, 0.05f);
+    // A jump pad's arc covers its 30 units in the flight time, whatever the run speed (from the
+    // pad's front edge, where it is touched).
+    TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = 5};
+    pad.amount = 30;
+    const float padSeconds = SimulateRun(t, Start(10), {pad}, {}, 50).seconds;
+    EXPECT_NEAR(padSeconds, 4.45f / 10 + Halvex::Rules::kJumpPadFlightTime + 15.0f / 10, 0.05f);
+    // A pipe: its 16-unit path (14 along the track) at the ride speed, the slide at its own pace.
+    t.pipeLength = 14;
+    t.pipePathLength = 16;
+    const std::vector<TrackObject> pipe{{.kind = ObjKind::Pipe, .x = 0, .z = 10}};
+    const float pipeSeconds = SimulateRun(t, Start(10), pipe, {}, 50).seconds;
+    EXPECT_NEAR(pipeSeconds,
+                1.0f + 16 / Halvex::Rules::kPipeRideSpeed + Halvex::Rules::kPipeSlideTime + 6.0f / 10, 0.05f);
 }
 
 TEST(RunModel, AUTubeReturnsTheBulletsThatReachItsMouthBeforeItShuts) {

@@ -3,6 +3,7 @@
 // U-tube's mouth shuts once when the number comes near; look-at-player turns at most 120 degrees a
 // second; the garbage collector sends a pooled bullet back to its pool and leaves the number alone;
 // and each kind tells the level validator what in its record cannot play.
+#include "engine/physics/collider.h"
 #include "engine/pool/pool.h"
 #include "game/track/garbage_collector.h"
 #include "game/track/in_game_block_handler.h"
@@ -36,6 +37,10 @@ TEST_F(BlockTubePipeTest, ABlockBreaksOnceAndItsEnemyDropsOnce) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->myValue(), -3);
     engine::Transform* holder = inner->transform()->parent();
+    // Locked in, the number cannot be run into; dropped out, it can.
+    engine::Collider* volume = inner->gameObject()->GetComponent<engine::Collider>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FALSE(volume->enabled());
     // Three bullets in one step: the first breaks it, the rest change nothing.
     block->SetValue(5);
     block->SetValue(5);
@@ -44,6 +49,7 @@ TEST_F(BlockTubePipeTest, ABlockBreaksOnceAndItsEnemyDropsOnce) {
     EXPECT_EQ(block->myValue(), 0);
     EXPECT_FLOAT_EQ(block->fillRate, M::InGameBlockHandler::kFullFill);
     EXPECT_EQ(holder->parent(), nullptr) << "the number left the block";
+    EXPECT_TRUE(volume->enabled());
     StepSeconds(0.6f);
     EXPECT_NEAR(holder->position().y, 0.0f, 0.01f) << "it lands once, on the road";
     EXPECT_FALSE(block->transform()->GetChild(0)->gameObject()->activeSelf());

@@ -14,11 +14,13 @@ inline void ReadEveryTuningValue() {
     for (auto list :
          {G::UpgradePrice_Bullet_Count, G::UpgradePrice_Income, G::UpgradePrice_Start_Count,
           G::UpgradePrice_FireRate, G::UpgradePrice_Range, G::Offer_StartCounts, G::Offer_BulletCounts,
-          G::Single_Offer_StartCounts, G::Single_Offer_BulletCounts, G::MoneyValue, G::MoneyValueWhileChest,
+          G::Single_Offer_StartCounts, G::Single_Offer_BulletCounts,
           G::LevelEndBlock_Values, G::LevelEnd_Gate_Values, G::Chestroom_Get_Reward_Click_Count_Array,
           G::Chestroom_Reward_Sort}) {
         sink = sink + list().size();
     }
+    // The money lists are parsed once per text and handed out by reference.
+    for (auto list : {G::MoneyValue, G::MoneyValueWhileChest}) sink = sink + list().size();
     for (auto value : {G::Level_Loop_StartLevel,
                        G::MegaOffer_LevelRate,
                        G::SingleOffer_LevelRate,

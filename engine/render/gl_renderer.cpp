@@ -473,21 +473,16 @@ private:
         depthWrite_ = on;
         glDepthMask(on ? GL_TRUE : GL_FALSE);
     }
-    void SetDepthTest(bool on) {
-        if (depthTest_ == static_cast<int>(on)) return;
-        depthTest_ = on;
+    void SetDepthTest(bool on) { SetCapability(GL_DEPTH_TEST, depthTest_, on); }
+    void SetCull(bool on) { SetCapability(GL_CULL_FACE, cull_, on); }
+    // Switches a GL capability only when it differs from what the cache says is set.
+    static void SetCapability(GLenum capability, int& cached, bool on) {
+        if (cached == static_cast<int>(on)) return;
+        cached = on;
         if (on)
-            glEnable(GL_DEPTH_TEST);
+            glEnable(capability);
         else
-            glDisable(GL_DEPTH_TEST);
-    }
-    void SetCull(bool on) {
-        if (cull_ == static_cast<int>(on)) return;
-        cull_ = on;
-        if (on)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+            glDisable(capability);
     }
 
     void DrawPass(const RenderFrame& frame, const CameraDef& def) {

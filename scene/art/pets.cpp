@@ -266,6 +266,26 @@ engine::AnimatorControllerPtr PetController(int legCount) {
         };
         c->AddState({"sprint", trot(40, 0.035f), 0.3f});
         c->AddState({"run", trot(28, 0.02f), 0.45f});
+        // The other idle: when its player falls ("randomN" 2, which the player sets on every state
+        // machine it carries) the pet lies down beside it, legs folded, and breathes slowly.
+        c->AddParameter("randomN", engine::AnimatorParameterType::Int, 0);
+        c->AddState({"lie",
+                     [legs](const PoseContext& ctx, std::span<BoneDelta> p) {
+                         const float e = std::clamp(ctx.time / 0.35f, 0.0f, 1.0f);
+                         const float settle = e * (2 - e);  // eases out onto the ground
+                         const float breath = 0.02f * std::sin(kTau * ctx.time / 2.5f);
+                         p[0].position.y = -kPetLieDrop * settle;
+                         p[0].scale = glm::vec3(1 + 0.04f * settle, 1 - 0.08f * settle + breath * settle, 1);
+                         for (int i = 1; i <= legs; ++i) {
+                             // Front legs (and a two-legged pet's feet) fold forward, hind legs back.
+                             const bool front = legs == 2 || i <= 2;
+                             p[static_cast<size_t>(i)].rotation =
+                                 AngleAxis((front ? -kPetLieFold : kPetLieFold) * settle, {1, 0, 0});
+                         }
+                     },
+                     2.5f});
+        c->AddTransition({"", "lie", {{"randomN", engine::AnimatorConditionMode::Equals, 2}}, 0.15f});
+        c->AddTransition({"lie", "idle", {{"randomN", engine::AnimatorConditionMode::Equals, 0}}, 0.25f});
         return engine::AnimatorControllerPtr(c);
     };
     static const engine::AnimatorControllerPtr two = build(2), four = build(4);

@@ -5,7 +5,9 @@
 // A pet stands on y = 0 at its origin, faces +z (the way the player runs) and is about 0.5 long
 // and 0.5 tall. Hierarchy: root (Animator) -> "Body" (bone 0), "Legs" -> "L0".."L3" (four-legged:
 // front left, front right, back left, back right) or "L0", "L1" (two-legged).
-// States: "idle" (breathing, looking about) and "sprint" (trotting; "run" is the same at a walk).
+// States: "idle" (breathing, looking about), "sprint" (trotting; "run" is the same at a walk) and
+// "lie" (lying down, legs folded: entered from any state when the int "randomN" is 2, the player's
+// fall, and left for "idle" when it is 0 again).
 #pragma once
 
 #include <array>
@@ -35,6 +37,9 @@ struct PetArt {
 // Every pet, in shop order, built once.
 const std::array<PetArt, kPetCount>& Pets();
 engine::MaterialPtr PetMaterial();
+// How far the body sinks and the legs fold (degrees) in "lie".
+inline constexpr float kPetLieDrop = 0.08f;
+inline constexpr float kPetLieFold = 75.0f;
 // The state machine for pets with this many legs (2 or 4).
 engine::AnimatorControllerPtr PetController(int legCount);
 

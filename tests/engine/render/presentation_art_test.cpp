@@ -133,7 +133,7 @@ TEST(FinishArt, ChestLidFliesOpenAndStaysWhileDamageShudders) {
     EXPECT_NEAR(chest.root->transform()->localPosition().y, 0, 1e-4f) << "the hop is over";
 }
 
-TEST(Pets, EachHasItsOwnBodyAndLegsAndTrots) {
+TEST(Pets, EachHasItsOwnBodyAndLegsTrotsAndLiesDownWhenThePlayerFalls) {
     ASSERT_GE(kPetCount, 5);
     std::set<const Mesh*> bodies;
     engine::Scene scene;
@@ -150,6 +150,7 @@ TEST(Pets, EachHasItsOwnBodyAndLegsAndTrots) {
         for (engine::Transform* leg : pet.legs->transform()->children())
             low = std::min(low, leg->localPosition().y + art.leg->bounds().min.y);
         EXPECT_NEAR(low, 0, 0.04f);
+        const float bodyUp = pet.body->transform()->position().y;
         pet.animator->Play("sprint");
         float swing = 0;
         for (int f = 0; f < 20; ++f) {
@@ -158,6 +159,18 @@ TEST(Pets, EachHasItsOwnBodyAndLegsAndTrots) {
                              glm::degrees(glm::angle(pet.legs->transform()->GetChild(0)->localRotation())));
         }
         EXPECT_GT(swing, 20);
+        // The player's fall ("randomN" 2 on every state machine it carries) lays the pet down;
+        // 0 stands it up again.
+        pet.animator->SetInteger("randomN", 2);
+        for (int f = 0; f < 40; ++f) pet.animator->Advance(1.0f / 60);
+        EXPECT_EQ(pet.animator->currentStateName(), "lie");
+        EXPECT_LT(pet.body->transform()->position().y, bodyUp - 0.05f);
+        for (engine::Transform* leg : pet.legs->transform()->children())
+            EXPECT_GT(glm::degrees(glm::angle(leg->localRotation())), 60);
+        pet.animator->SetInteger("randomN", 0);
+        for (int f = 0; f < 40; ++f) pet.animator->Advance(1.0f / 60);
+        EXPECT_EQ(pet.animator->currentStateName(), "idle");
+        EXPECT_NEAR(pet.body->transform()->position().y, bodyUp, 0.01f);
         // Without legs (the tuning can hide them) the body is still there.
         pet.legs->SetActive(false);
         EXPECT_TRUE(pet.body->activeInHierarchy());

@@ -92,7 +92,11 @@ void FinishSystemController::Start() {
         if (store.HasKey(Keys::LastGateValueIndex)) ShowClub();
     }
 
+    // A chest row keeps its length and is built now; any other row grows by a stage for every
+    // stage entered, up to its most stages, and the ones not laid yet are built over the frames
+    // before the run (Update).
     const Chest* chest = currentChest();
+    buildTarget_ = chest ? chest->blockCount : kMaxStages;
     CreateBlocks(chest ? chest->blockCount : kStagesWithoutChest);
 
     if (chest) {
@@ -129,42 +133,75 @@ void FinishSystemController::ShowClub() {
     }
 }
 
-void FinishSystemController::CreateBlocks(int32_t amount) {
+void FinishSystemController::Update() {
+    if (builtCount() >= buildTarget_) return;
+    // A few stages a frame while the start screen shows, so the level's first frame does not
+    // build a hundred; the rest at once if the run starts before they are all there.
+    const GameData* data = GameData::Instance.Get();
+    const bool beforeRun = data && data->GameState() == Core::GameStates::PreGame;
+    BuildStages(beforeRun ? builtCount() + kStagesBuiltPerFrame : buildTarget_);
+}
+
+bool FinishSystemController::BuildStage() {
+    if (!building_) {
+        build_ = {_globalZIndex, _globalBlockIndex, _gateValueIndex};
+        building_ = true;
+    }
     const bool comboForm = _levelEndPrefab == blockComboPrefab;
     const Chest* chest = currentChest();
-    for (int32_t n = 0; n < amount && stageCount_ < kMaxStages; ++n) {
-        _globalZIndex += _globalZRate;
-        engine::GameObject* stage = engine::Resources::Instantiate(_levelEndPrefab, blockParent.Get());
-        if (!stage) return;  // unknown template: logged once by Resources
-        stage->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex));
-        stages_.push_back(stage);
-        ++stageCount_;
-        _globalBlockIndex = std::min(_globalBlockIndex, LastIndex(blockValues.size()));
+    Cursor& at = build_;
+    engine::GameObject* stage = engine::Resources::Instantiate(_levelEndPrefab, blockParent.Get());
+    if (!stage) return false;  // unknown template: logged once by Resources
+    at.z += _globalZRate;
+    stage->transform()->SetLocalPosition(engine::Vec3(0, 0, at.z));
+    at.blockIndex = std::min(at.blockIndex, LastIndex(blockValues.size()));
 
-        if (!comboForm) {
-            if (auto* g = stage->GetComponent<GateLevelEndHandler>()) {
-                g->SetBlockProperties(_globalBlockIndex, ValueAt(blockValues, _globalBlockIndex));
-            }
-        } else if (auto* combo = stage->GetComponent<ComboBlockHandler>()) {
-            if (ComboBlockHandler::IsGateStage(_globalBlockIndex)) {
-                _gateValueIndex = std::min(_gateValueIndex, LastIndex(gateValues.size()));
-                combo->SetBlockProperties(_globalBlockIndex, ValueAt(gateValues, _gateValueIndex),
-                                          _gateValueIndex);
-                _gateValueIndex += 1;
-            } else {
-                int value = ValueAt(blockValues, _globalBlockIndex);
-                if (chest && !chest->blockValues.empty())
-                    value = ValueAt(chest->blockValues, _globalBlockIndex);
-                combo->SetBlockProperties(_globalBlockIndex, value, 0);
-            }
+    if (!comboForm) {
+        if (auto* g = stage->GetComponent<GateLevelEndHandler>()) {
+            g->SetBlockProperties(at.blockIndex, ValueAt(blockValues, at.blockIndex));
         }
-        _globalBlockIndex += 1;
+    } else if (auto* combo = stage->GetComponent<ComboBlockHandler>()) {
+        if (ComboBlockHandler::IsGateStage(at.blockIndex)) {
+            at.gateValueIndex = std::min(at.gateValueIndex, LastIndex(gateValues.size()));
+            combo->SetBlockProperties(at.blockIndex, ValueAt(gateValues, at.gateValueIndex), at.gateValueIndex);
+            at.gateValueIndex += 1;
+        } else {
+            int value = ValueAt(blockValues, at.blockIndex);
+            if (chest && !chest->blockValues.empty()) value = ValueAt(chest->blockValues, at.blockIndex);
+            combo->SetBlockProperties(at.blockIndex, value, 0);
+        }
+    }
+    at.blockIndex += 1;
+    stage->SetActive(false);
+    stages_.push_back(stage);
+    after_.push_back(at);
+    return true;
+}
+
+void FinishSystemController::BuildStages(int32_t total) {
+    const size_t want = static_cast<size_t>(std::clamp(total, 0, kMaxStages));
+    stages_.reserve(want);
+    after_.reserve(want);
+    while (stages_.size() < want && BuildStage()) {
+    }
+}
+
+void FinishSystemController::CreateBlocks(int32_t amount) {
+    for (int32_t n = 0; n < amount && stageCount_ < kMaxStages; ++n) {
+        const size_t next = static_cast<size_t>(stageCount_);
+        if (next == stages_.size() && !BuildStage()) return;
+        if (engine::GameObject* stage = stages_[next].Get()) stage->SetActive(true);
+        const Cursor& at = after_[next];
+        _globalZIndex = at.z;
+        _globalBlockIndex = at.blockIndex;
+        _gateValueIndex = at.gateValueIndex;
+        ++stageCount_;
     }
 }
 
 bool FinishSystemController::IsLastStageOfFullRow(const engine::GameObject* stage) const {
-    if (stageCount_ < kMaxStages || stages_.empty() || !stage) return false;
-    const engine::GameObject* last = stages_.back().Get();
+    if (stageCount_ < kMaxStages || !stage) return false;
+    const engine::GameObject* last = stages_[static_cast<size_t>(stageCount_ - 1)].Get();
     for (const engine::Transform* t = stage->transform(); t; t = t->parent()) {
         if (t->gameObject() == last) return true;
     }

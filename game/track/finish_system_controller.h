@@ -1,6 +1,9 @@
 // FinishSystemController: the level-end row behind the finish line of a level. It lays the stages
 // out when the level starts and, outside the chest ending, adds one at the far end for every
-// stage the player enters, so the row never runs out. Three variants, by settings:
+// stage the player enters, so the row never runs out. Every stage a row can ever show is built
+// with the level, the ones not laid yet hidden: laying a stage while the player runs the row only
+// shows it, so the row's frames allocate nothing. The stages not laid at the start are built a few
+// a frame while the start screen shows. Three variants, by settings:
 //   - stage form: block-combo stages when GameData::isHumanGunLevelEndActive is on, gate stages
 //     otherwise;
 //   - finish gates with checkpoints ("LevelEndBlock_Gate_Status", block-combo form): every few
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,14 +89,20 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // The most stages one level's row holds. A row grows by a stage for every stage entered, so a
     // number too strong for every block (a value near the 32-bit limit) would otherwise run on
     // for ever, the row and every frame growing; at this length the row ends instead.
     static constexpr int kMaxStages = 100;
+    // Stages built in a frame before the run starts.
+    static constexpr int kStagesBuiltPerFrame = 8;
 
-    // Lays `amount` more stages at the far end of the row, never more than kMaxStages in all.
+    // Lays `amount` more stages at the far end of the row, never more than kMaxStages in all: the
+    // next stages built and waiting are shown, and only past them is a stage built there and then.
     void CreateBlocks(int32_t amount);
+    // Builds the row's stages up to `total` in all (never more than kMaxStages), hidden until laid.
+    void BuildStages(int32_t total);
     // The row holds kMaxStages and `stage` is its last one: the number stops there.
     bool IsLastStageOfFullRow(const engine::GameObject* stage) const;
     // Places the current chest two spacings behind the last stage and gives it its prizes.
@@ -116,14 +126,32 @@ public:
     static bool CurrentRowEndsAtChest();
     // Stages laid so far in this level.
     int stageCount() const { return stageCount_; }
+    // Stages built so far, laid and waiting.
+    int builtCount() const { return static_cast<int>(stages_.size()); }
     // The stage objects in the order they were laid.
-    const std::vector<engine::Ref<engine::GameObject>>& stages() const { return stages_; }
+    std::span<const engine::Ref<engine::GameObject>> stages() const {
+        return std::span(stages_).first(static_cast<size_t>(stageCount_));
+    }
 
 private:
+    // Where a stage stands and which values it takes: the run-time fields above hold it as it is
+    // after the last stage laid.
+    struct Cursor {
+        float z = 0;
+        int32_t blockIndex = 0;
+        int32_t gateValueIndex = 0;
+    };
     void ShowClub();
+    // Builds the next stage at `build_` (hidden) and moves the cursor on; false for an unknown
+    // stage template.
+    bool BuildStage();
     bool chestRow_ = false;  // the chest ending with a chest to lead to
     int stageCount_ = 0;
-    std::vector<engine::Ref<engine::GameObject>> stages_;
+    int32_t buildTarget_ = 0;  // the stages the row is to hold built
+    bool building_ = false;  // build_ has been taken from the run-time fields
+    Cursor build_;
+    std::vector<engine::Ref<engine::GameObject>> stages_;  // built, in order: the laid ones first
+    std::vector<Cursor> after_;                            // the cursor after each built stage
 };
 
 }  // namespace Halvex::Scripts::Main

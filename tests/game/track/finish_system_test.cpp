@@ -101,6 +101,52 @@ TEST_F(FinishRowTest, DefaultRowHasTenBlockStagesAndGrowsByOneForEveryStageEnter
     EXPECT_EQ(row->stageCount(), 11);
 }
 
+// Every stage the row can show is built before the run: a few a frame on the start screen, the
+// rest as the run starts. Laying one as the player enters a stage then shows a stage already built
+// (no object is made while the row is run), in both stage forms, and the row reads as it would had
+// each been built as it was laid.
+class FinishRowFormTest : public FinishRowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FinishRowFormTest, EnteringStagesShowsStagesBuiltBeforeTheRun) {
+    const bool blockCombo = GetParam();
+    using Row = M::FinishSystemController;
+    MakePlayer(10);
+    M::FinishSystemController* row = MakeRow(blockCombo);
+    ASSERT_EQ(row->stageCount(), 10);
+    EXPECT_LE(row->builtCount(), 10 + Row::kStagesBuiltPerFrame);
+    Step();
+    EXPECT_LE(row->builtCount(), 10 + 2 * Row::kStagesBuiltPerFrame);
+    EXPECT_LT(row->builtCount(), Row::kMaxStages);
+    StartLevel();
+    Step();
+    ASSERT_EQ(row->builtCount(), Row::kMaxStages);
+
+    const uint64_t made = scene().objectsMade();
+    for (size_t i = 0; i < 30; ++i) {
+        EnterStage(row, i);
+        Step();
+    }
+    EXPECT_EQ(scene().objectsMade(), made) << "a stage was built while the row was run";
+    ASSERT_EQ(row->stageCount(), 40);
+    for (size_t i = 0; i < 40; ++i) {
+        engine::GameObject* stage = row->stages()[i].Get();
+        EXPECT_TRUE(stage->activeInHierarchy()) << "stage " << i;
+        EXPECT_FLOAT_EQ(stage->transform()->localPosition().z, 5.0f * (i + 1)) << "stage " << i;
+    }
+    EXPECT_FLOAT_EQ(row->_globalZIndex, 5.0f * 40);
+    EXPECT_EQ(row->_globalBlockIndex, 40);
+    if (blockCombo) {
+        EXPECT_EQ(Combo(row, 39)->myMultiplierText->text(), "X40");
+    }
+    // The stages not laid yet are hidden: their blocks and strips cannot be met.
+    engine::Transform* blocks = row->blockParent.Get();
+    int shown = 0;
+    for (size_t i = 0; i < blocks->childCount(); ++i) shown += blocks->GetChild(i)->gameObject()->activeSelf();
+    EXPECT_EQ(shown, 40);
+}
+INSTANTIATE_TEST_SUITE_P(BothForms, FinishRowFormTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BlockCombo" : "GateStages"; });
+
 // A number too strong for every block would make the row grow for ever: it stops at its most
 // stages, and entering the last of them ends the run there, once.
 TEST_F(FinishRowTest, TheRowEndsAtItsMostStages) {

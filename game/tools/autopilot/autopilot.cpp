@@ -156,6 +156,7 @@ void Autopilot::Steer(PlayerController& player) {
     if (engine::Collider* box = movement->playerCollider.Get()) {
         const engine::ShapeDef shape = box->WorldShape();
         in.bodyHalfWidth = shape.type == engine::ShapeType::Box ? shape.halfExtents.x : shape.radius;
+        in.bodyHalfDepth = shape.type == engine::ShapeType::Box ? shape.halfExtents.z : shape.radius;
     }
     in.myValue = player.myValue;
     in.myBulletValue = player.myBulletValue;

@@ -68,8 +68,10 @@ void Prepare(const PlannerInput& in, std::span<const Sighting> ahead, std::vecto
     const float speed = std::max(in.runSpeed, 0.1f);
     for (const Sighting& s : ahead) {
         Prepared p;
-        p.tIn = std::max(s.ahead - kDepthOverlap, 0.0f) / speed;
-        p.tOut = std::max(s.ahead + kDepthOverlap, 0.0f) / speed;
+        // A deep object is beside the body for as long as its depth and the body's overlap.
+        const float overlap = std::max(kDepthOverlap, s.halfDepth + in.bodyHalfDepth);
+        p.tIn = std::max(s.ahead - overlap, 0.0f) / speed;
+        p.tOut = std::max(s.ahead + overlap, 0.0f) / speed;
         // Near the edge it may or may not touch: count it when that is the worse outcome.
         p.sureReach = s.halfWidth + in.bodyHalfWidth - in.margin;
         p.maybeReach = s.halfWidth + in.bodyHalfWidth + in.margin;

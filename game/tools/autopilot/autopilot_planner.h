@@ -34,6 +34,10 @@ struct Sighting {
     Kind kind = Kind::Enemy;
     float x = 0;  // centre across the track (world x)
     float halfWidth = 0.5f;
+    // Half its depth along the track, for what is deeper than a number (a pit, a track block): the
+    // body overlaps it from `ahead` - halfDepth - bodyHalfDepth to `ahead` + halfDepth +
+    // bodyHalfDepth. 0 for a number's depth or less.
+    float halfDepth = 0;
     float ahead = 0;  // distance ahead of the body along the track (a little below 0: beside it)
     float value = 0;
     bool shootable = false;  // bullets raise its value (a plain enemy number)
@@ -44,6 +48,7 @@ struct PlannerInput {
     float bodyX = 0;  // where the body is now
     float clamp = 3;  // the body's sideways limit
     float bodyHalfWidth = 0.4f;
+    float bodyHalfDepth = 0.3f;
     // Extra room kept from the edge of anything it means to miss (and taken when it means to hit):
     // a pick-up spins and punches the body, which widens its box for a moment.
     float margin = 0.25f;

@@ -79,14 +79,22 @@ void TrackAhead::Gather(engine::Scene& scene) {
     }
 }
 
-float TrackAhead::HalfWidth(const Entry& e, float fallback) const {
-    float best = 0;
+// Half the size across (x) and along (z) the track of the entry's enabled colliders, 0 without any.
+std::pair<float, float> TrackAhead::HalfSize(const Entry& e) const {
+    float across = 0, along = 0;
     for (uint32_t i = e.firstCollider; i < e.firstCollider + e.colliderCount; ++i) {
         engine::Collider* c = colliders_[i].Get();
         if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
         const engine::ShapeDef s = c->WorldShape();
-        best = std::max(best, s.type == engine::ShapeType::Box ? s.halfExtents.x : s.radius);
+        const bool box = s.type == engine::ShapeType::Box;
+        across = std::max(across, box ? s.halfExtents.x : s.radius);
+        along = std::max(along, box ? s.halfExtents.z : s.radius);
     }
+    return {across, along};
+}
+
+float TrackAhead::HalfWidth(const Entry& e, float fallback) const {
+    const float best = HalfSize(e).first;
     return best > 0 ? best : fallback;
 }
 
@@ -106,12 +114,18 @@ void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead
         if (!tagged && !part) continue;
         const engine::Vec3 p = o->transform()->position();
         const float ahead = p.z - bodyAt.z;
-        // Something beside the body (up to a unit behind its centre) can still be touched.
-        if (ahead < -1.0f || ahead > lookAhead) continue;
+        if (ahead > lookAhead) continue;
+        // A pit or a track block is deeper than a number: the body is beside it for longer.
+        const bool deep = e.source == Source::Deadzone || e.source == Source::TrackBlock;
+        const float halfDepth = deep ? HalfSize(e).second : 0.0f;
+        // Something beside the body (up to a unit behind its centre, or behind its far end for a
+        // deep object) can still be touched.
+        if (ahead + std::max(0.0f, halfDepth - kNumberHalfDepth) < -1.0f) continue;
 
         Sighting s;
         s.x = p.x;
         s.ahead = ahead;
+        s.halfDepth = halfDepth;
         float fallback = 0.6f;
         switch (e.source) {
             case Source::Enemy: {

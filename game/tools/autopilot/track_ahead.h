@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -51,6 +52,9 @@ private:
     void Add(Source source, engine::GameObject* object, engine::Component* component);
     // Half the width the entry's enabled colliders block across the track, or `fallback`.
     float HalfWidth(const Entry& e, float fallback) const;
+    std::pair<float, float> HalfSize(const Entry& e) const;
+    // Half a number's depth: what the sightings without a depth of their own are taken to have.
+    static constexpr float kNumberHalfDepth = 0.25f;
 
     const engine::Scene* scene_ = nullptr;
     uint64_t objectsMade_ = 0;

@@ -156,3 +156,29 @@ TEST(AutopilotPlanner, StaysOutOfADeadZoneWhateverItsValueAndTakesNoPickupForVal
         EXPECT_TRUE(a && b);
     }
 }
+
+TEST(AutopilotPlanner, WaitsUntilADeepObjectBesideItIsPassedBeforeCrossingItsLane) {
+    // A prize on the far side of a pit or a standing track block that the body has half passed:
+    // its centre is behind the body, but its depth still reaches beside it. Crossing now runs
+    // into it; a body that took it for as thin as a number would cross at once.
+    struct Case {
+        Kind kind;
+        float x, halfWidth, halfDepth, ahead;
+        float bodyX, prizeX;
+    };
+    for (const Case& c : {Case{Kind::TrackBlock, 0, 0.95f, 0.7f, -0.7f, -1.8f, 1.5f},
+                          Case{Kind::Deadzone, -2.25f, 1.5f, 1.5f, -1.2f, 0.2f, -1.5f}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        PlannerInput in = Player(100, c.bodyX);
+        in.bodyHalfWidth = 0.55f;
+        Sighting deep = At(c.kind, c.x, c.ahead, 500);
+        deep.halfWidth = c.halfWidth;
+        deep.halfDepth = c.halfDepth;
+        std::vector<Sighting> ahead = {deep, At(Kind::Enemy, c.prizeX, 6, 30)};
+        LanePlan plan = PlanLane(in, ahead);
+        EXPECT_TRUE(plan.survives);
+        EXPECT_LT(std::fabs(plan.targetX - c.bodyX), 0.3f) << "holds its side while beside it";
+        ahead[0].halfDepth = 0;
+        EXPECT_LT(std::fabs(PlanLane(in, ahead).targetX - c.prizeX), 0.9f) << "the fault it guards against";
+    }
+}

@@ -85,6 +85,14 @@ double ProcessCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
+// CPU time of the calling thread alone: the part of a frame the rasteriser's threads cannot share
+// (the game, the walk, the vertex stage and the triangle binning all run on it).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display");
@@ -108,7 +116,7 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
     engine::SceneRenderer walker;
     engine::RenderFrame frame;
     engine::UIRenderer ui;
-    std::vector<double> ms, cpuMs;
+    std::vector<double> ms, cpuMs, mainMs;
     size_t cameras = 0;
     uint32_t draws = 0;
     bool measured = false;
@@ -131,12 +139,13 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
         };
         for (int i = 0; i < 5; ++i) once();  // uploads, glyphs, first frames
         for (auto _ : state) {
-            const double cpu0 = ProcessCpuMs();
+            const double cpu0 = ProcessCpuMs(), main0 = ThreadCpuMs();
             const auto t0 = std::chrono::steady_clock::now();
             once();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             cpuMs.push_back(ProcessCpuMs() - cpu0);
+            mainMs.push_back(ThreadCpuMs() - main0);
         }
     };
     dd::Scenario scenario = std::get<dd::Scenario>(parsed);
@@ -148,8 +157,10 @@ void DrawView(benchmark::State& state, const json& scenarioJson, double at) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpuMs.begin(), cpuMs.end());
+    std::sort(mainMs.begin(), mainMs.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["cpu_ms"] = cpuMs[cpuMs.size() / 2];
+    state.counters["main_ms"] = mainMs[mainMs.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     state.counters["cameras"] = static_cast<double>(cameras);
     state.counters["draw_calls"] = draws;

@@ -77,7 +77,8 @@ struct Program {
     bool failed = false;      // did not build; not tried again
 };
 
-// The variant bits each program can use (the rest are never asked of it).
+// Each program's variant with every per-pixel feature it can use, built at start (the flat lit
+// variant replaces the fill, so it is not among them; it is built on first use).
 uint32_t FeaturesOf(ProgramId id) {
     return id == ProgramId::Lit ? ShaderFeature::Texture | ShaderFeature::Fill | ShaderFeature::Fog
                                 : ShaderFeature::Texture | ShaderFeature::AlphaCut;
@@ -180,13 +181,16 @@ public:
         return &p;
     }
 
-    // The features a draw of this material needs under this camera.
-    static uint32_t FeaturesFor(ProgramId id, const Material& mat, const CameraView& cam) {
+    // The features a draw of this mesh and material needs under this camera.
+    static uint32_t FeaturesFor(ProgramId id, const Mesh& mesh, const Material& mat, const CameraView& cam) {
         uint32_t f = 0;
         if (mat.mainTexture) f |= ShaderFeature::Texture;
         if (id == ProgramId::Lit) {
             if (mat.HasFloat("_FillRate")) f |= ShaderFeature::Fill;
             if (cam.def.fogEnd > cam.def.fogStart && cam.def.fogColor.a > 0) f |= ShaderFeature::Fog;
+            // Lit per vertex: one normal per triangle, and only front faces drawn (a back face
+            // turns its normal round per pixel).
+            if (!(f & ShaderFeature::Fill) && !mat.doubleSided && mesh.flatShaded()) f |= ShaderFeature::Flat;
         } else if (AlphaCutOf(mat) > 0) {
             f |= ShaderFeature::AlphaCut;
         }
@@ -543,7 +547,11 @@ private:
         for (const DrawBatch& b : queue_.batches()) {
             const Material& mat = *b.material;
             const ProgramId pid = ProgramOf(mat.shader());
-            Program* variant = ProgramFor(pid, FeaturesFor(pid, mat, cam));
+            const uint32_t features = FeaturesFor(pid, *b.mesh, mat, cam);
+            Program* variant = ProgramFor(pid, features);
+            // A flat variant the driver refuses: the per-pixel one draws the same picture.
+            if (!variant && (features & ShaderFeature::Flat))
+                variant = ProgramFor(pid, features & ~ShaderFeature::Flat);
             if (!variant) continue;
             Program& prog = *variant;
             if (curProgram_ != &prog) {

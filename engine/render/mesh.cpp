@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,28 @@ void Mesh::Changed(bool recomputeBounds) {
     if (!recomputeBounds) return;
     bounds_ = Bounds{};
     for (const Vertex& v : vertices_) bounds_.Encapsulate(v.position);
+}
+
+bool Mesh::flatShaded() const {
+    if (flatVersion_ == version_) return flat_;
+    // Normals of one face built once are equal to the bit; the tolerance only forgives rounding.
+    constexpr float kSameDirection = 0.99999f;
+    bool flat = !indices_.empty();
+    const size_t count = vertices_.size();
+    for (size_t i = 0; flat && i + 2 < indices_.size(); i += 3) {
+        const uint32_t a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
+        if (a >= count || b >= count || c >= count) {
+            flat = false;
+            break;
+        }
+        const glm::vec3 &na = vertices_[a].normal, &nb = vertices_[b].normal, &nc = vertices_[c].normal;
+        const float la = glm::dot(na, na);
+        flat = la > 1e-12f && glm::dot(na, nb) >= kSameDirection * std::sqrt(la * glm::dot(nb, nb)) &&
+               glm::dot(na, nc) >= kSameDirection * std::sqrt(la * glm::dot(nc, nc));
+    }
+    flat_ = flat;
+    flatVersion_ = version_;
+    return flat_;
 }
 
 namespace meshutil {

@@ -86,6 +86,9 @@ public:
     void SetDynamic(bool on) { dynamic_ = on; }
     // Rises on every change; the backend compares it with what it uploaded.
     uint32_t version() const { return version_; }
+    // True when the three vertices of every triangle share one normal (boxes, planes, faceted
+    // shapes): light worked out per vertex is then exact. Found once per version.
+    bool flatShaded() const;
 
     std::string name;
     // Coarser versions, finest first (each with a smaller threshold than the one before). The
@@ -109,6 +112,8 @@ private:
     Bounds bounds_;
     uint32_t version_ = 1;
     bool dynamic_ = false;
+    mutable uint32_t flatVersion_ = 0;  // the version flat_ was found for
+    mutable bool flat_ = false;
     mutable std::unique_ptr<GpuSlot> gpu_;
 };
 

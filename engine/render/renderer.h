@@ -62,7 +62,11 @@ constexpr uint32_t Texture = 1;   // samples the main texture (without: the text
 constexpr uint32_t Fill = 2;      // lit: the fill height and colour (_FillRate, _FillColor)
 constexpr uint32_t Fog = 4;       // lit: the camera's distance fog
 constexpr uint32_t AlphaCut = 8;  // unlit kinds: discards pixels below the alpha cut-off
-constexpr uint32_t All = 15;
+// Lit, for a mesh whose every triangle has one normal and a material seen from the front only:
+// the light is worked out per vertex, and the rim and fog from what is linear across the face
+// (the offset to the eye, the normal's part of it), so the result is the per-pixel one.
+constexpr uint32_t Flat = 16;
+constexpr uint32_t All = 31;
 }  // namespace ShaderFeature
 
 // The shader text for a kind in a dialect: one body, the version line and precision swapped;

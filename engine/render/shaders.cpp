@@ -2,7 +2,7 @@
 // GLSL ES 3.00; only the first lines differ, so what runs on the desktop is what runs on a phone.
 // Each body also comes in variants: a feature a draw does not use (no texture, no fill, no fog,
 // no alpha cut-off) is left out by a #define instead of being computed and thrown away, which is
-// what a software rasteriser pays for per pixel.
+// what a software rasteriser pays for per pixel; flat faces are lit per vertex.
 #include <string>
 
 #include "engine/render/renderer.h"
@@ -18,6 +18,68 @@ layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
+)";
+
+// The flat variant: a triangle's three normals are one, so the light (ambient plus wrapped
+// diffuse, and the emission's share) is the same at each corner and goes out in the colour. What
+// changes across the face, the offset to the eye and the normal's component of it, is linear in
+// the position, so interpolated it is exact; the fragment needs one inverse square root for both
+// the rim and the fog.
+const char* kFlatLitVertex = R"(
+uniform mat4 uViewProj;
+uniform vec4 uTexST;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFill;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vToEye;
+out float vFacing;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    mat3 m = mat3(aModel);
+    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vec3 n = normalize(m * (aNormal / scale2));
+    float diffuse = clamp(dot(n, uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    // mix(base * light, base, emission) with the base's texture left for the fragment.
+    vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), uFill.z);
+    vec4 base = uColor * aColor * aTint;
+    vColor = vec4(base.rgb * light, base.a);
+    vToEye = uCameraPos - world.xyz;
+    vFacing = dot(n, vToEye);
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFlatLitFragment = R"(
+uniform sampler2D uMainTex;
+uniform vec4 uFill;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vToEye;
+in float vFacing;
+layout(location = 0) out vec4 fragColor;
+void main() {
+#ifdef DD_TEXTURE
+    vec4 c = vColor * texture(uMainTex, vUV);
+#else
+    vec4 c = vColor;
+#endif
+    float inv = inversesqrt(max(dot(vToEye, vToEye), 1e-12));
+    float edge = 1.0 - clamp(vFacing * inv, 0.0, 1.0);
+    vec3 lit = c.rgb + vec3(edge * edge * edge * uFill.w * (1.0 - uFill.z));
+#ifdef DD_FOG
+    float fog = clamp((dot(vToEye, vToEye) * inv - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
+#endif
+    fragColor = vec4(lit, c.a);
+}
 )";
 
 const char* kLitVertex = R"(
@@ -152,7 +214,10 @@ std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect, 
     if (!fragment) s += kVertexInputs;
     switch (kind) {
         case ShaderKind::Lit:
-            s += fragment ? kLitFragment : kLitVertex;
+            if (features & ShaderFeature::Flat)
+                s += fragment ? kFlatLitFragment : kFlatLitVertex;
+            else
+                s += fragment ? kLitFragment : kLitVertex;
             break;
         case ShaderKind::Particle:
         case ShaderKind::Additive:

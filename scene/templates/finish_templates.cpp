@@ -133,6 +133,8 @@ const FinishArt& Art() {
         f.vertexColor = fa.vertexColor;
         f.paint = fa.whitePaint;
         f.floor = art::MakeLitMaterial({0.93f, 0.95f, 1.0f, 1}, "FinishFloor");
+        // Drawn after the road: where the road covers it, the depth test skips its shading.
+        f.floor->renderQueue = engine::RenderQueue::Geometry + 1;
         f.door = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent,
                                                     glm::vec4(0.75f, 0.9f, 1.0f, 0.55f), "GateDoor");
         f.frame = art::MakeLitMaterial(kStageColors[0], "GateFrame");
@@ -172,8 +174,12 @@ void LayFlat(GameObject* o) {
     o->transform()->SetLocalEulerAngles(Vec3(90, 0, 0));
 }
 
+// The level-end floor lies a centimetre under the road's surface: where road pieces run on
+// under the finish, the two would otherwise share a plane and show each other in stripes.
+constexpr float kFloorUnderRoad = 0.01f;
+
 void Floor(engine::Scene& scene, Transform* parent, float length, float centerZ) {
-    GameObject* floor = Obj(scene, "Floor", parent, Vec3(0, -0.1f, centerZ));
+    GameObject* floor = Obj(scene, "Floor", parent, Vec3(0, -0.1f - kFloorUnderRoad, centerZ));
     Mesh(floor, Art().box, Art().floor, Vec3(2 * kTrackHalfWidth, 0.2f, length));
 }
 

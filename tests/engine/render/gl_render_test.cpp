@@ -194,6 +194,68 @@ TEST_F(GLRenderTest, ShaderVariantsKeepTextureFogAndCutOff) {
     }
 }
 
+// Flat faces are lit per vertex; the picture must be the per-pixel one. A box turned towards a
+// perspective camera, its faces at grazing angles (strong rim), under fog that ramps across it;
+// a double-sided copy of the material takes the per-pixel variant, the box hides its back faces.
+TEST_F(GLRenderTest, FlatFacesLitPerVertexMatchThePerPixelLight) {
+    auto box = primitives::Box({1.6f, 1.0f, 1.2f});
+    ASSERT_TRUE(box->flatShaded());
+    auto checker = std::make_shared<Texture>(2, 2, glm::u8vec4(255), "checker");
+    checker->filter = FilterMode::Point;
+    checker->SetPixel(0, 0, {255, 120, 40, 255});
+    checker->SetPixel(1, 1, {40, 200, 255, 255});
+    Material plain(ShaderKind::Lit, {0.9f, 0.5f, 0.3f, 1});
+    plain.SetFloat("_Rim", 0.6f);
+    Material glowing = plain;
+    glowing.SetFloat("_Emission", 0.4f);
+    Material textured(ShaderKind::Lit, {1, 1, 1, 1});
+    textured.mainTexture = checker;
+    struct Case {
+        const char* name;
+        const Material* material;
+        bool fog;
+    } cases[] = {
+        {"plain", &plain, false},
+        {"fogged", &plain, true},
+        {"emissive", &glowing, true},
+        {"textured", &textured, true},
+    };
+    // Non-uniform scale and a turn: the normals go through the model matrix.
+    const glm::mat4 model =
+        glm::rotate(glm::rotate(glm::scale(glm::mat4(1), {1.2f, 0.8f, 1}), 0.7f, {0, 1, 0}), 0.5f, {1, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraDef cam = Camera({0.1f, 0.1f, 0.1f, 1});
+        cam.projection = ProjectionKind::Perspective;
+        cam.fieldOfView = 40;
+        cam.position = {0, 0, -3};
+        if (c.fog) {
+            cam.fogColor = {0.2f, 0.9f, 0.3f, 1};
+            cam.fogStart = 2.2f;
+            cam.fogEnd = 3.6f;
+        }
+        frame.cameras = {cam};
+        frame.light.direction = glm::normalize(glm::vec3(0.4f, -1, 0.6f));
+        std::vector<glm::u8vec4> pictures[2];
+        for (int perPixel = 0; perPixel < 2; ++perPixel) {
+            Material m = *c.material;
+            m.doubleSided = perPixel == 1;
+            frame.items.clear();
+            frame.Add(box.get(), &m, model);
+            DrawAndRead();
+            pictures[perPixel] = target->pixels();
+        }
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) {
+            const glm::ivec4 d = glm::abs(glm::ivec4(pictures[0][i]) - glm::ivec4(pictures[1][i]));
+            worst = std::max({worst, d.r, d.g, d.b});
+            lit += !Near(pictures[1][i], {25, 25, 25}, 10);
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(lit, static_cast<int>(pictures[0].size() / 5));  // the box covers a good part of the view
+    }
+}
+
 // Cameras drawing one after another onto the screen: a depth clear is left out only while nothing
 // opaque has written depth since the last one, and an overlay draws over everything.
 TEST_F(GLRenderTest, LaterCamerasClearDepthWhenItWasWrittenAndOverlaysIgnoreIt) {

@@ -329,6 +329,32 @@ TEST(Mesh, BoundsFollowEditsAndVersionsRise) {
 }
 
 // Every primitive is closed where it should be and its front faces point outwards.
+// Per-vertex light is taken only for meshes whose triangles each have one normal; the answer
+// follows edits of the normals.
+TEST(Mesh, FlatShadedWhenEveryTriangleHasOneNormal) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        bool flat;
+    } cases[] = {
+        {"box", primitives::Box(), true},
+        {"plane", primitives::Plane(2, 2, 3), true},
+        {"sphere", primitives::Sphere(), false},
+        {"rounded box", primitives::RoundedBox(), false},
+        {"no triangles", std::make_shared<Mesh>(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.mesh->flatShaded(), c.flat) << c.name;
+    auto box = primitives::Box();
+    box->EditVertices()[box->indices()[0]].normal = glm::normalize(glm::vec3(1, 1, 0));
+    box->Changed(false);
+    EXPECT_FALSE(box->flatShaded());
+    // An index past the vertices is never taken as flat (the backend refuses to draw it anyway).
+    auto broken = primitives::Box();
+    broken->EditIndices()[0] = 1000;
+    broken->Changed(false);
+    EXPECT_FALSE(broken->flatShaded());
+}
+
 TEST(Primitives, FacesPointOutwards) {
     struct Case {
         const char* name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/components.h"
 #include "engine/render/text.h"
 #include "game/core/keys.h"
 #include "game/track/block_handler.h"
@@ -351,6 +352,26 @@ TEST_F(FinishRowTest, PlayerSpendsItsValueOnTheRowAndWinsWithMoney) {
     EXPECT_GT(player->gainMoneyContainer, 0);
     ASSERT_TRUE(player->lastMultiplier);
     EXPECT_EQ(CountEvents("level_completed"), 1);
+}
+
+// Road pieces run on under the finish: every floor of the row must lie under the road's surface,
+// or the two share a plane and the road shows through the floor in stripes.
+TEST_F(FinishRowTest, EveryFloorOfTheRowLiesUnderTheRoadItCovers) {
+    MakePlayer(10);
+    engine::GameObject* road = Place("Road", engine::Vec3(0, 0, 8));
+    M::FinishSystemController* row = MakeRow(true, 0);
+    engine::Transform* surface = road->transform()->Find("Surface");
+    ASSERT_TRUE(surface);
+    const float roadTop = surface->gameObject()->GetComponent<engine::MeshRenderer>()->bounds().max.y;
+    std::vector<engine::MeshRenderer*> renderers;
+    row->gameObject()->GetComponentsInChildren(renderers, true);
+    int floors = 0;
+    for (engine::MeshRenderer* r : renderers) {
+        if (r->gameObject()->name() != "Floor") continue;
+        ++floors;
+        EXPECT_LT(r->bounds().max.y, roadTop - 0.005f) << "floor at z " << r->transform()->position().z;
+    }
+    EXPECT_GT(floors, 10);  // the finish line's floor and one under each stage
 }
 
 }  // namespace

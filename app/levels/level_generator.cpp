@@ -1195,6 +1195,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     float z = kFirstSegmentZ;
     bool pressureNext = false;
     bool first = true;
+    bool positivesNext = false;
     bool haveGates = false, haveMoney = false;
     Seg lastRelief = Seg::Positives;
     while (true) {
@@ -1214,8 +1215,10 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
         const bool bombDue = std::find(mustShow.begin(), mustShow.end(), Seg::Bomb) != mustShow.end();
         if (first && kinds.bomb && kinds.enemy && bombDue && bombFits) {
             s = Seg::Bomb;  // a bomb's level opens with it, the one place its flight fits
-        } else if (first && kinds.enemy) {
-            s = Seg::Positives;  // every level opens with something to collect
+            positivesNext = true;
+        } else if ((first || positivesNext) && kinds.enemy) {
+            s = Seg::Positives;  // every level opens with something to collect (after its bomb)
+            positivesNext = false;
         } else {
             s = PickSegment(rng, kinds, position, pressureNext && kinds.enemy, lastRelief,
                             !haveGates && position >= 1 && z > 0.3f * length, !haveMoney && z > 0.5f * length,

@@ -77,6 +77,8 @@ std::string_view MultiplierGateController::PowerTypeName(PowerType type) {
 void MultiplierGateController::Start() {
     shakeRate = Core::GameData::ShakeRateForPlatform();
     engine::Pool::Warm(incTextPrefab, kIncTextsAtOnce);
+    // The floating texts ride on the gate while they show.
+    transform()->ReserveChildren(kIncTextsOnAGate);
     if (Data.myPowerType == PowerType::STAIRGATE) {
         totalStairCount = Data.stairGateValue;
         if (engine::GameObject* ground = stairGround.Get()) {

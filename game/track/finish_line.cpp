@@ -11,7 +11,6 @@
 #include "game/player/physics_glue.h"
 #include "game/player/player_controller.h"
 #include "game/rules/run_rules.h"
-#include "game/track/combo_block_handler.h"
 #include "game/track/finish_system_controller.h"
 #include "game/track/multiplier_gate_controller.h"
 #include "game/track/track_kinds.h"
@@ -20,24 +19,19 @@ namespace Halvex::Scripts::Main {
 
 namespace {
 
-// Every finish gate of the level-end row turns green when the value (before the stack merges)
-// passes it, red otherwise.
+// Every finish gate turns green when the value (before the stack merges) passes it, red otherwise.
 void ColourFinishGates(const PlayerController& player) {
-    const FinishSystemController* row = FinishSystemController::Instance.Get();
-    if (!row) return;
+    engine::Scene* scene = engine::Scene::active();
+    DD_ASSERT(scene, "the finish line is crossed in the active scene");
     auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green");
     auto red = engine::Resources::Load<engine::Material>("GateMaterials/Red");
-    for (const engine::Ref<engine::GameObject>& stage : row->stages()) {
-        const engine::GameObject* s = stage.Get();
-        const auto* combo = s ? s->GetComponent<ComboBlockHandler>() : nullptr;
-        MultiplierGateController* g = combo ? combo->multiplierGateController.Get() : nullptr;
-        if (!g || !g->gameObject()->activeInHierarchy()) continue;
-        if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) continue;
+    scene->ForEachOfType<MultiplierGateController>([&](MultiplierGateController* g) {
+        if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) return;
         engine::Transform* first = g->transform()->GetChild(0);
         auto* r = first ? first->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
         const auto& m = Rules::CanPass(player.myValue, g->finishGateValue()) ? green : red;
         if (r && m) r->SetSharedMaterial(m);
-    }
+    });
 }
 
 void EnterFinish(PlayerController& player) {

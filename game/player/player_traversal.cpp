@@ -311,6 +311,8 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     StopVelocity(player.Get());
     engine::Transform* n = numbersTransform.Get();
     DD_ASSERT(n, "the player is built with its number holder");
+    // The holder drops to the body's foot for the ride and stands on its legs again after it.
+    const float holderY = n->localPosition().y;
     engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
     const float z = n->localPosition().z;
     engine::DoLocalMoveZ(n, z + 1, 0.25f)
@@ -329,7 +331,7 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     engine::Ref<engine::GameObject> pipeObject(o);
     engine::DoPath(transform(), std::move(path), Rules::kPipeRideSpeed, 10)
         .SetSpeedBased()
-        .OnComplete([self, pipeObject, previousX] {
+        .OnComplete([self, pipeObject, previousX, holderY] {
             PlayerController* p = self.Get();
             if (!p) return;
             p->PlayAllAnimators("idle3_dance1");
@@ -355,7 +357,8 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
             // The figure keeps its place on screen while the player slides back to the middle.
             engine::Transform* n = p->numbersTransform.Get();
             DD_ASSERT(n, "the player is built with its number holder");
-            engine::DoLocalMoveX(n, t->position().x, 0.25f);
+            engine::Tweens::Kill(n);
+            engine::DoLocalMove(n, {t->position().x, holderY, n->localPosition().z}, 0.25f);
             engine::DoMoveX(t, 0.0f, 0.25f);
         });
 }

@@ -63,5 +63,27 @@ TEST_F(TraversalRigTest, AnInPlaceJumpCarriesThePlayersVolumeUpWithTheRowAndBack
     EXPECT_EQ(hitbox->transform()->localPosition(), engine::Vec3(0, 1, 0));
 }
 
+
+TEST_F(TraversalRigTest, AfterAPipeRideTheNumberStandsOnItsLegsAgain) {
+    MakePlayer(5);
+    StartLevel();
+    engine::Transform* holder = player->numbersTransform.Get();
+    const engine::Vec3 rest = holder->localPosition();
+    ASSERT_GT(rest.y, 0.5f) << "the holder stands on the figures' legs";
+    engine::GameObject* pipe = Place("Pipe", engine::Vec3(0, 0, 10));
+    Step(1);  // the pipe reads its path as it starts
+    engine::Transform* mouth = pipe->transform()->Find("Pipe");
+    ASSERT_NE(mouth, nullptr);
+    Touch(player, mouth->gameObject());
+    ASSERT_TRUE(player->isPipeState);
+    StepSeconds(0.6f);
+    EXPECT_NEAR(holder->localPosition().y, 0.0f, 0.01f) << "down at the body's foot in the pipe";
+    StepSeconds(8.0f);  // through the pipe and the slide back to the road
+    ASSERT_FALSE(player->isPipeState);
+    ASSERT_FALSE(player->isJumpState);
+    EXPECT_NEAR(holder->localPosition().y, rest.y, 0.01f) << "the digits ran on sunk into the road";
+    EXPECT_NEAR(holder->localPosition().z, rest.z, 0.01f);
+}
+
 }  // namespace
 }  // namespace dd_test

@@ -14,6 +14,12 @@ void GameObject::SetName(std::string name) {
     if (scene_) ++scene_->renames_;
 }
 
+void GameObject::SetTag(std::string_view tag) {
+    if (tag_ == tag) return;
+    tag_ = tag;
+    if (scene_ && tagListed_) scene_->FileUnderTag(this);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->gameObject_ = this;
@@ -72,16 +78,11 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (auto& o : Scene::active()->objects()) {
-        if (!o->isDestroyed() && o->activeInHierarchy() && o->CompareTag(tag)) return o.get();
-    }
-    return nullptr;
+    return Scene::active()->FindWithTag(tag);
 }
 
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
-    for (auto& o : Scene::active()->objects()) {
-        if (!o->isDestroyed() && o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
-    }
+    Scene::active()->FindObjectsWithTag(tag, out);
 }
 
 }  // namespace engine

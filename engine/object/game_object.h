@@ -25,7 +25,8 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name);
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string_view tag) { tag_ = tag; }
+    // Moves the object from its old tag's list in the scene to the new one's.
+    void SetTag(std::string_view tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -104,6 +105,8 @@ public:
 
     // Finds an active object by name anywhere in the active scene.
     static GameObject* Find(std::string_view name);
+    // The active objects with this tag in the active scene (the first one, or all of them in the
+    // order a walk over the scene's objects meets them), read from the scene's tag lists.
     static GameObject* FindWithTag(std::string_view tag);
     static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
@@ -128,6 +131,9 @@ private:
     bool persistent_ = false;  // kept across scene loads
     bool tornDown_ = false;    // its OnDisable and OnDestroy calls have run (or are running)
     size_t sceneIndex_ = 0;
+    uint32_t tagList_ = 0;  // its place in the scene's tag lists (Scene::FileUnderTag)
+    uint32_t tagSlot_ = 0;
+    bool tagListed_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

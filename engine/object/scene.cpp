@@ -38,6 +38,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     o->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
     ++objectsMade_;
+    FileUnderTag(o);
     if (parent) o->transform()->SetParent(parent, false);
     return o;
 }
@@ -346,6 +347,67 @@ void Scene::RemoveFromTypeList(Component* c) {
     c->typeListed_ = false;
 }
 
+void Scene::FileUnderTag(GameObject* o) {
+    RemoveFromTagList(o);
+    auto [it, added] = tagListOf_.try_emplace(o->tag_, static_cast<uint32_t>(tagLists_.size()));
+    if (added) tagLists_.push_back(TagList{o->tag_, {}});
+    std::vector<GameObject*>& items = tagLists_[it->second].items;
+    o->tagList_ = it->second;
+    o->tagSlot_ = static_cast<uint32_t>(items.size());
+    o->tagListed_ = true;
+    items.push_back(o);
+}
+
+void Scene::RemoveFromTagList(GameObject* o) {
+    if (!o->tagListed_) return;
+    std::vector<GameObject*>& items = tagLists_[o->tagList_].items;
+    DD_ASSERT(o->tagSlot_ < items.size() && items[o->tagSlot_] == o, "the tag list is in step with its members");
+    GameObject* last = items.back();
+    items[o->tagSlot_] = last;
+    last->tagSlot_ = o->tagSlot_;
+    items.pop_back();
+    o->tagListed_ = false;
+}
+
+const Scene::TagList* Scene::TagListOf(std::string_view tag) const {
+    const auto it = tagListOf_.find(tag);
+    return it == tagListOf_.end() ? nullptr : &tagLists_[it->second];
+}
+
+bool Scene::TagListed(const GameObject* o, bool includeInactive) {
+    return !o->destroyed_ && (includeInactive || o->activeInHierarchy_);
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag, bool includeInactive) const {
+    const TagList* list = TagListOf(tag);
+    if (!list) return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* o : list->items) {
+        if (TagListed(o, includeInactive) && (!best || o->sceneIndex_ < best->sceneIndex_)) best = o;
+    }
+    return best;
+}
+
+void Scene::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out, bool includeInactive) const {
+    FindObjectsWithTags({tag}, out, includeInactive);
+}
+
+void Scene::FindObjectsWithTags(std::initializer_list<std::string_view> tags, std::vector<GameObject*>& out,
+                                bool includeInactive) const {
+    const size_t first = out.size();
+    for (std::string_view tag : tags) {
+        const TagList* list = TagListOf(tag);
+        if (!list) continue;
+        for (GameObject* o : list->items) {
+            if (TagListed(o, includeInactive)) out.push_back(o);
+        }
+    }
+    // One object bears one tag, so the lists never overlap; a tag named twice would.
+    std::sort(out.begin() + static_cast<long>(first), out.end(),
+              [](const GameObject* a, const GameObject* b) { return a->sceneIndex_ < b->sceneIndex_; });
+    out.erase(std::unique(out.begin() + static_cast<long>(first), out.end()), out.end());
+}
+
 bool Scene::Listed(const Component* c, bool includeInactive) {
     const GameObject* o = c->gameObject_;
     return !c->destroying_ && !o->destroyed_ && (includeInactive || o->activeInHierarchy());
@@ -368,6 +430,7 @@ void Scene::RemoveObject(GameObject* o) {
         objects_[idx]->sceneIndex_ = idx;
     }
     objects_.pop_back();
+    RemoveFromTagList(doomed.get());
     for (auto& c : doomed->components_) RemoveFromTypeList(c.get());
     doomed->components_.clear();
     doomed.reset();

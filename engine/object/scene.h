@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,18 @@ public:
     }
     // Whether `a` comes before `b` in a walk over the scene's objects.
     static bool WalksBefore(const Component* a, const Component* b);
+
+    // Lookup by tag. Every object sits in the list of its tag from the moment it is made; a retag
+    // moves it to the new tag's list and freeing it takes it out, so these visit only the objects
+    // that bear the tag. Destroyed objects (marked, still to go at the end of the frame) never
+    // count, inactive ones only when asked. Results come in the order a walk over the scene's
+    // objects would meet them, appended to `out`.
+    GameObject* FindWithTag(std::string_view tag, bool includeInactive = false) const;
+    void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out,
+                            bool includeInactive = false) const;
+    // The objects bearing any of these tags, merged into one list in walk order.
+    void FindObjectsWithTags(std::initializer_list<std::string_view> tags, std::vector<GameObject*>& out,
+                             bool includeInactive = false) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objects_.size(); }
     // Objects created since the scene was made (never falls): a cache of the scene's objects is
@@ -153,6 +166,21 @@ private:
     void DestroyComponentNow(Component* c);
     void RemoveObject(GameObject* o);
     void RunWalk(std::vector<Component*>& list, uint8_t bit, void (Component::*call)());
+
+    // ---- The tag lists ----
+    struct TagList {
+        std::string tag;
+        std::vector<GameObject*> items;
+    };
+    // Files `o` under its current tag, leaving the list it was in.
+    void FileUnderTag(GameObject* o);
+    void RemoveFromTagList(GameObject* o);
+    const TagList* TagListOf(std::string_view tag) const;
+    static bool TagListed(const GameObject* o, bool includeInactive);
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     // ---- The type lists ----
     struct TypeList {
@@ -216,6 +244,8 @@ private:
     std::vector<TypeList> typeLists_;
     std::unordered_map<std::type_index, uint32_t> typeListOf_;
     mutable std::vector<Component*> findScratch_;
+    std::vector<TagList> tagLists_;
+    std::unordered_map<std::string, uint32_t, TagHash, std::equal_to<>> tagListOf_;
     uint64_t objectsMade_ = 0;
     uint64_t renames_ = 0;
     uint64_t serial_ = 0;  // tells one scene from another in the lookup caches

@@ -242,7 +242,10 @@ UIHit UI::HitTest(glm::vec2 screenPoint) {
     return HitElements(screenPoint);
 }
 
-bool UI::CanTap(const Selectable* sel) {
+namespace {
+
+// CanTap's checks that need no walk of the canvases.
+bool MayTap(const Selectable* sel) {
     if (!sel || !sel->isActiveAndEnabled()) return false;
     const RectTransform* rt = sel->gameObject()->GetComponent<RectTransform>();
     if (!rt) return false;
@@ -250,8 +253,13 @@ bool UI::CanTap(const Selectable* sel) {
     if (!canvas || !canvas->isActiveAndEnabled()) return false;
     const auto& list = S().canvases;
     if (std::find(list.begin(), list.end(), canvas) == list.end()) return false;
-    if (!EffectiveGroupState(sel->gameObject()).blocksRaycasts) return false;
-    Walk();
+    return EffectiveGroupState(sel->gameObject()).blocksRaycasts;
+}
+
+// The rest of CanTap, on the elements of a walk just made.
+bool TapsAfterWalk(const Selectable* sel) {
+    const RectTransform* rt = sel->gameObject()->GetComponent<RectTransform>();
+    Canvas* canvas = rt->canvas();
     const float scale = canvas->scaleFactor();
     const glm::mat4 m =
         glm::scale(glm::mat4(1), glm::vec3(scale, scale, 1)) * canvas->CanvasMatrix(rt->transform());
@@ -267,6 +275,28 @@ bool UI::CanTap(const Selectable* sel) {
         if (HitElements(p).selectable == sel) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool UI::CanTap(const Selectable* sel) {
+    if (!MayTap(sel)) return false;
+    Walk();
+    return TapsAfterWalk(sel);
+}
+
+int UI::FirstPressable(std::span<const Selectable* const> candidates) {
+    bool walked = false;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Selectable* sel = candidates[i];
+        if (!sel || !sel->IsActiveAndInteractable() || !MayTap(sel)) continue;
+        if (!walked) {
+            Walk();
+            walked = true;
+        }
+        if (TapsAfterWalk(sel)) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 namespace {

@@ -21,6 +21,7 @@
 // Headless: layout, hit testing, taps and presses need no GL; only drawing does. Main thread only.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -94,6 +95,9 @@ public:
     // fade group above it blocking raycasts, and one of a few points of its rectangle on screen
     // with this selectable the topmost thing there (Selectable::CanPress adds interactable).
     static bool CanTap(const Selectable* selectable);
+    // The index of the first of `candidates` that CanPress() now, or -1: the same answers as
+    // asking each in turn, from one walk of the canvases (nothing may change on them meanwhile).
+    static int FirstPressable(std::span<const Selectable* const> candidates);
 
     // Pointer events (screen pixels, bottom-left origin). Down returns true when the UI took it.
     static bool PointerDown(int pointerId, glm::vec2 screenPoint);

@@ -65,6 +65,28 @@ TransformInfo ReadTransform(const engine::Transform* t) {
     return TransformInfo{t->localPosition(), t->localRotation(), t->localScale()};
 }
 
+// The last built entry of `container` holding a T, or null. Found through the scene's lists of
+// components by type: asking each entry in turn would walk every object of the level twice.
+template <class T>
+engine::GameObject* LastEntryWith(engine::GameObject* container) {
+    const engine::Transform* root = container->transform();
+    const engine::Transform* last = nullptr;
+    int lastIndex = -1;
+    engine::Scene::active()->ForEachOfType<T>(
+        [&](T* found) {
+            const auto* c = dynamic_cast<const engine::Component*>(found);
+            const engine::Transform* t = c ? c->transform() : nullptr;
+            while (t && t->parent() != root) t = t->parent();
+            if (!t) return;
+            if (const int index = t->GetSiblingIndex(); index > lastIndex) {
+                lastIndex = index;
+                last = t;
+            }
+        },
+        true);
+    return last ? last->gameObject() : nullptr;
+}
+
 }  // namespace
 
 void LevelEditor::LoadData() {
@@ -99,13 +121,13 @@ void LevelEditor::LoadData() {
                 continue;
             }
         }
-        if (copy->GetComponentInChildren<Core::IChestKey>(true)) key = copy;
-        if (copy->GetComponentInChildren<Core::ICollectableShopItem>(true)) collectableItem = copy;
         copy->SetActive(entry.ActiveSelf);
         ApplyTransform(copy->transform(), entry.RootTransfrom);
         if (copy->transform()->childCount() > 0)
             ApplyTransform(copy->transform()->GetChild(0), entry.ChildTransfrom);
     }
+    if (engine::GameObject* found = LastEntryWith<Core::IChestKey>(container)) key = found;
+    if (engine::GameObject* found = LastEntryWith<Core::ICollectableShopItem>(container)) collectableItem = found;
 }
 
 void LevelEditor::Clear() {

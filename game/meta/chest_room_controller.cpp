@@ -56,11 +56,10 @@ void ChestRoomController::Start() {
     store.SetInt(Keys::ChestLevel, store.GetInt(Keys::ChestLevel, 0) + 1);
     _chestLevel = store.GetInt(Keys::ChestLevel, 0) - 1;
     ChestIconTweenAnims();
-    if (engine::GameObject* shines = topBestShines.Get()) {
-        engine::DoLocalRotate(shines->transform(), {0, 0, -360}, 8.0f, engine::RotateMode::FastBeyond360)
-            .SetEase(engine::Ease::Linear)
-            .SetLoops(-1);
-    }
+    DD_ASSERT(topBestShines, "the chest room is built with the best reward's rays");
+    engine::DoLocalRotate(topBestShines->transform(), {0, 0, -360}, 8.0f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1);
     _clickCount = _totalClickCount = 0;
     GetRandomItem();
     _chestRewardCounterArray.clear();
@@ -82,20 +81,20 @@ void ChestRoomController::GetRandomItem() {
     const int from = std::max(store.GetInt(Keys::RewardSort, 0), 0);
     _isSelectedSkin = _isSelectedTrail = false;
     bestGold_ = 0;
+    engine::Image* icon = topBestRewardIcon.Get();
+    DD_ASSERT(icon && topBestGoldRewardText, "the chest room is built with the best reward's icon and coins");
     auto showIcon = [&](const std::vector<engine::SpritePtr>& sprites, int index) {
-        if (auto* icon = topBestRewardIcon.Get()) {
-            if (index >= 1 && static_cast<size_t>(index) <= sprites.size())
-                icon->sprite = sprites[static_cast<size_t>(index - 1)];
-            icon->gameObject()->SetActive(true);
-        }
+        if (index >= 1 && static_cast<size_t>(index) <= sprites.size())
+            icon->sprite = sprites[static_cast<size_t>(index - 1)];
+        icon->gameObject()->SetActive(true);
         Show(topBestGoldReward.Get(), false);
     };
     auto chooseCoins = [&] {
         const std::string coins = GetRandomMoney();
         bestGold_ = ToInt(coins, 0);
-        if (auto* t = topBestGoldRewardText.Get()) t->SetText(coins);
+        topBestGoldRewardText->SetText(coins);
         Show(topBestGoldReward.Get(), true);
-        if (auto* icon = topBestRewardIcon.Get()) icon->gameObject()->SetActive(false);
+        icon->gameObject()->SetActive(false);
     };
     for (size_t pos = static_cast<size_t>(from); pos < sort.size(); ++pos) {
         const int e = sort[pos];
@@ -154,46 +153,43 @@ void ChestRoomController::ButtonClicked(int val) {
         return;
     }
     for (auto& c : chestRoomButtons) {
-        if (ChestButtonHandler* h = c.Get(); h && h->chestIcon)
-            engine::Tweens::Kill(h->chestIcon->transform());
+        ChestButtonHandler* h = c.Get();
+        DD_ASSERT(h && h->chestIcon, "the chest room's chests are built with their icons");
+        engine::Tweens::Kill(h->chestIcon->transform());
     }
-    if (engine::GameObject* more = getThreeMoreButton.Get()) {
-        engine::Transform* t = more->transform();
-        engine::Tweens::Kill(t);
-        t->SetLocalScale(engine::Vec3(0));
-        more->SetActive(true);
-        engine::DoScale(t, 1.0f, 0.5f)
-            .SetEase(engine::Ease::OutBack)
-            .SetDelay(0.1f)
-            .OnComplete([ref = engine::Ref<engine::GameObject>(more)] {
-                if (auto* m = ref.Get()) {
-                    engine::DoPunchScale(m->transform(), engine::Vec3(0.1f), 1.0f, 1, 1).SetLoops(-1);
-                }
-            });
-    }
-    if (auto* ui = CORE::UI.Get()) {
-        if (engine::GameObject* no = noThanksButton.Get())
-            ui->NoThanksButton(no->GetComponent<engine::Button>(), 1, engine::Ease::Linear);
-    }
+    engine::GameObject* more = getThreeMoreButton.Get();
+    DD_ASSERT(more && noThanksButton, "the chest room's two ad buttons are built with it");
+    engine::Transform* t = more->transform();
+    engine::Tweens::Kill(t);
+    t->SetLocalScale(engine::Vec3(0));
+    more->SetActive(true);
+    engine::DoScale(t, 1.0f, 0.5f)
+        .SetEase(engine::Ease::OutBack)
+        .SetDelay(0.1f)
+        .OnComplete([ref = engine::Ref<engine::GameObject>(more)] {
+            if (auto* m = ref.Get()) {
+                engine::DoPunchScale(m->transform(), engine::Vec3(0.1f), 1.0f, 1, 1).SetLoops(-1);
+            }
+        });
+    if (auto* ui = CORE::UI.Get())
+        ui->NoThanksButton(noThanksButton->GetComponent<engine::Button>(), 1, engine::Ease::Linear);
 }
 
 void ChestRoomController::SetReward(int buttonID) {
     ChestButtonHandler* chest = chestRoomButtons[static_cast<size_t>(buttonID)].Get();
     _chestLevel = engine::Store::Current().GetInt(Keys::ChestLevel, 0) - 1;
+    DD_ASSERT(chest->goldRewardAmountText && chest->carRewardObj && chest->carRewardIconImage,
+              "a chest is built with its coins and its item");
     auto setAmount = [&](const std::string& amount) {
-        if (engine::GameObject* o = chest->goldRewardAmountText.Get()) {
-            if (auto* t = o->GetComponentInChildren<engine::Text>(true)) t->SetText(amount);
-        }
+        if (auto* t = chest->goldRewardAmountText->GetComponentInChildren<engine::Text>(true)) t->SetText(amount);
         Show(chest->goldRewardObj.Get(), true);
     };
     if (_totalClickCount == BestRewardPress()) {
-        if (engine::GameObject* item = chest->carRewardObj.Get()) {
-            item->SetActive(true);
-            engine::DoPunchScale(item->transform(), engine::Vec3(0.4f), 0.3f, 1, 1);
-        }
+        engine::GameObject* item = chest->carRewardObj.Get();
+        item->SetActive(true);
+        engine::DoPunchScale(item->transform(), engine::Vec3(0.4f), 0.3f, 1, 1);
         auto showItem = [&](const std::vector<engine::SpritePtr>& sprites, int index) {
-            engine::GameObject* o = chest->carRewardIconImage.Get();
-            auto* img = o ? o->GetComponent<engine::Image>() : nullptr;
+            auto* img = chest->carRewardIconImage->GetComponent<engine::Image>();
             if (img && index >= 1 && static_cast<size_t>(index) <= sprites.size())
                 img->sprite = sprites[static_cast<size_t>(index - 1)];
         };
@@ -268,6 +264,7 @@ void ChestRoomController::NoThanksButton() {
 void ChestRoomController::ChestIconTweenAnims() {
     for (auto& c : chestRoomButtons) {
         ChestButtonHandler* h = c.Get();
-        if (h && h->chestIcon && !h->opened) PunchForever(h->chestIcon->transform(), 0.15f);
+        DD_ASSERT(h && h->chestIcon, "the chest room's chests are built with their icons");
+        if (!h->opened) PunchForever(h->chestIcon->transform(), 0.15f);
     }
 }

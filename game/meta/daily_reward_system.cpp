@@ -104,10 +104,11 @@ void RewardItem::Start() {
 
 void RewardItem::FillSegmentData() {
     DailyRewardSystem* wheel = dailyRewardSystem.Get();
-    if (!wheel || ıtemID < 0 || static_cast<size_t>(ıtemID) >= wheel->itemList.size()) return;
+    DD_ASSERT(wheel && _ıtemValue && _ıtemImage, "a wheel segment is built with its wheel, label and picture");
+    if (ıtemID < 0 || static_cast<size_t>(ıtemID) >= wheel->itemList.size()) return;
     _dataVal = wheel->itemList[static_cast<size_t>(ıtemID)];
     _dataValArray = SplitText(_dataVal, ':');
-    if (auto* t = _ıtemValue.Get()) t->SetText(_dataValArray.size() > 1 ? _dataValArray[1] : "");
+    _ıtemValue->SetText(_dataValArray.size() > 1 ? _dataValArray[1] : "");
     engine::SpritePtr picture = wheel->rewardMoneyImage;
     int index = 0;
     if (_dataValArray.size() > 2 && ParseInt(_dataValArray[2], index) && index >= 1) {
@@ -116,7 +117,7 @@ void RewardItem::FillSegmentData() {
         if (_dataValArray[0] == "2" && i < wheel->rewardTrailImage.size())
             picture = wheel->rewardTrailImage[i];
     }
-    if (auto* img = _ıtemImage.Get()) img->sprite = picture;
+    _ıtemImage->sprite = picture;
 }
 
 // ---- TickerBehaviour ----------------------------------------------------------------------------
@@ -124,7 +125,8 @@ void RewardItem::FillSegmentData() {
 void TickerBehaviour::OnCollisionEnter2D(engine::GameObject* /*peg*/) {
     // A tick is a sound and a haptic; both follow the player's settings.
     if (GameData::Sound() && TickClip) {
-        if (auto* source = auSource.Get()) source->PlayOneShot(TickClip);
+        DD_ASSERT(auSource, "the ticker is built with its audio source");
+        auSource->PlayOneShot(TickClip);
     }
     if (auto* haptics = CORE::Haptics.Get()) haptics->Vibrate(engine::HapticPreset::SoftImpact);
 }
@@ -146,7 +148,8 @@ void TickerBehaviour::OnTriggerExit2D(engine::GameObject* other) {
 void TickerBehaviour::Update() {
     DailyRewardSystem* wheel = rwSystem.Get();
     engine::Rigidbody2D* body = WheelRG.Get();
-    if (!wheel || !body || !wheel->isCheck || _isRewarded || !wheel->spinPending()) return;
+    DD_ASSERT(wheel && body, "the ticker is built with its wheel and the wheel's body");
+    if (!wheel->isCheck || _isRewarded || !wheel->spinPending()) return;
     if (body->angularVelocity() != 0.0f) return;
     _isRewarded = true;
     wheel->SpinPaid();
@@ -157,7 +160,8 @@ void TickerBehaviour::Update() {
             break;
         }
     }
-    if (auto* pointer = wheel->tickerRb.Get()) pointer->SetBodyType(engine::Body2DType::Static);
+    DD_ASSERT(wheel->tickerRb, "the wheel is built with its pointer's body");
+    wheel->tickerRb->SetBodyType(engine::Body2DType::Static);
     Show(wheel->backButton.Get(), true);
     Show(wheel->noThanksButton.Get(), false);
     SetRewardSystem(entry);
@@ -184,11 +188,9 @@ void TickerBehaviour::SetRewardSystem(const std::string& data) {
         if (store.GetString(key, std::string(Keys::Locked)) != Keys::Selected)
             store.SetString(key, std::string(Keys::Obtained));
     }
-    if (engine::GameObject* back = rwSystem ? rwSystem->backButton.Get() : nullptr) {
-        if (engine::Transform* first = back->transform()->GetChild(0)) {
-            if (auto* text = first->gameObject()->GetComponent<engine::Text>())
-                text->SetText("获得 " + label);
-        }
+    DD_ASSERT(rwSystem && rwSystem->backButton, "the ticker is built with its wheel and the wheel's back button");
+    if (engine::Transform* first = rwSystem->backButton->transform()->GetChild(0)) {
+        if (auto* text = first->gameObject()->GetComponent<engine::Text>()) text->SetText("获得 " + label);
     }
     if (auto* ui = CORE::UI.Get()) {
         Show(ui->confettiCamera.Get(), true);
@@ -274,21 +276,18 @@ void DailyRewardSystem::SetSpinData() {
     Show(StartButton.Get(), false);
     Show(noThanksButton.Get(), false);
     isCheck = false;
-    if (auto* pointer = tickerRb.Get()) {
-        pointer->SetBodyType(engine::Body2DType::Dynamic);
-        if (auto* ticker = pointer->gameObject()->GetComponent<TickerBehaviour>())
-            ticker->_isRewarded = false;
-    }
-    if (auto* wheel = RG_Wheel.Get()) {
-        wheel->SetAngularDrag(spinDrag);
-        wheel->AddTorque(-300);
-    }
+    DD_ASSERT(tickerRb && RG_Wheel, "the wheel is built with its body and its pointer's body");
+    tickerRb->SetBodyType(engine::Body2DType::Dynamic);
+    if (auto* ticker = tickerRb->gameObject()->GetComponent<TickerBehaviour>()) ticker->_isRewarded = false;
+    RG_Wheel->SetAngularDrag(spinDrag);
+    RG_Wheel->AddTorque(-300);
     Invoke([this] { StopWheel(); }, engine::Random::Range(1.1f, 3.1f));
     engine::Analytics::Custom("RW_SpinWheel", GameData::LevelNumber());
 }
 
 void DailyRewardSystem::StopWheel() {
-    if (auto* wheel = RG_Wheel.Get()) wheel->SetAngularDrag(engine::Random::Range(0.5f, 0.75f));
+    DD_ASSERT(RG_Wheel, "the wheel is built with its body");
+    RG_Wheel->SetAngularDrag(engine::Random::Range(0.5f, 0.75f));
     isCheck = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/text.h"
 #include "game/core/core.h"
@@ -18,10 +19,11 @@ void OfferItem::SetDefaults(int itemLevel, int amount) {
     lvlVal = itemLevel;
     itemAmount = amount;
     claimed_ = false;
-    if (auto* t = lvlText.Get()) t->SetText(OfferRules::LevelText(itemLevel));
-    if (auto* t = amountText.Get()) t->SetText(OfferRules::AmountText(itemType, amount));
-    if (auto* b = getButton.Get()) b->SetActive(true);
-    if (auto* t = tickIcon.Get()) t->SetActive(false);
+    DD_ASSERT(lvlText && amountText && getButton && tickIcon, "an offer card is built with its labels and buttons");
+    lvlText->SetText(OfferRules::LevelText(itemLevel));
+    amountText->SetText(OfferRules::AmountText(itemType, amount));
+    getButton->SetActive(true);
+    tickIcon->SetActive(false);
 }
 
 void OfferItem::GetItem() {
@@ -37,8 +39,9 @@ void OfferItem::RewardedCallback(int result) {
     // A second grant for the same showing (a late callback, a repeated press) pays nothing.
     if (result != 1 || claimed_) return;
     claimed_ = true;
-    if (auto* b = getButton.Get()) b->SetActive(false);
-    if (auto* t = tickIcon.Get()) t->SetActive(true);
+    DD_ASSERT(getButton && tickIcon, "an offer card is built with its claim button and its tick");
+    getButton->SetActive(false);
+    tickIcon->SetActive(true);
     SetItemEffect();
     lvlVal = OfferRules::RaiseCardLevel(itemPack, itemType, lvlVal);
     if (OfferLinks::checkOfferItemClick) OfferLinks::checkOfferItemClick(itemPack);

@@ -89,12 +89,10 @@ engine::Routine OfferNumberController::StartValueLoop() {
     PlayClip();
     co_await engine::WaitForSeconds{0.4f};
     while (true) {
-        if (auto* p = changeParticle.Get()) {
-            engine::Transform* t = p->transform();
-            const float y = digitsParent ? digitsParent->transform()->position().y : t->position().y;
-            t->SetPosition({t->position().x, y - 0.15f, t->position().z});
-            p->Play();
-        }
+        DD_ASSERT(changeParticle && digitsParent, "a preview number is built with its digits and its burst");
+        engine::Transform* t = changeParticle->transform();
+        t->SetPosition({t->position().x, digitsParent->transform()->position().y - 0.15f, t->position().z});
+        changeParticle->Play();
         Draw(targetValue);
         co_await engine::WaitForSeconds{2};
         Draw(PlayerValue());
@@ -132,7 +130,8 @@ engine::Routine OfferNumberController::BulletLoop() {
             co_await engine::WaitForSeconds{0.2f};
         }
         co_await engine::WaitForSeconds{0.5f};
-        if (auto* p = changeParticle.Get()) p->Play();
+        DD_ASSERT(changeParticle, "a preview number is built with its burst");
+        changeParticle->Play();
         co_await engine::WaitForSeconds{0.5f};
         for (int i = 0; i < 15; ++i) {
             Fire(transform()->position() + muzzle, transform()->forward() * 8.0f,
@@ -155,7 +154,8 @@ engine::Routine OfferNumberController::MultiShotLoop() {
             co_await engine::WaitForSeconds{0.1f};
         }
         co_await engine::WaitForSeconds{0.5f};
-        if (auto* p = changeParticle.Get()) p->Play();
+        DD_ASSERT(changeParticle, "a preview number is built with its burst");
+        changeParticle->Play();
         co_await engine::WaitForSeconds{0.5f};
         ResetEnemy(StoredLevel(2) - 1);
     }

@@ -77,10 +77,9 @@ void OfferSystem::ShowSingleOffer() {
 void OfferSystem::ShowMultiShot() {
     Show(multiShotSystem.Get());
     MoveCamera(nullptr);
-    if (auto* c = multiShotController.Get()) {
-        c->itemType = ItemTypes::MultiShot;
-        c->StartItemAnimation();
-    }
+    DD_ASSERT(multiShotController, "the offer world is built with the multishot number");
+    multiShotController->itemType = ItemTypes::MultiShot;
+    multiShotController->StartItemAnimation();
 }
 
 // ---------------------------------------------------------------------------------------------

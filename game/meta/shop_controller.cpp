@@ -183,7 +183,8 @@ void ShopController::ApplyPetLegs() {
     std::vector<Halvex::Scripts::Main::PetBody*> bodies;
     scene->FindObjectsOfType(bodies, true);
     for (auto* b : bodies) {
-        if (auto* foot = b->foot.Get()) foot->SetActive(legs);
+        DD_ASSERT(b->foot, "a pet model is built with its legs");
+        b->foot->SetActive(legs);
     }
 }
 
@@ -237,11 +238,10 @@ void ShopController::RefreshKind(ItemType type) {
     int selected = -1;
     for (size_t i = 0; i < items.size(); ++i) {
         ShopItem* tile = items[i].Get();
+        DD_ASSERT(tile, "a shop page's tiles are its own children");
         const ItemStatus status = ReadStatus(type, static_cast<int>(i));
-        if (tile) {
-            tile->SetSelectBorder(false);
-            tile->SetDefaultStatus(status);
-        }
+        tile->SetSelectBorder(false);
+        tile->SetDefaultStatus(status);
         if (status == ItemStatus::Selected) selected = static_cast<int>(i);
     }
     if (selected >= 0) {
@@ -280,7 +280,8 @@ void ShopController::ApplySelected(ItemType type, int i) {
             break;
         case ItemType::Pet:
             if (player) player->SetActivePet(i);
-            if (auto* p = petShop.Get()) p->SetSelectedPet(i);
+            DD_ASSERT(petShop, "the shop is built with the pet stage");
+            petShop->SetSelectedPet(i);
             break;
     }
 }
@@ -316,7 +317,8 @@ void ShopController::Preview(ItemType type, int i) {
             if (player) player->SetMeshNumber();
             break;
         case ItemType::Pet:
-            if (auto* p = petShop.Get()) p->SetSelectedPet(i);
+            DD_ASSERT(petShop, "the shop is built with the pet stage");
+            petShop->SetSelectedPet(i);
             break;
         case ItemType::Trail:
             break;  // the trail preview follows every press below
@@ -382,11 +384,10 @@ void ShopController::ChangeSelectedPetPanelItem(int index) {
 void ShopController::UpdateSelectBorder(int itemIndex, ItemType type) {
     const auto& items = Items(type);
     for (const auto& t : items) {
-        if (ShopItem* tile = t.Get()) tile->SetSelectBorder(false);
+        DD_ASSERT(t, "a shop page's tiles are its own children");
+        t->SetSelectBorder(false);
     }
-    if (itemIndex >= 0 && itemIndex < static_cast<int>(items.size())) {
-        if (ShopItem* tile = items[static_cast<size_t>(itemIndex)].Get()) tile->SetSelectBorder(true);
-    }
+    if (itemIndex >= 0 && itemIndex < static_cast<int>(items.size())) items[static_cast<size_t>(itemIndex)]->SetSelectBorder(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,12 +438,12 @@ void ShopController::OpenScreen(const engine::Ref<engine::GameObject>& panel) {
 // Hides a shop screen with its motion; `done` runs once it is hidden.
 void ShopController::CloseScreen(const engine::Ref<engine::GameObject>& panel, std::function<void()> done) {
     engine::GameObject* p = panel.Get();
-    auto* motion = p ? p->GetComponent<ShopPanelMotion>() : nullptr;
-    if (motion) {
+    DD_ASSERT(p, "the shop's screens are built with it");
+    if (auto* motion = p->GetComponent<ShopPanelMotion>()) {
         motion->Close(std::move(done));
         return;
     }
-    if (p) p->SetActive(false);
+    p->SetActive(false);
     if (done) done();
 }
 
@@ -470,12 +471,14 @@ void ShopController::SelectTopPanel(int index) {
     const size_t old = static_cast<size_t>(selectedTopPanel);
     if (old < allPanels.size()) SetActive(allPanels[old], false);
     if (old < allTopButtons.size()) {
-        if (ShopTab* tab = allTopButtons[old].Get()) tab->Play("closeShopButton");
+        DD_ASSERT(allTopButtons[old], "the shop's tabs are its own children");
+        allTopButtons[old]->Play("closeShopButton");
     }
     SetActive(allPanels[static_cast<size_t>(index)], true);
     SlideInPage(allPanels[static_cast<size_t>(index)].Get(), index > selectedTopPanel ? 1 : -1);
     if (static_cast<size_t>(index) < allTopButtons.size()) {
-        if (ShopTab* tab = allTopButtons[static_cast<size_t>(index)].Get()) tab->Play("openShopButton");
+        DD_ASSERT(allTopButtons[static_cast<size_t>(index)], "the shop's tabs are its own children");
+        allTopButtons[static_cast<size_t>(index)]->Play("openShopButton");
     }
     selectedTopPanel = index;
     UpdatePanels();

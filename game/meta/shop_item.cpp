@@ -148,7 +148,8 @@ void ShopPanelMotion::Open() {
         if (auto* g = m->gameObject()->GetComponent<engine::CanvasGroup>()) g->interactable = true;
     };
     engine::GameObject* s = sheet.Get();
-    auto* rect = s ? s->GetComponent<engine::RectTransform>() : nullptr;
+    DD_ASSERT(s, "a shop screen is built with its sheet");
+    auto* rect = s->GetComponent<engine::RectTransform>();
     if (!rect) {
         arrived();
         return;
@@ -174,16 +175,16 @@ void ShopPanelMotion::Close(std::function<void()> done) {
     closing_ = true;
     group->interactable = false;
     group->blocksRaycasts = false;
-    if (engine::GameObject* s = sheet.Get()) {
-        if (auto* rect = s->GetComponent<engine::RectTransform>()) {
-            engine::Tweens::Kill(s);
-            engine::Tweens::Kill(s->transform());
-            if (!rested_) {
-                restY_ = rect->anchoredPosition().y;
-                rested_ = true;
-            }
-            engine::DoAnchorPosY(rect, restY_ - kDrop, kCloseTime).SetEase(engine::Ease::InQuad);
+    engine::GameObject* s = sheet.Get();
+    DD_ASSERT(s, "a shop screen is built with its sheet");
+    if (auto* rect = s->GetComponent<engine::RectTransform>()) {
+        engine::Tweens::Kill(s);
+        engine::Tweens::Kill(s->transform());
+        if (!rested_) {
+            restY_ = rect->anchoredPosition().y;
+            rested_ = true;
         }
+        engine::DoAnchorPosY(rect, restY_ - kDrop, kCloseTime).SetEase(engine::Ease::InQuad);
     }
     engine::Ref<ShopPanelMotion> self(this);
     engine::DoFade(group, 0, kCloseTime).SetEase(engine::Ease::InQuad).OnComplete([self, done] {

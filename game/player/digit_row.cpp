@@ -98,14 +98,14 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
 
     const size_t slotCount = std::min({row.slots.size(), row.digits.size(), row.renderers.size()});
     for (size_t i = 0; i < slotCount; ++i) {
-        if (engine::Transform* slot = row.slots[i].Get()) {
-            const float y = style.setSlotY ? 0.5f : slot->localPosition().y;
-            slot->SetLocalPosition({step * static_cast<float>(i), y, 0});
-        }
-        if (engine::MeshFilter* digit = row.digits[i].Get()) {
-            digit->gameObject()->SetActive(false);
-            if (i >= static_cast<size_t>(n)) SetFigureAnimated(digit, false);
-        }
+        engine::Transform* slot = row.slots[i].Get();
+        DD_ASSERT(slot, "a digit row's slots are its own children");
+        const float y = style.setSlotY ? 0.5f : slot->localPosition().y;
+        slot->SetLocalPosition({step * static_cast<float>(i), y, 0});
+        engine::MeshFilter* digit = row.digits[i].Get();
+        DD_ASSERT(digit, "a digit row's slots are its own children");
+        digit->gameObject()->SetActive(false);
+        if (i >= static_cast<size_t>(n)) SetFigureAnimated(digit, false);
     }
 
     if (!set) {
@@ -129,7 +129,9 @@ int DrawDigitRow(const DigitRowSlots& row, std::string_view text, bool negative,
         SetFigureAnimated(digit, true);
         digit->mesh = g.mesh;
         if (style.setMaterials) {
-            if (engine::MeshRenderer* r = row.renderers[s].Get()) r->SetSharedMaterial(*g.material);
+            engine::MeshRenderer* r = row.renderers[s].Get();
+            DD_ASSERT(r, "a digit row's slots are its own children");
+            r->SetSharedMaterial(*g.material);
         }
         digit->transform()->SetLocalPosition({0, g.height, 0});
     }

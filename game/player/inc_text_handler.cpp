@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/debug/check.h"
 #include "engine/object/game_object.h"
 #include "engine/render/text.h"
 #include "engine/tween/transform_tweens.h"
@@ -38,22 +39,22 @@ void IncTextHandler::OnSpawned() {
         .OnComplete([ref] {
             if (engine::GameObject* o = ref.Get()) engine::Pool::Despawn(o);
         });
-    if (engine::TextMesh* tm = text.Get()) {
-        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
-                       glm::vec4(1, 1, 1, 0), 0.2f)
-            .SetTarget(tm);
-    }
+    engine::TextMesh* tm = text.Get();
+    DD_ASSERT(tm, "a value label is built with its text");
+    engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
+                   glm::vec4(1, 1, 1, 0), 0.2f)
+        .SetTarget(tm);
 }
 
 void IncTextHandler::OnDespawned() {
     engine::Tweens::Kill(transform());
     engine::Tweens::Kill(gameObject());
-    if (engine::TextMesh* tm = text.Get()) {
-        engine::Tweens::Kill(tm);
-        engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
-                       glm::vec4(1, 1, 1, 1), 0.1f)
-            .SetTarget(tm);
-    }
+    engine::TextMesh* tm = text.Get();
+    DD_ASSERT(tm, "a value label is built with its text");
+    engine::Tweens::Kill(tm);
+    engine::DoFade([tm] { return tm->color(); }, [tm](glm::vec4 c) { tm->SetColor(c); },
+                   glm::vec4(1, 1, 1, 1), 0.1f)
+        .SetTarget(tm);
 }
 
 void IncTextHandler::Show(int32_t amount) {

@@ -25,7 +25,9 @@ engine::Ref<PetController> g_playerPet;
 void ApplyLegs(engine::GameObject* model) {
     DD_ASSERT(model, "a pet model to dress is given");
     if (auto* body = model->GetComponent<PetBody>()) {
-        if (auto* foot = body->foot.Get()) foot->SetActive(Core::GameData::Collectable_Pet_Leg_Status());
+        auto* foot = body->foot.Get();
+        DD_ASSERT(foot, "a pet model is built with its legs");
+        foot->SetActive(Core::GameData::Collectable_Pet_Leg_Status());
     }
 }
 

@@ -91,7 +91,9 @@ void PlayerController::TakeNumber(engine::Transform* number, const Rules::RunSta
     SetRunNumbers(after);
     if (gain) {
         if (style.spinWhileRollingOrJumping || (!isRuloActive && !isJumpState)) SpinBody();
-        if (auto* p = pickUpParticle.Get()) p->Play();
+        auto* p = pickUpParticle.Get();
+        DD_ASSERT(p, "the player is built with its pick-up particle");
+        p->Play();
     } else if (myValue > 0) {
         PlayBump(bumpParticle.Get());
     }
@@ -101,7 +103,9 @@ void PlayerController::TakeNumber(engine::Transform* number, const Rules::RunSta
     if (style.pop) PlayPop();
     ShakeIt(body(), 0.3f);
     if (style.resetRollScale && isRuloActive) {
-        if (engine::Transform* r = ruloParent.Get()) r->SetLocalScale(engine::Vec3(1));
+        engine::Transform* r = ruloParent.Get();
+        DD_ASSERT(r, "the player is built with its rolling form");
+        r->SetLocalScale(engine::Vec3(1));
     }
 }
 
@@ -111,7 +115,9 @@ void PlayerController::ThrowBack() {
 
 void PlayerController::PassLastBlock() {
     isPassedLastBlock = true;
-    if (engine::Transform* n = numbersTransform.Get()) engine::DoLocalMoveX(n, 0.0f, 0.5f);
+    engine::Transform* n = numbersTransform.Get();
+    DD_ASSERT(n, "the player is built with its number holder");
+    engine::DoLocalMoveX(n, 0.0f, 0.5f);
     SetTouchInput(false);
 }
 
@@ -136,10 +142,10 @@ void PlayerController::StopCharAfter(float seconds) {
 
 void PlayerController::BumpAside(float blockX) {
     // The bump: thrown back as from any obstacle, and pushed aside, away from the block.
-    if (engine::Transform* n = numbersTransform.Get()) {
-        const float by = blockX > 0 ? -0.75f : 0.75f;
-        engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
-    }
+    engine::Transform* n = numbersTransform.Get();
+    DD_ASSERT(n, "the player is built with its number holder");
+    const float by = blockX > 0 ? -0.75f : 0.75f;
+    engine::DoLocalMoveX(n, n->localPosition().x + by, 0.23f);
     Bounce();
 }
 
@@ -148,7 +154,9 @@ void PlayerController::StopFiringForTheEnd() {
     const bool humanGun = data && data->isHumanGunLevelEndActive;
     if (_fireCor && !humanGun) {
         StopRoutine(_fireCor);
-        if (auto* cam = finishCamera.Get()) cam->SetActive(true);
+        auto* cam = finishCamera.Get();
+        DD_ASSERT(cam, "the player is built with its finish camera");
+        cam->SetActive(true);
     }
 }
 

@@ -139,7 +139,9 @@ void PlayerController::Start() {
     vibrationRate = GameData::VibrationRateForPlatform();
     shakeRate = GameData::ShakeRateForPlatform();
     if (FightLevel() && !isFakePlayer) {
-        if (auto* m = player.Get()) m->swipeClamp = 0.8f;
+        auto* m = player.Get();
+        DD_ASSERT(m, "the player is built with its movement");
+        m->swipeClamp = 0.8f;
     }
     _initializedScale = transform()->localScale();
     _restY = transform()->position().y;
@@ -234,7 +236,9 @@ float PlayerController::speed() const {
     return player ? player->speed : 0;
 }
 void PlayerController::SetSpeed(float value) {
-    if (auto* m = player.Get()) m->speed = value;
+    auto* m = player.Get();
+    DD_ASSERT(m, "the player is built with its movement");
+    m->speed = value;
 }
 
 engine::Transform* PlayerController::body() const {
@@ -390,7 +394,9 @@ void PlayerController::StartFire() {
     PlayAllAnimators("sprint");
     if (CORE::Data && CORE::Data->isMultiShotEnabled) fireRate = 0.1f;
     if (isFakePlayer) {
-        if (auto* m = player.Get()) _fakeCor = StartRoutine(m->WanderRoutine());
+        auto* m = player.Get();
+        DD_ASSERT(m, "the player is built with its movement");
+        _fakeCor = StartRoutine(m->WanderRoutine());
     }
 }
 
@@ -434,10 +440,10 @@ void PlayerController::FireOnce() {
 // End of a run
 
 void PlayerController::StopChar() {
-    if (auto* m = player.Get()) {
-        SlowToStop(0.1f);
-        physics::SetVelocity(m->rb.Get(), engine::Vec3(0));
-    }
+    auto* m = player.Get();
+    DD_ASSERT(m, "the player is built with its movement");
+    SlowToStop(0.1f);
+    physics::SetVelocity(m->rb.Get(), engine::Vec3(0));
     if (_fireCor) StopRoutine(_fireCor);
     if (isPetActive) RunLinks::Call(RunLinks::petStopFire);
 }
@@ -451,10 +457,14 @@ bool PlayerController::ReviveDue() {
 
 void PlayerController::LevelEndFeedback() {
     StopChar();
-    if (auto* f = feedbackPlayer.Get()) f->PlayFeedbacks();
+    auto* f = feedbackPlayer.Get();
+    DD_ASSERT(f, "the player is built with its feedback");
+    f->PlayFeedbacks();
     DropPlayer();
     SetTouchInput(false);
-    if (auto* cam = finishCamera.Get()) cam->SetActive(true);
+    auto* cam = finishCamera.Get();
+    DD_ASSERT(cam, "the player is built with its finish camera");
+    cam->SetActive(true);
     if (!isInFinish) {
         if (auto* lm = CORE::LevelManager.Get()) lm->GameOver();
         return;
@@ -474,7 +484,9 @@ void PlayerController::LevelEndFeedback() {
 void PlayerController::LevelFailFeedback() {
     StopChar();
     SetTouchInput(false);
-    if (auto* cam = finishCamera.Get()) cam->SetActive(true);
+    auto* cam = finishCamera.Get();
+    DD_ASSERT(cam, "the player is built with its finish camera");
+    cam->SetActive(true);
     if (!isInFinish) {
         if (auto* lm = CORE::LevelManager.Get()) lm->GameOver();
         return;
@@ -528,7 +540,9 @@ void PlayerController::RevivePlayer() {
     _fireCor = StartRoutine(FireRoutine());
     SetAllAnimatorsInt("randomN", 0);
     PlayAllAnimators("sprint");
-    if (auto* cam = finishCamera.Get()) cam->SetActive(false);
+    auto* cam = finishCamera.Get();
+    DD_ASSERT(cam, "the player is built with its finish camera");
+    cam->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,7 +597,9 @@ void PlayerController::SetShopTrails(bool status, int trailID) {
 
 void PlayerController::SetPickupParticle() {
     SpinBody();
-    if (auto* p = pickUpParticle.Get()) p->Play();
+    auto* p = pickUpParticle.Get();
+    DD_ASSERT(p, "the player is built with its pick-up particle");
+    p->Play();
 }
 
 void PlayerController::SpinBody() {

@@ -129,28 +129,31 @@ void PlayerController::RollingFormSwitch() {
     if (!isFakePlayer && engine::Input::GetKeyDown(engine::Key::F)) Evolve2Roll();
     if (isChangeSettingsActvated) return;
     isChangeSettingsActvated = true;
-    engine::GameObject* row = digitsTransform ? digitsTransform->gameObject() : nullptr;
+    DD_ASSERT(digitsTransform && ruloParent, "the player is built with its digit row and its rolling form");
+    engine::GameObject* row = digitsTransform->gameObject();
     if (isRuloActive) {
-        if (row) row->SetActive(false);
-        if (engine::Transform* r = ruloParent.Get()) r->gameObject()->SetActive(true);
-        if (engine::MeshRenderer* trail = ruloTrail.Get()) {
-            if (engine::SpringBone* spring = TrailSpring(trail)) spring->SetEnabled(false);
-            if (engine::Transform* holder = trail->transform()->parent()) {
-                holder->SetLocalScale({1.45f, 1, 0});
-                engine::DoScale(holder, engine::Vec3(1.45f, 1, 1.3f), 1.25f);
-            }
+        row->SetActive(false);
+        ruloParent->gameObject()->SetActive(true);
+        engine::MeshRenderer* trail = ruloTrail.Get();
+        DD_ASSERT(trail, "the player is built with its rolling trail");
+        if (engine::SpringBone* spring = TrailSpring(trail)) spring->SetEnabled(false);
+        if (engine::Transform* holder = trail->transform()->parent()) {
+            holder->SetLocalScale({1.45f, 1, 0});
+            engine::DoScale(holder, engine::Vec3(1.45f, 1, 1.3f), 1.25f);
         }
         StopFire();
     } else {
-        if (row) row->SetActive(true);
-        if (engine::Transform* r = ruloParent.Get()) r->gameObject()->SetActive(false);
+        row->SetActive(true);
+        ruloParent->gameObject()->SetActive(false);
         StartFire();
     }
 }
 
 void PlayerController::RollingFormStep() {
     const float step = engine::Time::fixedDeltaTime();
-    if (engine::Transform* ball = ruloMesh.Get()) ball->Rotate({4, 0, 0});
+    engine::Transform* ball = ruloMesh.Get();
+    DD_ASSERT(ball, "the player is built with its rolling ball");
+    ball->Rotate({4, 0, 0});
     engine::Material* trail = TrailMaterial(ruloTrail.Get());
     if (!isTextureChangeSettingsActivated) {
         isTextureChangeSettingsActivated = true;
@@ -170,7 +173,9 @@ void PlayerController::RollingFormStep() {
     }
     textureOffset += step * 4;
     if (trail) trail->SetTextureOffset("_MainTex", {0, textureOffset});
-    if (engine::Transform* r = ruloParent.Get()) r->SetLocalScale(r->localScale() * 0.998f);
+    engine::Transform* r = ruloParent.Get();
+    DD_ASSERT(r, "the player is built with its rolling form");
+    r->SetLocalScale(r->localScale() * 0.998f);
 }
 
 void PlayerController::SetTurnRotation(float xVal) {
@@ -195,17 +200,18 @@ void PlayerController::JumpToPlatform(float power, engine::Transform* target) {
     // The body is kinematic all along (it moves by the velocity the forward run gives it): for the
     // flight it only stops, so the jump tween alone moves it.
     StopVelocity(player.Get());
-    if (engine::Transform* row = digitsTransform.Get()) {
-        engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), Rules::kJumpPadFlightTime,
-                         engine::RotateMode::FastBeyond360);
-    }
+    engine::Transform* row = digitsTransform.Get();
+    DD_ASSERT(row, "the player is built with its digit row");
+    engine::DoRotate(row, transform()->eulerAngles() + engine::Vec3(360, 0, 0), Rules::kJumpPadFlightTime,
+                     engine::RotateMode::FastBeyond360);
     const engine::Vec3 to = target ? target->position() : transform()->position();
     engine::Ref<PlayerController> self(this);
     engine::DoJump(transform(), to, power, 1, Rules::kJumpPadFlightTime).OnComplete([self] {
         PlayerController* p = self.Get();
         if (!p) return;
-        if (engine::Transform* row = p->digitsTransform.Get())
-            row->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        engine::Transform* row = p->digitsTransform.Get();
+        DD_ASSERT(row, "the player is built with its digit row");
+        row->SetLocalRotation(engine::Quat(1, 0, 0, 0));
         p->isJumpState = false;
         p->SetTouchInput(true);
     });
@@ -252,11 +258,11 @@ void PlayerController::InGameJumperSystem(bool isGoingUp, float jumpPower) {
                 c->transform()->SetLocalPosition({0, 1, 0});
             }
             p->SetTouchInput(true);
-            if (engine::Transform* r = p->digitsTransform.Get()) {
-                std::vector<engine::Animator*> list;
-                r->gameObject()->GetComponentsInChildren(list, true);
-                for (auto* a : list) a->SetEnabled(true);
-            }
+            engine::Transform* r = p->digitsTransform.Get();
+            DD_ASSERT(r, "the player is built with its digit row");
+            std::vector<engine::Animator*> list;
+            r->gameObject()->GetComponentsInChildren(list, true);
+            for (auto* a : list) a->SetEnabled(true);
         });
 }
 
@@ -303,14 +309,14 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     isPipeState = true;
     SetTouchInput(false);
     StopVelocity(player.Get());
-    if (engine::Transform* n = numbersTransform.Get()) {
-        engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
-        const float z = n->localPosition().z;
-        engine::DoLocalMoveZ(n, z + 1, 0.25f)
-            .SetDelay(0.25f)
-            .SetLoops(6, engine::LoopType::Yoyo)
-            .SetEase(engine::Ease::InOutBounce);
-    }
+    engine::Transform* n = numbersTransform.Get();
+    DD_ASSERT(n, "the player is built with its number holder");
+    engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
+    const float z = n->localPosition().z;
+    engine::DoLocalMoveZ(n, z + 1, 0.25f)
+        .SetDelay(0.25f)
+        .SetLoops(6, engine::LoopType::Yoyo)
+        .SetEase(engine::Ease::InOutBounce);
     std::vector<float> previousX;
     for (auto& slotRef : DigitTransforms) {
         engine::Transform* slot = slotRef.Get();
@@ -347,8 +353,9 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
                 engine::DoLocalRotate(slot, {0, 0, 0}, 0.25f);
             }
             // The figure keeps its place on screen while the player slides back to the middle.
-            if (engine::Transform* n = p->numbersTransform.Get())
-                engine::DoLocalMoveX(n, t->position().x, 0.25f);
+            engine::Transform* n = p->numbersTransform.Get();
+            DD_ASSERT(n, "the player is built with its number holder");
+            engine::DoLocalMoveX(n, t->position().x, 0.25f);
             engine::DoMoveX(t, 0.0f, 0.25f);
         });
 }

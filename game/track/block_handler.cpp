@@ -32,7 +32,9 @@ void BlockHandler::Update() {
 }
 
 void BlockHandler::SetProps() {
-    if (auto* text = myText.Get()) text->SetText(std::to_string(myValue));
+    auto* text = myText.Get();
+    DD_ASSERT(text, "a level-end block is built with its value text");
+    text->SetText(std::to_string(myValue));
     finish_detail::BuildMoneyStack(moneyPrefab, myMoneyContainer.Get(), MoneyStackSize(blockIndex),
                                    kMoneyPieceStep);
 }
@@ -41,7 +43,9 @@ void BlockHandler::SetValue(int32_t amount) {
     // A block far past the shipped values still must not wrap around to a huge positive value.
     const int64_t next = static_cast<int64_t>(myValue) - amount;
     myValue = next < INT32_MIN ? INT32_MIN : (next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next));
-    if (auto* text = myText.Get()) text->SetText(std::to_string(myValue));
+    auto* text = myText.Get();
+    DD_ASSERT(text, "a level-end block is built with its value text");
+    text->SetText(std::to_string(myValue));
     ShakeIt();
     if (myValue > 0 || open_) return;
     open_ = true;
@@ -51,8 +55,9 @@ void BlockHandler::SetValue(int32_t amount) {
             if (part != myMoneyContainer.Get()) part->gameObject()->SetActive(false);
         }
     }
-    if (auto* container = myMoneyContainer.Get())
-        engine::DoLocalJump(container, engine::Vec3(0), 0.1f, 2, 0.3f);
+    auto* container = myMoneyContainer.Get();
+    DD_ASSERT(container, "a level-end block is built with its money");
+    engine::DoLocalJump(container, engine::Vec3(0), 0.1f, 2, 0.3f);
 }
 
 void BlockHandler::ShakeIt() {
@@ -70,7 +75,9 @@ void BlockHandler::SetTAble() {
     engine::Transform* parent = transform()->parent();
     DD_ASSERT(parent, "a level-end block stands in its stage");
     if (auto* stage = parent->gameObject()->GetComponent<ComboBlockHandler>()) {
-        if (auto* table = stage->highScoreTable.Get()) table->SetActive(true);
+        auto* table = stage->highScoreTable.Get();
+        DD_ASSERT(table, "a block stage is built with its best-stage marker");
+        table->SetActive(true);
     }
 }
 

@@ -218,14 +218,18 @@ void ChestController::OnDestroy() {
 
 void ChestController::Start() {
     if (!GameData::Finish_Chest_Text_Open()) {
-        if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+        auto* t = healthText.Get();
+        DD_ASSERT(t, "a chest is built with its health text");
+        t->gameObject()->SetActive(false);
         return;
     }
     ShowHealth(GameData::CurrentChestHealth());
 }
 
 void ChestController::ShowHealth(int health) {
-    if (auto* t = healthText.Get()) t->SetText(health > 0 ? std::to_string(health) : "0");
+    auto* t = healthText.Get();
+    DD_ASSERT(t, "a chest is built with its health text");
+    t->SetText(health > 0 ? std::to_string(health) : "0");
 }
 
 void ChestController::Update() {
@@ -244,14 +248,18 @@ void ChestController::SetChestInfo(std::string_view type, int level) {
 }
 
 void ChestController::StopHitAnim() {
-    if (auto* a = chestAnim.Get()) a->SetBool("isTakingDamage", false);
+    auto* a = chestAnim.Get();
+    DD_ASSERT(a, "a chest is built with its animator");
+    a->SetBool("isTakingDamage", false);
     chestAnimStarted = false;
 }
 
 void ChestController::Damage(int amount) {
     chestAnimStopTimer = 0.5f;
     if (!chestAnimStarted) {
-        if (auto* a = chestAnim.Get()) a->SetBool("isTakingDamage", true);
+        auto* a = chestAnim.Get();
+        DD_ASSERT(a, "a chest is built with its animator");
+        a->SetBool("isTakingDamage", true);
         chestAnimStarted = true;
     }
     const int health = GameData::CurrentChestHealth() - amount;
@@ -259,7 +267,9 @@ void ChestController::Damage(int amount) {
     if (GameData::Finish_Chest_Text_Open()) ShowHealth(health);
     if (health <= 0) {
         ShowHealth(0);
-        if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+        auto* t = healthText.Get();
+        DD_ASSERT(t, "a chest is built with its health text");
+        t->gameObject()->SetActive(false);
     }
 }
 
@@ -272,7 +282,9 @@ void ChestController::TakeHit(int amount) {
     if (chestOpened) return;
     Damage(amount);
     if (GameData::CurrentChestHealth() > 0) return;
-    if (auto* t = healthText.Get()) t->gameObject()->SetActive(false);
+    auto* t = healthText.Get();
+    DD_ASSERT(t, "a chest is built with its health text");
+    t->gameObject()->SetActive(false);
     PlayerController* player = PlayerController::Instance.Get();
     if (!player) return;
     if (glm::distance(transform()->position(), player->transform()->position()) >= kOpenDistance) return;
@@ -290,25 +302,27 @@ void ChestController::OpenPrizes() {
     if (PlayerController* player = PlayerController::Instance.Get())
         engine::DoScale(player->transform(), 0.0f, 0.1f);
     Invoke([this] { ShowPrizeUi(); }, 2.0f);
-    if (auto* prizes = chestPrizes.Get()) {
-        for (int k = 0; k < kPrizeSlots && static_cast<size_t>(k) < MyPrizes.size(); ++k) {
-            const Prize& p = MyPrizes[static_cast<size_t>(k)];
-            prizes->SetScene(k, p.prizeValue, static_cast<int>(InitializePrizeType(p.prizeType)));
-        }
+    auto* prizes = chestPrizes.Get();
+    DD_ASSERT(prizes, "a chest is built with its prize view");
+    for (int k = 0; k < kPrizeSlots && static_cast<size_t>(k) < MyPrizes.size(); ++k) {
+        const Prize& p = MyPrizes[static_cast<size_t>(k)];
+        prizes->SetScene(k, p.prizeValue, static_cast<int>(InitializePrizeType(p.prizeType)));
     }
     PlayPrizeObjectAnims();
-    if (auto* prizes = chestPrizes.Get()) prizes->PlayOpening();
-    if (auto* bg = backGround.Get()) {
-        FadeSprite(bg, 0.5f, 0.5f).SetDelay(1.0f);
-    }
+    prizes->PlayOpening();
+    auto* bg = backGround.Get();
+    DD_ASSERT(bg, "a chest is built with its prize backdrop");
+    FadeSprite(bg, 0.5f, 0.5f).SetDelay(1.0f);
     Show(vaultOffers.Get(), true);
     Show(vaultCam.Get(), true);
-    if (auto* c = confetti.Get()) {
-        c->gameObject()->SetActive(true);
-        c->Play();
-    }
+    auto* c = confetti.Get();
+    DD_ASSERT(c, "a chest is built with its confetti");
+    c->gameObject()->SetActive(true);
+    c->Play();
     BlastMoneys();
-    if (auto* a = chestAnim.Get()) a->SetBool("isOpening", true);
+    auto* a = chestAnim.Get();
+    DD_ASSERT(a, "a chest is built with its animator");
+    a->SetBool("isOpening", true);
     if (PlayerController* player = PlayerController::Instance.Get()) {
         player->StopChar();
         player->StopFire();
@@ -406,9 +420,9 @@ std::string ChestController::PrizeLabel(int slot) const {
 
 void ChestController::ClosePrizes() {
     for (auto& o : prizeObjects) Show(o.Get(), false);
-    if (auto* bg = backGround.Get()) {
-        FadeSprite(bg, 0.0f, 0.1f);
-    }
+    auto* bg = backGround.Get();
+    DD_ASSERT(bg, "a chest is built with its prize backdrop");
+    FadeSprite(bg, 0.0f, 0.1f);
 }
 
 }  // namespace Halvex::Scripts::Main

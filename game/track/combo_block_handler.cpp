@@ -20,7 +20,9 @@ using Core::GameData;
 
 void ComboBlockHandler::Start() {
     if (FinishSystemController::CurrentRowEndsAtChest()) {
-        if (auto* table = highScoreTable.Get()) table->SetActive(false);
+        auto* table = highScoreTable.Get();
+        DD_ASSERT(table, "a block stage is built with its best-stage marker");
+        table->SetActive(false);
     }
 }
 
@@ -31,9 +33,13 @@ bool ComboBlockHandler::IsGateStage(int32_t blockIndex) {
 
 void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValue, int32_t gateValueIndex) {
     if (blockIndex == engine::Store::Current().GetInt(Core::Keys::HighScoreTableBlock, 0)) {
-        if (auto* table = highScoreTable.Get()) table->SetActive(true);
+        auto* table = highScoreTable.Get();
+        DD_ASSERT(table, "a block stage is built with its best-stage marker");
+        table->SetActive(true);
     }
-    if (auto* text = myMultiplierText.Get()) text->SetText("X" + std::to_string(blockIndex + 1));
+    auto* text = myMultiplierText.Get();
+    DD_ASSERT(text, "a block stage is built with its multiplier strip");
+    text->SetText("X" + std::to_string(blockIndex + 1));
 
     const glm::vec4 edge = edgeColorGradient.StageColor(blockIndex);
     const float depth = GameData::LevelEndBlock_Rate();
@@ -48,12 +54,12 @@ void ComboBlockHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValu
             if (engine::Transform* c = transform()->GetChild(i)) c->gameObject()->SetActive(false);
         }
         if (engine::Transform* group = transform()->GetChild(3)) group->gameObject()->SetActive(true);
-        if (auto* gate = multiplierGateController.Get()) {
-            gate->SetfinishGateValue(static_cast<float>(blockValue));
-            gate->checkPointIndex = blockIndex;
-            gate->gateValueIndex = gateValueIndex;
-            gate->SetValueText();
-        }
+        auto* gate = multiplierGateController.Get();
+        DD_ASSERT(gate, "a gate stage is built with its gate");
+        gate->SetfinishGateValue(static_cast<float>(blockValue));
+        gate->checkPointIndex = blockIndex;
+        gate->gateValueIndex = gateValueIndex;
+        gate->SetValueText();
         return;
     }
     for (BlockHandler* b : {leftBlock.Get(), middleBlock.Get(), rightBlock.Get()}) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
+#include "engine/debug/check.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/time/time.h"
@@ -29,10 +30,10 @@ engine::Transform* EnemyMuxController::Parent() const {
 
 void EnemyMuxController::Start() {
     // The row reads from behind the player: the view holding it faces the track's forward.
-    if (engine::Transform* row = digitsTransform.Get()) {
-        if (engine::Transform* view = row->parent(); view && view != transform())
-            view->SetRotation(engine::Quat(1, 0, 0, 0));
-    }
+    engine::Transform* row = digitsTransform.Get();
+    DD_ASSERT(row, "a multiplier enemy is built with its digit row");
+    if (engine::Transform* view = row->parent(); view && view != transform())
+        view->SetRotation(engine::Quat(1, 0, 0, 0));
     Data.isMoving = Data.canMove;
     _initializedScale = transform()->localScale();
     shakeRate = Core::GameData::ShakeRateForPlatform();

@@ -43,15 +43,17 @@ void EnemyNumberController::CrossFadeAll(std::string_view state) {
 void EnemyNumberController::Start() {
     // The row reads from behind the player whichever way the enemy stands: the view holding it
     // faces the track's forward.
-    if (engine::Transform* row = digitsTransform.Get()) {
-        if (engine::Transform* view = row->parent(); view && view != transform())
-            view->SetRotation(engine::Quat(1, 0, 0, 0));
-    }
+    engine::Transform* row = digitsTransform.Get();
+    DD_ASSERT(row, "an enemy number is built with its digit row");
+    if (engine::Transform* view = row->parent(); view && view != transform())
+        view->SetRotation(engine::Quat(1, 0, 0, 0));
     Data.isMoving = Data.canMove;
     _initializedScale = transform()->localScale();
     if (Data.isArmored) {
         isPassable = false;
-        if (auto* s = shield.Get()) s->SetActive(true);
+        auto* s = shield.Get();
+        DD_ASSERT(s, "an armored enemy is built with its shield");
+        s->SetActive(true);
         // Each piece fades on a material of its own at the first hit: made with the level, not
         // in the frame of that hit.
         for (auto& pieceRef : shieldPieces) {
@@ -79,7 +81,9 @@ void EnemyNumberController::Update() {
             EnemyNumberController* e = self.Get();
             if (!e) return;
             e->gameObject()->SetActive(false);
-            if (auto* s = e->shield.Get()) s->SetActive(false);
+            auto* s = e->shield.Get();
+            DD_ASSERT(s, "an armored enemy is built with its shield");
+            s->SetActive(false);
         });
     }
     const float dt = engine::Time::deltaTime();
@@ -132,18 +136,22 @@ void EnemyNumberController::BreakTheShield() {
         }
     }
     if (shieldPieces.size() <= 15) {
-        if (engine::GameObject* s = shield.Get()) {
-            engine::Ref<engine::GameObject> ref(s);
-            engine::DoLocalMoveY(s->transform(), -2.0f, 0.5f).OnComplete([ref] {
-                if (auto* o = ref.Get()) o->SetActive(false);
-            });
-        }
+        engine::GameObject* s = shield.Get();
+        DD_ASSERT(s, "an armored enemy is built with its shield");
+        engine::Ref<engine::GameObject> ref(s);
+        engine::DoLocalMoveY(s->transform(), -2.0f, 0.5f).OnComplete([ref] {
+            if (auto* o = ref.Get()) o->SetActive(false);
+        });
         if (!isPassable) {
-            if (auto* fx = shieldEfects.Get()) fx->PlayFeedbacks();
+            auto* fx = shieldEfects.Get();
+            DD_ASSERT(fx, "an armored enemy is built with its shield effect");
+            fx->PlayFeedbacks();
         }
         isPassable = true;
     }
-    if (engine::GameObject* s = shield.Get()) ShakeIt(s->transform(), 0.1f);
+    engine::GameObject* s = shield.Get();
+    DD_ASSERT(s, "an armored enemy is built with its shield");
+    ShakeIt(s->transform(), 0.1f);
 }
 
 void EnemyNumberController::Collect() {
@@ -155,7 +163,9 @@ void EnemyNumberController::Collect() {
         EnemyNumberController* e = self.Get();
         if (!e) return;
         e->gameObject()->SetActive(false);
-        if (auto* s = e->shield.Get()) s->SetActive(false);
+        auto* s = e->shield.Get();
+        DD_ASSERT(s, "an enemy number is built with its shield");
+        s->SetActive(false);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/debug/check.h"
 #include "engine/debug/log.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
@@ -100,10 +101,10 @@ void FinishSystemController::Start() {
 
     if (chest) {
         SpawnChest();
-        if (auto* line = finishLine.Get()) {
-            line->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex + 0.75f * _globalZRate));
-            line->SetActive(true);
-        }
+        auto* line = finishLine.Get();
+        DD_ASSERT(line, "a level-end row is built with its finish line");
+        line->transform()->SetLocalPosition(engine::Vec3(0, 0, _globalZIndex + 0.75f * _globalZRate));
+        line->SetActive(true);
         // A chest damaged but not opened in an earlier level keeps what is left of its health.
         if (GameData::CurrentChestHealth() == 0) GameData::SetCurrentChestHealth(chest->chestHealth);
     }
@@ -114,16 +115,21 @@ void FinishSystemController::ShowClub() {
     _gateValueIndex = std::min(_gateValueIndex, LastIndex(gateValues.size()));
     const int k = _gateValueIndex - 1;
     if (k < 0) return;  // a stored index of 0 names no gate passed
-    if (auto* club = clubParentObject.Get()) club->SetActive(true);
-    if (auto* text = clubText.Get()) text->SetText(ClubText(gateValues[static_cast<size_t>(k)]));
+    auto* club = clubParentObject.Get();
+    DD_ASSERT(club, "a level-end row is built with its club");
+    club->SetActive(true);
+    auto* text = clubText.Get();
+    DD_ASSERT(text, "a level-end row is built with its club text");
+    text->SetText(ClubText(gateValues[static_cast<size_t>(k)]));
     if (static_cast<size_t>(k) < clubRankMats.size()) {
         TakeMaterial(particle1.Get(), clubRankMats[static_cast<size_t>(k)]);
         TakeMaterial(particle2.Get(), clubRankMats[static_cast<size_t>(k)]);
     }
     const size_t rank = static_cast<size_t>(ClubRankSpriteIndex(_gateValueIndex));
     if (rank < clubRankSprites.size()) {
-        if (auto* s = clubSprite1.Get()) s->SetSprite(clubRankSprites[rank]);
-        if (auto* s = clubSprite2.Get()) s->SetSprite(clubRankSprites[rank]);
+        DD_ASSERT(clubSprite1 && clubSprite2, "a level-end row is built with its club badges");
+        clubSprite1->SetSprite(clubRankSprites[rank]);
+        clubSprite2->SetSprite(clubRankSprites[rank]);
     }
 }
 
@@ -233,7 +239,9 @@ void FinishSystemController::PlayParticle() {
 }
 
 void FinishSystemController::CloseParticle() {
-    if (auto* p = particle1.Get()) p->gameObject()->SetActive(false);
+    auto* p = particle1.Get();
+    DD_ASSERT(p, "a level-end row is built with its club glow");
+    p->gameObject()->SetActive(false);
 }
 
 }  // namespace Halvex::Scripts::Main

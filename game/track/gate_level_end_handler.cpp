@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/render/components.h"
 #include "engine/render/text.h"
 #include "engine/tween/transform_tweens.h"
@@ -19,13 +20,13 @@ void Paint(engine::MeshRenderer* r, glm::vec4 color) {
 }  // namespace
 
 void GateLevelEndHandler::SetBlockProperties(int32_t blockIndex, int32_t blockValue) {
-    if (auto* text = myMultiplierText.Get()) text->SetText("");
+    DD_ASSERT(myMultiplierText, "a gate stage is built with its multiplier strip");
+    myMultiplierText->SetText("");
 
     engine::GameObject* door = (blockIndex % 2 != 0) ? gatePivotRight.Get() : gatePivotLeft.Get();
-    if (door) {
-        door->SetActive(true);
-        if (auto* gate = door->GetComponentInChildren<GateHandler>(true)) gate->myValue = blockValue;
-    }
+    DD_ASSERT(door, "a gate stage is built with both doors");
+    door->SetActive(true);
+    if (auto* gate = door->GetComponentInChildren<GateHandler>(true)) gate->myValue = blockValue;
 
     const glm::vec4 c = groundColorGradient.StageColor(blockIndex);
     Paint(myAreaSprite.Get(), glm::vec4(c.r, c.g, c.b, 0.4f));
@@ -35,8 +36,9 @@ void GateLevelEndHandler::SetBlockProperties(int32_t blockIndex, int32_t blockVa
     Paint(gateRenderer2.Get(), c);
 
     const std::string value = std::to_string(blockValue);
-    if (auto* t = gateText.Get()) t->SetText(value);
-    if (auto* t = gateText2.Get()) t->SetText(value);
+    DD_ASSERT(gateText && gateText2, "a gate stage is built with its value on both faces");
+    gateText->SetText(value);
+    gateText2->SetText(value);
 
     const int pieces = MoneyStackSize(blockIndex);
     for (auto* container : {myMoneyContainer1.Get(), myMoneyContainer2.Get(), myMoneyContainer3.Get()}) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "engine/render/text.h"
 #include "engine/time/time.h"
@@ -33,7 +34,9 @@ void InGameBlockHandler::Start() {
     // Locked in the cage, the number cannot be run into: only the block can.
     if (EnemyNumberController* n = number.Get()) finish_detail::SetTriggerVolumes(n->gameObject(), false);
     ShowValue(myText.Get(), Data.myValue);
-    if (engine::MeshRenderer* r = mr.Get()) r->material()->SetFloat("_FillRate", fillRate);
+    engine::MeshRenderer* r = mr.Get();
+    DD_ASSERT(r, "a track block is built with its cage");
+    r->material()->SetFloat("_FillRate", fillRate);
     engine::Ref<InGameBlockHandler> self(this);
     // The number inside has had its own first frame by then (it draws its template value first).
     Invoke(
@@ -93,7 +96,9 @@ void InGameBlockHandler::FillProgressMaterial(int32_t amount) {
     } else {
         fillRate += (kFullFill - kStartFill) / static_cast<float>(firstValue) * static_cast<float>(amount);
     }
-    if (engine::MeshRenderer* r = mr.Get()) r->material()->SetFloat("_FillRate", fillRate);
+    engine::MeshRenderer* r = mr.Get();
+    DD_ASSERT(r, "a track block is built with its cage");
+    r->material()->SetFloat("_FillRate", fillRate);
 }
 
 void InGameBlockHandler::ShakeIt() {

@@ -82,8 +82,12 @@ void MortarController::CheckDistance() {
 }
 
 void MortarController::Fire(size_t k, float ahead) {
-    if (engine::Animator* a = mortarAnim.Get()) a->SetTrigger("Shoot");
-    if (engine::ParticleSystem* smoke = smokeBurst.Get()) smoke->Play();
+    engine::Animator* a = mortarAnim.Get();
+    DD_ASSERT(a, "a mortar is built with its barrel animator");
+    a->SetTrigger("Shoot");
+    engine::ParticleSystem* smoke = smokeBurst.Get();
+    DD_ASSERT(smoke, "a mortar is built with its smoke");
+    smoke->Play();
     engine::GameObject* n = k < numbers.size() ? numbers[k].Get() : nullptr;
     if (!n) return;
     engine::Transform* t = n->transform();

@@ -79,13 +79,17 @@ void MultiplierGateController::Start() {
     engine::Pool::Warm(incTextPrefab, kIncTextsAtOnce);
     if (Data.myPowerType == PowerType::STAIRGATE) {
         totalStairCount = Data.stairGateValue;
-        if (engine::GameObject* ground = stairGround.Get()) {
-            const float n = static_cast<float>(totalStairCount);
-            const float d = ground->transform()->localScale().z;
-            ground->transform()->SetLocalPosition({0, 0.15f * n - 1, 0.15f * n - 0.15f + 0.5f * d});
-        }
-        if (engine::Transform* t = lowerTarget.Get()) t->SetPosition({0, 0.5f, t->position().z});
-        if (engine::GameObject* e = eraser.Get()) e->SetActive(true);
+        engine::GameObject* ground = stairGround.Get();
+        DD_ASSERT(ground, "a gate is built with its stairway ground");
+        const float n = static_cast<float>(totalStairCount);
+        const float d = ground->transform()->localScale().z;
+        ground->transform()->SetLocalPosition({0, 0.15f * n - 1, 0.15f * n - 0.15f + 0.5f * d});
+        engine::Transform* t = lowerTarget.Get();
+        DD_ASSERT(t, "a gate is built with its lower target");
+        t->SetPosition({0, 0.5f, t->position().z});
+        engine::GameObject* e = eraser.Get();
+        DD_ASSERT(e, "a gate is built with its eraser");
+        e->SetActive(true);
     } else {
         CloseStairway();
     }
@@ -129,11 +133,13 @@ std::string MultiplierGateController::ValueText() const {
 }
 
 void MultiplierGateController::ApplyJumperLayout() {
-    if (engine::TextMesh* t = myValue.Get()) t->transform()->SetLocalPosition({0, 0.5f, 0});
-    if (engine::GameObject* g = gate.Get()) {
-        g->transform()->SetLocalPosition({0, 0.35f, 0});
-        g->transform()->SetLocalScale({1.5f, 2, 0});
-    }
+    engine::TextMesh* t = myValue.Get();
+    DD_ASSERT(t, "a gate is built with its value text");
+    t->transform()->SetLocalPosition({0, 0.5f, 0});
+    engine::GameObject* g = gate.Get();
+    DD_ASSERT(g, "a gate is built with its panel");
+    g->transform()->SetLocalPosition({0, 0.35f, 0});
+    g->transform()->SetLocalScale({1.5f, 2, 0});
     gameObject()->SetTag(Core::Tags::JumperGate);
 }
 
@@ -174,12 +180,14 @@ void MultiplierGateController::SetValueText() {
         case PowerType::ROLLGATE:
             if (value) value->gameObject()->SetActive(false);
             SetText(type, "EVOLVE!");
-            if (engine::GameObject* img = rollImage.Get()) img->SetActive(true);
+            DD_ASSERT(rollImage, "a gate is built with its roll picture");
+            rollImage->SetActive(true);
             break;
         case PowerType::MERGEGATE:
             if (value) value->gameObject()->SetActive(false);
             SetText(type, "MERGE!");
-            if (engine::GameObject* img = mergeImage.Get()) img->SetActive(true);
+            DD_ASSERT(mergeImage, "a gate is built with its merge picture");
+            mergeImage->SetActive(true);
             break;
     }
 
@@ -200,10 +208,10 @@ void MultiplierGateController::SetValueTextPreview() {
     if (type) type->gameObject()->SetActive(true);
     if (engine::GameObject* side = jumperSideObject.Get()) side->SetActive(false);
     if (value) value->transform()->SetLocalPosition({0, -0.131f, 0});
-    if (engine::GameObject* g = gate.Get()) {
-        g->transform()->SetLocalPosition({0, -0.131f, 0});
-        g->transform()->SetLocalScale({1.5f, 1, 0});
-    }
+    engine::GameObject* g = gate.Get();
+    DD_ASSERT(g, "a gate is built with its panel");
+    g->transform()->SetLocalPosition({0, -0.131f, 0});
+    g->transform()->SetLocalScale({1.5f, 1, 0});
     switch (Data.myPowerType) {
         case PowerType::FIRERATE:
         case PowerType::RANGE:
@@ -370,7 +378,9 @@ void MultiplierGateController::PassedBy(engine::GameObject* body) {
             const int n = totalStairCount - Data.stairGateValue;
             player->ClimbTheStairs(n);
             SlideDown();
-            if (engine::GameObject* e = eraser.Get()) e->SetActive(false);
+            engine::GameObject* e = eraser.Get();
+            DD_ASSERT(e, "a gate is built with its eraser");
+            e->SetActive(false);
             Invoke([this] { RemoveStairs(); }, 4.25f + 0.05f * static_cast<float>(n));
             StairwayGround* top = stairGround ? stairGround->GetComponent<StairwayGround>() : nullptr;
             if (Data.stairGateValue > 0 || !top) {
@@ -382,12 +392,12 @@ void MultiplierGateController::PassedBy(engine::GameObject* body) {
             break;
         }
         case PowerType::ROLLGATE: {
-            if (engine::GameObject* f = rollFinisher.Get()) {
-                engine::Transform* parent = transform()->parent();
-                const float x = (parent && parent->localPosition().x > 0) ? -0.75f : 0.75f;
-                f->transform()->SetLocalPosition({x, -0.57f, 22});
-                f->SetActive(true);
-            }
+            engine::GameObject* f = rollFinisher.Get();
+            DD_ASSERT(f, "a gate is built with its roll finisher");
+            engine::Transform* parent = transform()->parent();
+            const float x = (parent && parent->localPosition().x > 0) ? -0.75f : 0.75f;
+            f->transform()->SetLocalPosition({x, -0.57f, 22});
+            f->SetActive(true);
             player->Evolve2Roll();
             SlideDown();
             break;
@@ -417,10 +427,10 @@ void MultiplierGateController::IncreaseGateValue(int32_t amount) {
     if (Data.myPowerType == PowerType::STAIRGATE) {
         Data.stairGateValue = Rules::StairsLeftAfterShot(Data.stairGateValue);
         if (Data.stairGateValue == 0) {
-            if (engine::GameObject* ground = stairGround.Get()) {
-                ground->SetActive(true);
-                if (auto* s = ground->GetComponent<StairwayGround>()) s->ReleaseNumbers();
-            }
+            engine::GameObject* ground = stairGround.Get();
+            DD_ASSERT(ground, "a gate is built with its stairway ground");
+            ground->SetActive(true);
+            if (auto* s = ground->GetComponent<StairwayGround>()) s->ReleaseNumbers();
         } else {
             const float k = static_cast<float>(currentStairCount);
             const engine::Vec3 at =
@@ -473,19 +483,23 @@ void MultiplierGateController::RemoveStairs() {
     }
     stairs.clear();
     stairUses_.clear();
-    if (engine::GameObject* ground = stairGround.Get()) {
-        if (auto* top = ground->GetComponent<StairwayGround>()) top->LetGo();
-        ground->SetActive(false);
-    }
+    engine::GameObject* ground = stairGround.Get();
+    DD_ASSERT(ground, "a gate is built with its stairway ground");
+    if (auto* top = ground->GetComponent<StairwayGround>()) top->LetGo();
+    ground->SetActive(false);
 }
 
 void MultiplierGateController::RemoveStairgateSystem() {
     RemoveStairs();
-    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+    engine::GameObject* ground = stairGround.Get();
+    DD_ASSERT(ground, "a gate is built with its stairway ground");
+    ground->SetActive(false);
 }
 
 void MultiplierGateController::CloseStairway() {
-    if (engine::GameObject* ground = stairGround.Get()) ground->SetActive(false);
+    engine::GameObject* ground = stairGround.Get();
+    DD_ASSERT(ground, "a gate is built with its stairway ground");
+    ground->SetActive(false);
 }
 
 std::string MultiplierGateController::SaveParameters() const {

@@ -14,12 +14,16 @@ void PipeController::Start() {
     followPosses.clear();
     followPosses.reserve(pipeFollowPath.size());
     for (const auto& point : pipeFollowPath) {
-        if (engine::Transform* t = point.Get()) followPosses.push_back(t->position());
+        engine::Transform* t = point.Get();
+        DD_ASSERT(t, "a pipe's path points are its own children");
+        followPosses.push_back(t->position());
     }
 }
 
 void PipeController::AnimatePipe() {
-    if (engine::Animator* a = pipeAnim.Get()) a->SetTrigger("PipeMovement");
+    engine::Animator* a = pipeAnim.Get();
+    DD_ASSERT(a, "a pipe is built with its animator");
+    a->SetTrigger("PipeMovement");
 }
 
 std::string PipeController::ParameterProblem(const Tools::LevelEditor::LevelPlacement&) const {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/debug/check.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/physics/collider.h"
@@ -48,7 +49,9 @@ void PositiveBombController::CheckAnim() {
     if (!isShootAnimStarted) return;
     shotAnimStopTimer -= engine::Time::deltaTime();
     if (shotAnimStopTimer <= 0) {
-        if (engine::Animator* a = anim.Get()) a->SetBool("isShooting", false);
+        engine::Animator* a = anim.Get();
+        DD_ASSERT(a, "a bomb is built with its animator");
+        a->SetBool("isShooting", false);
         isShootAnimStarted = false;
     }
 }
@@ -65,22 +68,30 @@ void PositiveBombController::TakeHit() {
     if (Data.hitRequiredToBlast < 0) return;
     Data.hitRequiredToBlast -= 1;
     if (!isShootAnimStarted) {
-        if (engine::Animator* a = anim.Get()) a->SetBool("isShooting", true);
+        engine::Animator* a = anim.Get();
+        DD_ASSERT(a, "a bomb is built with its animator");
+        a->SetBool("isShooting", true);
         isShootAnimStarted = true;
     }
     if (Data.hitRequiredToBlast == 0) {
-        if (engine::Animator* a = anim.Get()) a->SetTrigger("Launch");
+        engine::Animator* a = anim.Get();
+        DD_ASSERT(a, "a bomb is built with its animator");
+        a->SetTrigger("Launch");
         physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
         StartRoutine(ExplodeRoutine());
         isLaunched = true;
-        if (engine::Transform* flight = rocketParent.Get()) {
-            engine::Ref<engine::GameObject> self(gameObject());
-            engine::DoLocalMoveZ(flight, -100.0f, 1.25f).OnComplete([self] {
-                if (engine::GameObject* o = self.Get()) engine::Destroy(o, 0.5f);
-            });
-        }
-        if (engine::Transform* r = rocket.Get()) engine::DoScale(r, engine::Vec3(2), 0.5f);
-        if (engine::ParticleSystem* crack = crackParticle.Get()) crack->Play();
+        engine::Transform* flight = rocketParent.Get();
+        DD_ASSERT(flight, "a bomb is built with its rocket's flight");
+        engine::Ref<engine::GameObject> self(gameObject());
+        engine::DoLocalMoveZ(flight, -100.0f, 1.25f).OnComplete([self] {
+            if (engine::GameObject* o = self.Get()) engine::Destroy(o, 0.5f);
+        });
+        engine::Transform* r = rocket.Get();
+        DD_ASSERT(r, "a bomb is built with its rocket");
+        engine::DoScale(r, engine::Vec3(2), 0.5f);
+        engine::ParticleSystem* crack = crackParticle.Get();
+        DD_ASSERT(crack, "a bomb is built with its crack burst");
+        crack->Play();
     }
     shotAnimStopTimer = 0.25f;
 }
@@ -88,13 +99,17 @@ void PositiveBombController::TakeHit() {
 engine::Routine PositiveBombController::ExplodeRoutine() {
     co_await engine::WaitForSeconds{1.25f};
     ExplodeTheBomb();
-    if (FeedbackPlayer* f = explodeFeedback.Get()) f->PlayFeedbacks();
+    FeedbackPlayer* f = explodeFeedback.Get();
+    DD_ASSERT(f, "a bomb is built with its explosion feedback");
+    f->PlayFeedbacks();
 }
 
 void PositiveBombController::ExplodeTheBomb() {
-    if (engine::ParticleSystem* smoke = smokeParticle.Get()) smoke->Play();
-    engine::Transform* r = rocket.Get();
-    const engine::Vec3 at = r ? r->position() : transform()->position();
+    engine::ParticleSystem* smoke = smokeParticle.Get();
+    DD_ASSERT(smoke, "a bomb is built with its smoke");
+    smoke->Play();
+    DD_ASSERT(rocket, "a bomb is built with its rocket");
+    const engine::Vec3 at = rocket->position();
     static std::vector<engine::Collider*> found;  // keeps its room between blasts
     engine::Physics::OverlapSphere(at, kBlastRadius, found, 1u << RunLayers::Enemy);
     for (engine::Collider* c : found) {

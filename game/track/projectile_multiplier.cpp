@@ -19,7 +19,9 @@ namespace Halvex::Scripts::Main {
 void ProjectileMultiplier::SpawnProjectiles(float range, int myBulletValue) {
     (void)range;
     if (!isShootAnimStarted) {
-        if (auto* a = anim.Get()) a->SetBool("isShooting", true);
+        auto* a = anim.Get();
+        DD_ASSERT(a, "a bullet multiplier is built with its animator");
+        a->SetBool("isShooting", true);
         isShootAnimStarted = true;
     }
     const engine::Vec3 origin = transform()->position();
@@ -47,7 +49,9 @@ void ProjectileMultiplier::Update() {
             if (transform()->position().z - p->transform()->position().z < Rules::kFanShutDistance) {
                 isTooClose = true;
                 physics::SetColliderEnabled(physics::ColliderOf(gameObject()), false);
-                if (auto* a = anim.Get()) a->SetTrigger("isDone");
+                auto* a = anim.Get();
+                DD_ASSERT(a, "a bullet multiplier is built with its animator");
+                a->SetTrigger("isDone");
                 engine::Destroy(gameObject(), 1.0f);
             }
         }
@@ -55,7 +59,9 @@ void ProjectileMultiplier::Update() {
     if (isShootAnimStarted) {
         shotAnimStopTimer -= engine::Time::deltaTime();
         if (shotAnimStopTimer <= 0) {
-            if (auto* a = anim.Get()) a->SetBool("isShooting", false);
+            auto* a = anim.Get();
+            DD_ASSERT(a, "a bullet multiplier is built with its animator");
+            a->SetBool("isShooting", false);
             isShootAnimStarted = false;
         }
     }

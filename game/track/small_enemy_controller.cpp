@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/debug/check.h"
 #include "engine/animation/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
@@ -26,10 +27,10 @@ engine::Transform* SmallEnemyController::Parent() const {
 }
 
 void SmallEnemyController::Start() {
-    if (engine::Transform* row = digitsTransform.Get()) {
-        if (engine::Transform* view = row->parent(); view && view != transform())
-            view->SetRotation(engine::Quat(1, 0, 0, 0));
-    }
+    engine::Transform* row = digitsTransform.Get();
+    DD_ASSERT(row, "a small enemy is built with its digit row");
+    if (engine::Transform* view = row->parent(); view && view != transform())
+        view->SetRotation(engine::Quat(1, 0, 0, 0));
     _initializedScale = transform()->localScale();
     shakeRate = Core::GameData::ShakeRateForPlatform();
     SetMeshNumber();

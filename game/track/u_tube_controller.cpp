@@ -12,12 +12,16 @@ namespace Halvex::Scripts::Main {
 
 void UTubeController::Start() {
     if (transform()->localScale().x == -1.0f) {
-        if (engine::Transform* path = tubePath.Get()) path->SetLocalPosition({0.0045f, 0, 0});
+        engine::Transform* path = tubePath.Get();
+        DD_ASSERT(path, "a U-tube is built with its path");
+        path->SetLocalPosition({0.0045f, 0, 0});
     }
     followPosses.clear();
     followPosses.reserve(tubeFollowPath.size());
     for (const auto& point : tubeFollowPath) {
-        if (engine::Transform* t = point.Get()) followPosses.push_back(t->position());
+        engine::Transform* t = point.Get();
+        DD_ASSERT(t, "a U-tube's path points are its own children");
+        followPosses.push_back(t->position());
     }
 }
 
@@ -35,12 +39,14 @@ engine::Routine UTubeController::ShootAnim(engine::Animator* outlet, float delay
 
 void UTubeController::ShutDownHole() {
     if (isClosed) return;
-    if (engine::Animator* a = holeAnim.Get()) a->SetTrigger("ShutDown");
-    if (engine::ParticleSystem* w = whirlwhind.Get()) {
-        std::vector<engine::ParticleSystem*> all;
-        w->gameObject()->GetComponentsInChildren(all, true);
-        for (engine::ParticleSystem* ps : all) ps->Stop();
-    }
+    engine::Animator* a = holeAnim.Get();
+    DD_ASSERT(a, "a U-tube is built with its hole's animator");
+    a->SetTrigger("ShutDown");
+    engine::ParticleSystem* w = whirlwhind.Get();
+    DD_ASSERT(w, "a U-tube is built with its whirlwind");
+    std::vector<engine::ParticleSystem*> all;
+    w->gameObject()->GetComponentsInChildren(all, true);
+    for (engine::ParticleSystem* ps : all) ps->Stop();
     std::vector<engine::Collider*> volumes;
     gameObject()->GetComponentsInChildren(volumes, true);
     for (engine::Collider* c : volumes) {

@@ -1,5 +1,6 @@
 #include "game/ui/fake_player_name_handler.h"
 
+#include "engine/debug/check.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -14,7 +15,8 @@ void FakePlayerNameHandler::SetUI(std::shared_ptr<const engine::Texture> flag, c
     if (auto* n = myName.Get()) n->SetText(names);
     if (auto* n = myNameLabel.Get()) n->SetText(names);
     if (isOffer) {
-        if (auto* t = myOfferText.Get()) t->SetText(names + "被邀请取决斗");
+        DD_ASSERT(myOfferText, "the fight offer's badge is built with its invitation line");
+        myOfferText->SetText(names + "被邀请取决斗");
     }
 }
 

@@ -213,7 +213,8 @@ void UIManager::ToggleVibration(bool on) {
 void UIManager::ToggleFPS(bool on) {
     SetToggleText(fpsToggle.Get(), on);
     GameData::SetFPS(on);
-    if (auto* p = fpsPanel.Get()) p->SetActive(on);
+    DD_ASSERT(fpsPanel, "the settings are built with the frame-rate panel");
+    fpsPanel->SetActive(on);
 }
 
 void UIManager::ShowPrivacySettings() {
@@ -311,9 +312,8 @@ void UIManager::OpenLevelEndPopup() {
     if (_isFail) {
         Hide(failHeading.Get());
         ScaleIn(panelFail.Get(), 0.15f, engine::Ease::Linear);
-        if (auto* popup = panelLevelEndPopup.Get()) {
-            if (auto* bg = popup->GetComponent<engine::Image>()) bg->SetEnabled(false);
-        }
+        DD_ASSERT(panelLevelEndPopup, "the screens are built with the level-end popup");
+        if (auto* bg = panelLevelEndPopup->GetComponent<engine::Image>()) bg->SetEnabled(false);
     }
     ScaleIn(panelLevelEndPopup.Get(), 0.2f, engine::Ease::Linear);
     NoThanksButton(_isFail ? levelFailTryAgain.Get() : levelEndPopupNoThanks.Get(), 1, engine::Ease::Linear);
@@ -343,9 +343,8 @@ int UIManager::LevelReward() const {
 void UIManager::StartClaimBar() {
     Show(panelDynamicClaim.Get());
     Show(claimDigitsView.Get());
-    if (auto* needle = dynamicBarIndicators.Get()) {
-        if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(true);
-    }
+    DD_ASSERT(dynamicBarIndicators, "the claim bar is built with its needle");
+    if (auto* swing = dynamicBarIndicators->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(true);
     _levelEndCor = StartRoutine(ClaimBarRoutine());
     levelEarnButtonText.SetText(std::to_string(LevelReward()));
     NoThanksButton(buttonLevelEarnGet.Get(), 1, engine::Ease::OutBack);
@@ -354,13 +353,10 @@ void UIManager::StartClaimBar() {
 engine::Routine UIManager::ClaimBarRoutine() {
     _collectedGetMultiplier = 3;
     while (true) {
-        float angle = 0;
-        if (auto* needle = dynamicBarIndicators.Get()) angle = needle->localEulerAngles().z;
-        _collectedGetMultiplier = ClaimMultiplierForAngle(angle);
-        if (auto* enc = levelEndEnc.Get()) {
-            enc->SetmyValue(ClaimAmount(_collectedGetMultiplier, LevelReward()));
-            enc->SetMeshNumber();
-        }
+        DD_ASSERT(dynamicBarIndicators && levelEndEnc, "the claim bar is built with its needle and its number");
+        _collectedGetMultiplier = ClaimMultiplierForAngle(dynamicBarIndicators->localEulerAngles().z);
+        levelEndEnc->SetmyValue(ClaimAmount(_collectedGetMultiplier, LevelReward()));
+        levelEndEnc->SetMeshNumber();
         co_await engine::WaitForSeconds{0.001f};
     }
 }
@@ -369,15 +365,11 @@ void UIManager::DynamicClaimButton() {
     // One ad at a time, and none once the level end has paid.
     if (_levelEndPaid || _claimAdPending) return;
     engine::Button* claim = buttonDynamicClaim.Get();
-    if (auto* pack = moneyPack.Get(); pack && claim)
-        pack->transform()->SetPosition(claim->transform()->position());
-    if (auto* needle = dynamicBarIndicators.Get()) {
-        if (auto* swing = needle->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(false);
-    }
-    if (claim) {
-        claim->interactable = false;
-        PunchUIElement(claim->transform(), 0.25f, 0.15f, 1, 1);
-    }
+    DD_ASSERT(claim && moneyPack && dynamicBarIndicators, "the claim bar is built with its button, pack and needle");
+    moneyPack->transform()->SetPosition(claim->transform()->position());
+    if (auto* swing = dynamicBarIndicators->gameObject()->GetComponent<NeedleSwing>()) swing->SetEnabled(false);
+    claim->interactable = false;
+    PunchUIElement(claim->transform(), 0.25f, 0.15f, 1, 1);
     // The multiplier stays what it was at the press.
     if (_levelEndCor) StopRoutine(_levelEndCor);
     engine::Analytics::Custom(ClaimEventName(_collectedGetMultiplier), LevelNumberForEvents());
@@ -397,9 +389,9 @@ void UIManager::DynamicClaimCallback(int result) {
     if (_levelEndPaid) return;
     engine::Button* claim = buttonDynamicClaim.Get();
     engine::Button* plain = buttonLevelEarnGet.Get();
+    DD_ASSERT(claim && plain && moneyPack, "the claim bar is built with both claims and the pack");
     if (result == 1) {
-        if (auto* pack = moneyPack.Get(); pack && claim)
-            pack->transform()->SetPosition(claim->transform()->position());
+        moneyPack->transform()->SetPosition(claim->transform()->position());
         const int amount = ClaimAmount(_collectedGetMultiplier, LevelReward());
         const std::optional<int> paid = PayLevelEnd(amount);
         if (!paid) return;
@@ -412,7 +404,6 @@ void UIManager::DynamicClaimCallback(int result) {
     // Refused: both claims come back; the needle stays frozen, so a second press claims the same.
     // A claim made while they grow back ends it: they come back only to an unpaid level end.
     for (engine::Button* b : {claim, plain}) {
-        if (!b) continue;
         engine::Tweens::Kill(b->transform());
         engine::Ref<engine::Button> ref(b);
         engine::DoScale(b->transform(), 1.0f, 0.5f)
@@ -428,8 +419,8 @@ void UIManager::DynamicClaimCallback(int result) {
 
 void UIManager::GetLevelEndEarn() {
     engine::Button* plain = buttonLevelEarnGet.Get();
-    if (auto* pack = moneyPack.Get(); pack && plain)
-        pack->transform()->SetPosition(plain->transform()->position());
+    DD_ASSERT(plain && moneyPack, "the claim bar is built with its plain claim and the pack");
+    moneyPack->transform()->SetPosition(plain->transform()->position());
     const std::optional<int> paid = PayLevelEnd(LevelReward());
     if (!paid) return;
     StartRoutine(MoneyPackAnimationSystem(false));
@@ -483,7 +474,8 @@ engine::Routine UIManager::MoneyPackAnimationSystem(bool isDynamic) {
     if (icons) {
         for (const auto& icon : moneyPackMoneys) {
             if (auto* t = icon.Get()) {
-                if (auto* place = moneyPlace.Get()) engine::DoMove(t, place->position(), 0.2f);
+                DD_ASSERT(moneyPlace, "the money counter is built with its coin");
+                engine::DoMove(t, moneyPlace->position(), 0.2f);
                 engine::Destroy(t->gameObject(), 0.2f);
             }
             co_await engine::WaitForSeconds{0.1f};
@@ -535,7 +527,8 @@ void UIManager::PunchUIElement(engine::Transform* target, float power, float dur
 void UIManager::OpenRevivePanel() {
     _reviveDecided = false;
     _reviveAdPending = false;
-    if (auto* b = reviveNoThanksButton.Get()) b->interactable = true;
+    DD_ASSERT(reviveNoThanksButton, "the revive panel is built with its decline button");
+    reviveNoThanksButton->interactable = true;
     ScaleIn(panelRevive.Get(), 0.2f, engine::Ease::Linear, 1.0f);
     NoThanksButton(reviveNoThanksButton.Get(), 1.5f, engine::Ease::Linear);
 }
@@ -560,7 +553,8 @@ void UIManager::SetReviveState(int result) {
     }
     if (_reviveDecided) return;  // declined while the ad was out: the level is already won
     _reviveDecided = true;
-    if (auto* b = reviveNoThanksButton.Get()) b->interactable = false;
+    DD_ASSERT(reviveNoThanksButton, "the revive panel is built with its decline button");
+    reviveNoThanksButton->interactable = false;
     ScaleOut(panelRevive.Get(), 0.2f, 0.2f).OnComplete([self = engine::Ref<UIManager>(this)] {
         if (auto* ui = self.Get()) Hide(ui->panelRevive.Get());
         if (auto* player = PlayerController::Instance.Get()) player->RevivePlayer();
@@ -640,7 +634,8 @@ void UIManager::ShowChestPrizes() {
     if (engine::Scene* scene = engine::Scene::active()) scene->FindObjectsOfType(chests);
     for (size_t i = 0; i < prizeButtons.size() && !chests.empty(); ++i) {
         engine::Button* b = prizeButtons[i].Get();
-        auto* label = b ? b->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+        DD_ASSERT(b, "the prize panel's buttons are its own children");
+        auto* label = b->gameObject()->GetComponentInChildren<engine::Text>(true);
         const std::string text = chests.front()->PrizeLabel(static_cast<int>(i));
         if (label && !text.empty()) {
             label->SetFontSize(60);
@@ -655,7 +650,8 @@ void UIManager::ShowChestPrizes() {
 engine::Routine UIManager::TogglePrizeButtons() {
     co_await engine::WaitForSeconds{1};
     for (const auto& b : prizeButtons) {
-        if (auto* button = b.Get()) engine::DoScale(button->transform(), 0.8f, 0.25f);
+        DD_ASSERT(b, "the prize panel's buttons are its own children");
+        engine::DoScale(b->transform(), 0.8f, 0.25f);
     }
 }
 

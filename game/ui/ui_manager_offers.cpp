@@ -78,7 +78,8 @@ void UIManager::OpenPackOffer(bool single) {
     packOfferTitleText.SetText("奖励");
     Hide(panelUpgradeContainer.Get());
     ScaleIn(startPackPanel.Get(), 0.2f, engine::Ease::InOutBounce);
-    if (auto* t = offerPanelCloseText.Get()) t->SetText("不用了");
+    DD_ASSERT(offerPanelCloseText, "the pack offer is built with its close label");
+    offerPanelCloseText->SetText("不用了");
     NoThanksButton(megaPackNoThanksButton.Get(), 2, engine::Ease::Linear);
     Show(effectCam.Get());
     Show(single ? singlePackEffect.Get() : megaPackEffect.Get());
@@ -106,7 +107,8 @@ void UIManager::ShowMultiShotItem() {
 void UIManager::CheckOfferItemClick(ItemPacks itemPack) {
     offerItemClickCount += 1;
     if (itemPack == ItemPacks::MegaPack && offerItemClickCount < 2) {
-        if (auto* t = offerPanelCloseText.Get()) t->SetText("继续");
+        DD_ASSERT(offerPanelCloseText, "the pack offer is built with its close label");
+        offerPanelCloseText->SetText("继续");
         return;
     }
     CloseOfferPack();
@@ -141,16 +143,17 @@ void UIManager::ShowStartOffer() {
     if (!firstShown) S().SetInt(Keys::first_bullet_offer, 1);
     NoThanksButton(startOfferNoThanksButton.Get(), 1.26f, engine::Ease::Linear);
     for (size_t i = 0; i < startOfferIcons.size(); ++i) {
-        if (auto* icon = startOfferIcons[i].Get()) icon->SetActive(static_cast<int>(i) == offer.index);
+        DD_ASSERT(startOfferIcons[i], "the start offer's icons are its own children");
+        startOfferIcons[i]->SetActive(static_cast<int>(i) == offer.index);
     }
     lastOpenedStartOfferIndex = offer.index;
     lastOpenedStartOfferRealIndex = offer.upgrade;
     startOfferNameText.SetText(offer.name);
     startOfferTitleText.SetText("奖励");
     const int b = std::clamp(S().GetInt(Keys::UpgradeLevelButton(offer.upgrade), 1), 1, kUpgradeMaxLevel);
-    if (auto* t = startOfferOldLevelText.Get()) t->SetText(OfferRules::LevelText(b));
-    if (auto* t = startOfferNewLevelText.Get())
-        t->SetText(OfferRules::LevelText(std::min(b + k, kUpgradeMaxLevel)));
+    DD_ASSERT(startOfferOldLevelText && startOfferNewLevelText, "the start offer is built with both level labels");
+    startOfferOldLevelText->SetText(OfferRules::LevelText(b));
+    startOfferNewLevelText->SetText(OfferRules::LevelText(std::min(b + k, kUpgradeMaxLevel)));
     _startOfferTaken = false;
 }
 
@@ -240,8 +243,9 @@ void UIManager::ShowFightLevelOffer() {
     selectedName = names > 0 ? fakeNames[static_cast<size_t>(n)] : std::string();
     S().SetInt(Keys::selectedFlag, f);
     S().SetInt(Keys::selectedName, n);
-    if (auto* badge = dynamic_cast<Core::IFakePlayerNameHandler*>(fightUIEnc.Get()))
-        badge->SetUI(selectedFlag, selectedName);
+    auto* badge = dynamic_cast<Core::IFakePlayerNameHandler*>(fightUIEnc.Get());
+    DD_ASSERT(badge, "the fight offer is built with the opponent's badge");
+    badge->SetUI(selectedFlag, selectedName);
     ScaleIn(fightPanel.Get(), 0.2f, engine::Ease::InOutBounce, 0.5f);
     NoThanksButton(fightNoThanks.Get(), 1, engine::Ease::Linear);
     _fightLevelTaken = false;
@@ -279,7 +283,8 @@ bool UIManager::OpenShopOfferPanel() {
     if (ShopItemKeys::IsOwned(collectedItemType, collectedItemID)) return false;
     const bool skin = collectedItemType == 0;
     const bool trail = collectedItemType == 1;
-    if (auto* t = shopOfferGetButtonText.Get()) t->SetText(skin || trail ? "免" : "养");
+    DD_ASSERT(shopOfferGetButtonText, "the shop offer is built with its button label");
+    shopOfferGetButtonText->SetText(skin || trail ? "免" : "养");
     shopOfferTitleText.SetText(skin ? "皮肤" : trail ? "足迹" : "养宠");
     _shopOfferTaken = false;
     _shopOfferClosed = false;

@@ -104,6 +104,9 @@ void Autopilot::PressFlowButtons() {
         if (scene->serial() != flowScene_ || scene->AttachedOfType<engine::Button>() != flowButtonsAttached_ ||
             scene->renames() != flowRenames_)
             FindFlowButtons(*scene);
+        // Every button it could press, best first, so that one walk of the screens finds the
+        // best one a tap can reach.
+        pressCandidates_.clear();
         for (const FlowButton& f : flowButtons_) {
             engine::Button* b = f.button.Get();
             if (!b || b->gameObject()->isDestroyed()) continue;
@@ -115,8 +118,14 @@ void Autopilot::PressFlowButtons() {
                 rank = static_cast<size_t>(f.flow) + 1;
             }
             // A press needs the button active and enabled, so the ones that are not never count.
-            if (rank < best && b->CanPress()) best = rank;
+            if (rank < kNone && b->IsActiveAndInteractable()) pressCandidates_.push_back({rank, b});
         }
+        std::stable_sort(pressCandidates_.begin(), pressCandidates_.end(),
+                         [](const PressCandidate& a, const PressCandidate& b) { return a.rank < b.rank; });
+        pressButtons_.clear();
+        for (const PressCandidate& c : pressCandidates_) pressButtons_.push_back(c.button);
+        if (const int first = engine::UI::FirstPressable(pressButtons_); first >= 0)
+            best = pressCandidates_[static_cast<size_t>(first)].rank;
     }
     const std::string_view now = best == kNone ? std::string_view{} : best == 0 ? buy : kFlowButtons[best - 1];
     if (now.empty() || now != pressable_) {

@@ -30,6 +30,7 @@
 
 namespace engine {
 class Button;
+class Selectable;
 class Scene;
 }
 
@@ -107,6 +108,12 @@ private:
         bool chestRoom = false;
     };
     std::vector<FlowButton> flowButtons_;
+    struct PressCandidate {
+        size_t rank;  // 0: the purchase; 1 + i: kFlowButtons[i]
+        engine::Button* button;
+    };
+    std::vector<PressCandidate> pressCandidates_;         // this frame's, best first
+    std::vector<const engine::Selectable*> pressButtons_;  // the same buttons, for the one walk
     uint64_t flowScene_ = 0;  // the scene's serial, buttons attached and renames when they were found
     uint64_t flowButtonsAttached_ = 0;
     uint64_t flowRenames_ = 0;

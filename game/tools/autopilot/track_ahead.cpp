@@ -55,10 +55,13 @@ void TrackAhead::Gather(engine::Scene& scene) {
             if (engine::Transform* mouth = t->hole.Get()) Add(Source::Tube, mouth->gameObject(), t);
         },
         true);
-    // Pieces known by their tag alone.
-    for (const auto& owned : scene.objects()) {
-        engine::GameObject* o = owned.get();
-        if (o->isDestroyed()) continue;
+    // Pieces known by their tag alone, from the scene's tag lists (in the scene's own order).
+    tagged_.clear();
+    scene.FindObjectsWithTags({Core::Tags::Money, Core::Tags::Wall, Core::Tags::Pipe, Core::Tags::Deadzone,
+                               Core::Tags::ChestKey, Core::Tags::CollectableShopItem, Core::Tags::JumperPlatform,
+                               Core::Tags::InGameJumper, Core::Tags::EnemyMux},
+                              tagged_, true);
+    for (engine::GameObject* o : tagged_) {
         if (o->CompareTag(Core::Tags::Money)) {
             Add(Source::Money, o, nullptr);
         } else if (o->CompareTag(Core::Tags::Wall)) {
@@ -71,10 +74,9 @@ void TrackAhead::Gather(engine::Scene& scene) {
             Add(Source::Pickup, o, nullptr);
         } else if (o->CompareTag(Core::Tags::JumperPlatform) || o->CompareTag(Core::Tags::InGameJumper)) {
             Add(Source::Ride, o, nullptr);
-        } else if (o->CompareTag(Core::Tags::EnemyMux)) {
-            // The part that answers as a multiplier enemy; an object without one is no sighting.
-            if (auto* part = dynamic_cast<engine::Component*>(o->GetComponent<IEnemyMux>()))
-                Add(Source::Mux, o, part);
+        } else if (auto* part = dynamic_cast<engine::Component*>(o->GetComponent<IEnemyMux>())) {
+            // A multiplier enemy is seen through the part that answers as one; without it, not at all.
+            Add(Source::Mux, o, part);
         }
     }
 }

@@ -64,6 +64,7 @@ private:
     std::unordered_set<uint64_t> known_;  // the ids of what the entries hold
     std::vector<engine::Ref<engine::Collider>> colliders_;
     std::vector<engine::Collider*> scratch_;
+    std::vector<engine::GameObject*> tagged_;
 };
 
 }  // namespace Halvex::Scripts::Main

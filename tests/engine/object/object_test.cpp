@@ -310,3 +310,153 @@ TEST_F(ObjectTest, TypeAttachCountsAndRenamesTellACacheItIsStale) {
     EXPECT_EQ(scene.renames(), renames + 1);
     EXPECT_EQ(a->name(), "b");
 }
+
+namespace {
+
+// What a tag lookup must find: a pass over every object of the scene, in its order.
+std::vector<GameObject*> ScanForTag(const Scene& scene, std::string_view tag, bool includeInactive) {
+    std::vector<GameObject*> found;
+    for (const auto& o : scene.objects()) {
+        if (!o->isDestroyed() && (includeInactive || o->activeInHierarchy()) && o->CompareTag(tag))
+            found.push_back(o.get());
+    }
+    return found;
+}
+
+std::vector<GameObject*> WithTag(const Scene& scene, std::string_view tag, bool includeInactive = false) {
+    std::vector<GameObject*> found;
+    scene.FindObjectsWithTag(tag, found, includeInactive);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(ObjectTest, TagListsFollowRetagsActivationAndDestruction) {
+    Scene& scene = rt.scene();
+    auto* a = CreateGameObject("a");
+    auto* b = CreateGameObject("b");
+    auto* c = CreateGameObject("c");
+    auto* d = CreateGameObject("d");
+    for (GameObject* o : {a, b, c}) o->SetTag("Enemy");
+    d->SetTag("Money");
+    b->SetTag("Money");  // leaves the enemies, joins the money in the scene's order
+    b->SetTag("Money");  // the same tag again changes nothing
+    EXPECT_EQ(WithTag(scene, "Enemy"), (std::vector<GameObject*>{a, c}));
+    EXPECT_EQ(WithTag(scene, "Money"), (std::vector<GameObject*>{b, d}));
+    EXPECT_TRUE(WithTag(scene, "Nothing").empty());
+    EXPECT_EQ(scene.FindWithTag("Money"), b);
+
+    // Inactive, by its own switch or its parent's: found only when asked.
+    auto* child = CreateGameObject("child", d->transform());
+    child->SetTag("Enemy");
+    c->SetActive(false);
+    d->SetActive(false);
+    EXPECT_EQ(WithTag(scene, "Enemy"), (std::vector<GameObject*>{a}));
+    EXPECT_EQ(WithTag(scene, "Enemy", true), (std::vector<GameObject*>{a, c, child}));
+    EXPECT_EQ(GameObject::FindWithTag("Money"), b);
+
+    // Marked for the end of the frame: gone from lookups at once, and from the list once freed.
+    scene.Destroy(a);
+    EXPECT_EQ(WithTag(scene, "Enemy", true), (std::vector<GameObject*>{c, child}));
+    Step();
+    EXPECT_EQ(WithTag(scene, "Enemy", true), ScanForTag(scene, "Enemy", true));
+    // A parent destroyed takes its tagged child out of its list too.
+    scene.DestroyImmediate(d);
+    EXPECT_EQ(WithTag(scene, "Enemy", true), (std::vector<GameObject*>{c}));
+    EXPECT_EQ(WithTag(scene, "Money", true), (std::vector<GameObject*>{b}));
+}
+
+TEST_F(ObjectTest, TagListsSurviveDestroysWhileIteratingAndObjectsThatLastNoFrame) {
+    Scene& scene = rt.scene();
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(CreateGameObject("e" + std::to_string(i)));
+        made.back()->SetTag("Enemy");
+    }
+    // Destroying what a lookup returned, one by one, as a caller walks it: each removal moves
+    // another member within the list, and the lookups between must stay exact.
+    for (GameObject* o : WithTag(scene, "Enemy")) {
+        scene.DestroyImmediate(o);
+        EXPECT_EQ(WithTag(scene, "Enemy", true), ScanForTag(scene, "Enemy", true));
+    }
+    EXPECT_TRUE(WithTag(scene, "Enemy", true).empty());
+
+    // Made, tagged and destroyed within one frame, by either door.
+    auto* brief = CreateGameObject("brief");
+    brief->SetTag("Enemy");
+    scene.Destroy(brief);
+    auto* gone = CreateGameObject("gone");
+    gone->SetTag("Enemy");
+    scene.DestroyImmediate(gone);
+    EXPECT_EQ(scene.FindWithTag("Enemy", true), nullptr);
+    auto* stays = CreateGameObject("stays");
+    stays->SetTag("Enemy");
+    Step();
+    EXPECT_EQ(WithTag(scene, "Enemy", true), (std::vector<GameObject*>{stays}));
+}
+
+TEST_F(ObjectTest, TagListsAreRebuiltWithTheSceneAndKeepPersistentObjects) {
+    Scene& scene = rt.scene();
+    scene.RegisterScene(1, [](Scene& s) {
+        for (const char* name : {"coin0", "coin1"}) s.CreateGameObject(name)->SetTag("Money");
+    });
+    scene.LoadSceneNow(1);
+    auto* keeper = CreateGameObject("keeper");
+    keeper->SetTag("Money");
+    DontDestroyOnLoad(keeper);
+    const std::vector<GameObject*> first = WithTag(scene, "Money");
+    ASSERT_EQ(first.size(), 3u);
+    scene.LoadScene(1);
+    Step();
+    const std::vector<GameObject*> second = WithTag(scene, "Money");
+    EXPECT_EQ(second, ScanForTag(scene, "Money", false));
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_NE(std::find(second.begin(), second.end(), keeper), second.end());
+    for (GameObject* o : second) EXPECT_TRUE(o == keeper || o->name().starts_with("coin"));
+}
+
+// Any mix of creations, retags, activations and destroys, frame after frame: the lists answer as
+// a pass over every object would.
+TEST_F(ObjectTest, TagListsAgreeWithAScanThroughAnyMixOfChanges) {
+    Scene& scene = rt.scene();
+    const std::string_view tags[] = {"Untagged", "Enemy", "Money", "Wall"};
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<Ref<GameObject>> pool;
+    for (int op = 0; op < 1500; ++op) {
+        GameObject* pick = pool.empty() ? nullptr : pool[next(static_cast<uint32_t>(pool.size()))].Get();
+        switch (next(7)) {
+            case 0:
+            case 1: {
+                GameObject* parent = pick && next(2) == 0 ? pick : nullptr;
+                GameObject* o = scene.CreateGameObject("o", parent ? parent->transform() : nullptr);
+                o->SetTag(tags[next(4)]);
+                pool.emplace_back(o);
+                break;
+            }
+            case 2:
+                if (pick) pick->SetTag(tags[next(4)]);
+                break;
+            case 3:
+                if (pick) pick->SetActive(next(2) == 0);
+                break;
+            case 4:
+                if (pick) scene.Destroy(pick);
+                break;
+            case 5:
+                if (pick && next(3) == 0) scene.DestroyImmediate(pick);
+                break;
+            case 6:
+                Step();
+                break;
+        }
+        for (std::string_view tag : tags) {
+            for (bool inactive : {false, true}) {
+                ASSERT_EQ(WithTag(scene, tag, inactive), ScanForTag(scene, tag, inactive)) << "op " << op;
+            }
+        }
+    }
+}

@@ -127,6 +127,8 @@ TEST_F(HitTest, CanPressRules) {
         b->onClick.Subscribe([&] { ++clicks; });
         c.change(b, parent, group, this);
         EXPECT_EQ(b->CanPress(), c.canPress);
+        const Selectable* one[] = {b};
+        EXPECT_EQ(UI::FirstPressable(one), c.canPress ? 0 : -1);
         // A tap at the centre clicks exactly when CanPress says a tap can reach it there.
         Tap(At({0, 0}));
         if (c.canPress && std::string(c.what) != "half covered") {
@@ -136,6 +138,25 @@ TEST_F(HitTest, CanPressRules) {
             EXPECT_EQ(clicks, 0);
         }
     }
+}
+
+TEST_F(HitTest, FirstPressableAnswersAsCanPressInTurn) {
+    Button* covered = MakeButton("covered", {-300, 0}, {100, 100});
+    UI::Create<Image>("lid", root(), {-300, 0}, {150, 150});
+    Button* off = MakeButton("off", {0, 200}, {100, 100});
+    off->gameObject()->SetActive(false);
+    Button* dull = MakeButton("dull", {0, -200}, {100, 100});
+    dull->interactable = false;
+    Button* first = MakeButton("first", {0, 0}, {100, 100});
+    Button* second = MakeButton("second", {300, 0}, {100, 100});
+    const Selectable* all[] = {covered, off, nullptr, dull, first, second};
+    EXPECT_EQ(UI::FirstPressable(all), 4);
+    const Selectable* none[] = {covered, off, dull};
+    EXPECT_EQ(UI::FirstPressable(none), -1);
+    EXPECT_EQ(UI::FirstPressable({}), -1);
+    // Asked again after a change: the walk is made anew, not kept from the last call.
+    UI::Create<Panel>("cover", root());
+    EXPECT_EQ(UI::FirstPressable(all), -1);
 }
 
 TEST_F(HitTest, PressDoesWhatATapDoes) {

@@ -152,6 +152,55 @@ TEST_F(LevelEditorTest, ABadFileGivesNoLevelAndOneLine) {
     }
 }
 
+// The file is read without building a document, and must take what a parsed document would: the
+// last of a key given twice, fields it does not know (however nested) passed over, entries that
+// are arrays left out, and nothing of a file that fails to parse further on.
+TEST_F(LevelEditorTest, TheReaderTakesWhatAParsedDocumentWould) {
+    struct Case {
+        const char* text;
+        const char* objects;  // the template names read, comma-joined
+        float rootZ;          // the last entry's root position z
+        float rootScaleX;     // and scale x
+        size_t lines;         // log lines
+        const char* line;     // a fragment of the first one
+    } cases[] = {
+        {R"({"levelObjects":[[{"Object":"A"}],{"Object":"Flat"}]})", "Flat", 0, 1, 1, "entry 0: not an object"},
+        {R"({"meta":[{"levelObjects":3}],"levelObjects":[{"Object":"Flat","extra":{"Object":"X","a":[{"b":1}]},
+            "RootTransfrom":{"note":[1,{"z":9}],"LocalPosition":{"z":4,"q":{"x":1}}}}],"after":{"x":[]}})",
+         "Flat", 4, 1, 0, ""},
+        {R"({"levelObjects":[{"Object":"A","Object":"Flat","RootTransfrom":{"LocalPosition":{"z":1}},
+            "RootTransfrom":{"LocalScale":{"x":2}}}]})",
+         "Flat", 0, 2, 0, ""},
+        {R"({"levelObjects":[{"Object":"A"}],"levelObjects":[{"Object":"B"},{"Object":"Flat"}]})", "B,Flat", 0, 1, 0,
+         ""},
+        {R"({"levelObjects":[{"Object":"Flat","RootTransfrom":{"LocalPosition":{"x":null}}},{"Object":"Flat"}]})",
+         "Flat", 0, 1, 1, "\"RootTransfrom.LocalPosition.x\" is not a number"},
+        {R"({"levelObjects":[{"Object":"Flat","ChildTransfrom":{"LocalRotation":{"w":"1"}}},{"Object":"Flat"}]})",
+         "Flat", 0, 1, 1, "\"ChildTransfrom.LocalRotation.w\" is not a number"},
+        {R"({"levelObjects":[7,{"Object":"Flat"}] x})", nullptr, 0, 1, 1, "not a JSON object"},
+        {R"({"levelObjects":{"Object":"Flat"}})", nullptr, 0, 1, 1, "no \"levelObjects\" list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::Log::Capture capture;
+        const auto level = LevelData::FromJson(c.text, "Levels/Level 5");
+        ASSERT_EQ(capture.lines().size(), c.lines);
+        if (c.lines) {
+            EXPECT_TRUE(capture.Contains(c.line)) << capture.lines()[0].text;
+        }
+        if (!c.objects) {
+            EXPECT_FALSE(level);
+            continue;
+        }
+        ASSERT_TRUE(level);
+        std::string names;
+        for (const auto& o : level->levelObjects) names += (names.empty() ? "" : ",") + o.Object;
+        EXPECT_EQ(names, c.objects);
+        EXPECT_FLOAT_EQ(level->levelObjects.back().RootTransfrom.LocalPosition.z, c.rootZ);
+        EXPECT_FLOAT_EQ(level->levelObjects.back().RootTransfrom.LocalScale.x, c.rootScaleX);
+    }
+}
+
 TEST_F(LevelEditorTest, BadEntriesAreSkippedOneLineEachAndTheRestLoads) {
     const std::string text = Level({
         Entry("Flat", true, "", 1),                                        // 0 fine

@@ -24,6 +24,7 @@
 #include "bench/shipped_levels.h"
 #include "game/core/core.h"
 #include "game/core/game_data.h"
+#include "game/core/keys.h"
 #include "game/player/player_controller.h"
 #include "game/rules/run_rules.h"
 
@@ -44,7 +45,10 @@ dd::StoreSeed Int(const char* key, int value) {
 dd::Scenario DenseRun(const dd_bench::ShippedLevel& level) {
     dd::Scenario s;
     s.firstLoad = false;
-    s.store = {Int("LastLevel", 0), Int("upgrade2_level", 100001), Int("Sound", 0), Int("Vibration", 0)};
+    // A player who has finished a level before: its best value is stored (a first install's one
+    // write of that key happens once, not in a steady state).
+    s.store = {Int("LastLevel", 0), Int("upgrade2_level", 100001), Int("Sound", 0), Int("Vibration", 0),
+               Int(C::Keys::BestPR.data(), 1)};
     s.resources.emplace_back("Levels/Level 0", level.text);
     dd::ScenarioStep play;
     play.at = 2.5;  // once the start screen has grown in

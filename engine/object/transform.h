@@ -78,6 +78,8 @@ public:
     size_t childCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Makes room for `extra` more children, so parenting that many later does not allocate.
+    void ReserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     // Direct child by name, or a path "a/b/c".

@@ -46,6 +46,10 @@ std::shared_ptr<TextMeshFont> TextMeshFont::Load(const std::string& path, int fa
     f->atlas_->wrap = WrapMode::Clamp;
     f->material_ = std::make_shared<Material>(ShaderKind::Sprite, glm::vec4(1), "WorldText");
     f->material_->mainTexture = f->atlas_;
+    // Printable ASCII (every digit and sign a number shows) is rasterised now: a glyph first met
+    // while playing would allocate in the middle of a frame.
+    f->glyphs_.reserve(512);
+    for (char32_t c = 0x20; c < 0x7f; ++c) f->GetGlyph(c);
     return f;
 }
 

@@ -14,7 +14,16 @@ namespace {
 
 struct Store {
     std::map<std::string, Resources::TemplateBuilder, std::less<>> templates;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> assets;
+    // By path and type; looked up by a path view, so a load makes no key string.
+    struct AssetOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view pa = a.first, pb = b.first;
+            return pa != pb ? pa < pb : a.second < b.second;
+        }
+    };
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>, AssetOrder> assets;
     std::map<std::string, std::string, std::less<>> textOverrides;
     std::string contentRoot = "content";
     std::set<std::string, std::less<>> reportedMissing;
@@ -90,7 +99,7 @@ void Resources::RegisterAny(std::string path, std::type_index type, std::shared_
 }
 
 std::shared_ptr<void> Resources::LoadAny(std::string_view path, std::type_index type) {
-    auto it = R().assets.find({std::string(path), type});
+    auto it = R().assets.find(std::pair<std::string_view, std::type_index>(path, type));
     if (it == R().assets.end()) {
         ReportOnce("asset", path);
         return nullptr;

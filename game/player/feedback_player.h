@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/object/component.h"
+#include "engine/ref/ref.h"
+#include "engine/render/follow_camera.h"
 #include "engine/services/haptics.h"
 
 namespace Halvex::Scripts::Main {
@@ -16,12 +18,14 @@ public:
     float shakeIntensity = 0.25f;
     float shakeDuration = 0.3f;
 
+    void Start() override;
     void PlayFeedbacks();
     // How many times it played (tests and automation read it).
     int playCount() const { return playCount_; }
 
 private:
     int playCount_ = 0;
+    engine::Ref<engine::FollowCamera> camera_;  // the camera it shakes
 };
 
 }  // namespace Halvex::Scripts::Main

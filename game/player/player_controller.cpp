@@ -150,6 +150,11 @@ void PlayerController::Start() {
         engine::Pool::Warm(projectilePrefab, Rules::kMostBulletsInFlight);
         // A collect sparkle lives two seconds: enough for a dense run of coins picked up in that time.
         engine::Pool::Warm(moneyCollectPrefab, kMoneySparklesAtOnce);
+        // Every number taken in stays on the body (hidden once it has shrunk away).
+        if (engine::Transform* b = body()) b->ReserveChildren(kNumbersTakenInALevel);
+        // Read (and parsed) now, not at the first pick-up of the run.
+        GameData::MoneyValue();
+        GameData::MoneyValueWhileChest();
     }
 }
 
@@ -250,15 +255,13 @@ void PlayerController::SetTouchInput(bool on) {
 }
 
 void PlayerController::PlayAllAnimators(std::string_view state) {
-    std::vector<engine::Animator*> list;
-    gameObject()->GetComponentsInChildren(list, true);
-    for (auto* a : list) a->Play(state);
+    gameObject()->ForEachComponentInChildren<engine::Animator>(
+        [state](engine::Animator* a) { a->Play(state); }, true);
 }
 
 void PlayerController::SetAllAnimatorsInt(std::string_view name, int value) {
-    std::vector<engine::Animator*> list;
-    gameObject()->GetComponentsInChildren(list, true);
-    for (auto* a : list) a->SetInteger(name, value);
+    gameObject()->ForEachComponentInChildren<engine::Animator>(
+        [name, value](engine::Animator* a) { a->SetInteger(name, value); }, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,6 +61,8 @@ public:
     std::string projectilePrefab = "Bullet";
     std::string moneyCollectPrefab = "MoneyCollect";
     static constexpr int kMoneySparklesAtOnce = 12;
+    // Room made on the body for the numbers taken in: more than the densest level holds.
+    static constexpr int kNumbersTakenInALevel = 160;
     std::string moneyPrefab = "MoneyCoin";
     std::string moneyBonusPrefab = "MoneyBonus";
     engine::Ref<engine::Transform> spawnPoint;

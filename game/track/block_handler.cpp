@@ -69,7 +69,8 @@ void BlockHandler::ShakeIt() {
 }
 
 void BlockHandler::SetTAble() {
-    std::vector<engine::GameObject*> tables;
+    static std::vector<engine::GameObject*> tables;  // one list for every call
+    tables.clear();
     engine::GameObject::FindGameObjectsWithTag(Core::Tags::HighScoreTable, tables);
     for (engine::GameObject* t : tables) t->SetActive(false);
     engine::Transform* parent = transform()->parent();

@@ -23,7 +23,10 @@ std::vector<engine::GameObject*> BuildMoneyStack(std::string_view moneyTemplate,
 
 void SetTriggerVolumes(engine::GameObject* object, bool enabled) {
     DD_ASSERT(object, "trigger volumes are switched on an object");
-    std::vector<engine::Collider*> colliders;
+    // One list for every call (a block breaks in the middle of a run); switching a collider does not
+    // come back here.
+    static std::vector<engine::Collider*> colliders;
+    colliders.clear();
     object->GetComponents(colliders);
     for (engine::Collider* c : colliders) c->SetEnabled(enabled);
 }

@@ -23,17 +23,15 @@ namespace {
 void ColourFinishGates(const PlayerController& player) {
     engine::Scene* scene = engine::Scene::active();
     DD_ASSERT(scene, "the finish line is crossed in the active scene");
-    std::vector<MultiplierGateController*> gates;
-    scene->FindObjectsOfType(gates);
     auto green = engine::Resources::Load<engine::Material>("GateMaterials/Green");
     auto red = engine::Resources::Load<engine::Material>("GateMaterials/Red");
-    for (auto* g : gates) {
-        if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) continue;
+    scene->ForEachOfType<MultiplierGateController>([&](MultiplierGateController* g) {
+        if (g->myPowerType() != MultiplierGateController::PowerType::FINISHGATE) return;
         engine::Transform* first = g->transform()->GetChild(0);
         auto* r = first ? first->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
         const auto& m = Rules::CanPass(player.myValue, g->finishGateValue()) ? green : red;
         if (r && m) r->SetSharedMaterial(m);
-    }
+    });
 }
 
 void EnterFinish(PlayerController& player) {

@@ -77,6 +77,11 @@ std::string_view MultiplierGateController::PowerTypeName(PowerType type) {
 void MultiplierGateController::Start() {
     shakeRate = Core::GameData::ShakeRateForPlatform();
     engine::Pool::Warm(incTextPrefab, kIncTextsAtOnce);
+    // The floating texts ride on the gate while they show.
+    transform()->ReserveChildren(kIncTextsOnAGate);
+    // Crossing the finish colours every finish gate, found through the scene's list of gates:
+    // that list is looked up now, with the level, rather than first in the middle of the run.
+    if (engine::Scene* scene = engine::Scene::active()) scene->AttachedOfType<MultiplierGateController>();
     if (Data.myPowerType == PowerType::STAIRGATE) {
         totalStairCount = Data.stairGateValue;
         engine::GameObject* ground = stairGround.Get();

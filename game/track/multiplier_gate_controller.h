@@ -66,6 +66,8 @@ public:
     // Floating "+N" texts a few gates in view show at once (one a gate every shake interval, each
     // about half a second): the pool is filled to this with the level.
     static constexpr int kIncTextsAtOnce = 12;
+    // Of them, the most on one gate at once.
+    static constexpr int kIncTextsOnAGate = 8;
     engine::Ref<engine::GameObject> jumperSideObject;
     std::string stairPrefab = "Stair";
     engine::Ref<engine::GameObject> stairGround;

@@ -26,7 +26,9 @@ void NumberStackController::Awake() {
         if (stack && number && !number->isInTheStack) stack->Join(number);
     };
     RunLinks::mergeStack = [](PlayerController& player) {
-        if (NumberStackController* stack = Of(player))
+        // Nothing stacked: no merge to run (and no routine made for it).
+        NumberStackController* stack = Of(player);
+        if (stack && !stack->stackedNumbers.empty())
             player.StartRoutine(stack->MergeWithMainCourutine(engine::Ref<PlayerController>(&player)));
     };
 }

@@ -162,11 +162,11 @@ void Autopilot::Steer(PlayerController& player) {
     PlannerInput in;
     in.bodyX = body->localPosition().x;
     in.clamp = movement->swipeClamp;
-    if (engine::Collider* box = movement->playerCollider.Get()) {
-        const engine::ShapeDef shape = box->WorldShape();
-        in.bodyHalfWidth = shape.type == engine::ShapeType::Box ? shape.halfExtents.x : shape.radius;
-        in.bodyHalfDepth = shape.type == engine::ShapeType::Box ? shape.halfExtents.z : shape.radius;
-    }
+    engine::Collider* box = movement->playerCollider.Get();
+    DD_ASSERT(box, "the player's movement is built with its collider");
+    const engine::ShapeDef shape = box->WorldShape();
+    in.bodyHalfWidth = shape.type == engine::ShapeType::Box ? shape.halfExtents.x : shape.radius;
+    in.bodyHalfDepth = shape.type == engine::ShapeType::Box ? shape.halfExtents.z : shape.radius;
     in.myValue = player.myValue;
     in.myBulletValue = player.myBulletValue;
     in.fireRate = player.fireRate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/debug/check.h"
 #include "engine/object/scene.h"
 #include "game/core/tags.h"
 #include "game/track/block_handler.h"
@@ -52,7 +53,9 @@ void TrackAhead::Gather(engine::Scene& scene) {
     // A U-tube is seen at its mouth, while the mouth is open.
     scene.ForEachOfType<UTubeController>(
         [&](UTubeController* t) {
-            if (engine::Transform* mouth = t->hole.Get()) Add(Source::Tube, mouth->gameObject(), t);
+            engine::Transform* mouth = t->hole.Get();
+            DD_ASSERT(mouth, "a U-tube is built with its mouth");
+            Add(Source::Tube, mouth->gameObject(), t);
         },
         true);
     // Pieces known by their tag alone, from the scene's tag lists (in the scene's own order).

@@ -227,6 +227,7 @@ void Scene::DestroyComponentNow(Component* c) {
     RemoveFromTypeList(c);
     GameObject* o = c->gameObject_;
     auto& list = o->components_;
+    ++frees_;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].get() == c) {
             list.erase(list.begin() + static_cast<long>(i));
@@ -430,6 +431,7 @@ void Scene::RemoveObject(GameObject* o) {
         objects_[idx]->sceneIndex_ = idx;
     }
     objects_.pop_back();
+    ++frees_;
     RemoveFromTagList(doomed.get());
     for (auto& c : doomed->components_) RemoveFromTypeList(c.get());
     doomed->components_.clear();

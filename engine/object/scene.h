@@ -144,6 +144,12 @@ public:
         return n;
     }
     uint64_t renames() const { return renames_; }
+    // Objects and components freed since the scene was made (never falls): a plain pointer to an
+    // object or a component taken since is still good while this has not moved.
+    uint64_t frees() const { return frees_; }
+    // Objects that became active or inactive in the hierarchy since the scene was made (never
+    // falls): which objects are active is as it was while this has not moved.
+    uint64_t activations() const { return activations_; }
     // Tells this scene from any other made before or after it (a cache's scene may be gone).
     uint64_t serial() const { return serial_; }
 
@@ -248,6 +254,8 @@ private:
     std::unordered_map<std::string, uint32_t, TagHash, std::equal_to<>> tagListOf_;
     uint64_t objectsMade_ = 0;
     uint64_t renames_ = 0;
+    uint64_t frees_ = 0;
+    uint64_t activations_ = 0;
     uint64_t serial_ = 0;  // tells one scene from another in the lookup caches
 };
 

@@ -123,8 +123,17 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     // would climb out of the content folder.
     std::string p(path);
     if (p.find("..") != std::string::npos || (!p.empty() && p[0] == '/')) return std::nullopt;
-    std::ifstream in(std::filesystem::path(r.contentRoot) / (p + ".json"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(r.contentRoot) / (p + ".json"), std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
+    // Read in one go at the file's size (a level loads while the player waits).
+    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
+        std::string text(static_cast<size_t>(size), '\0');
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+        return text;
+    }
+    in.clear();
+    in.seekg(0);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -22,6 +22,8 @@ void TrackAhead::Add(Source source, engine::GameObject* object, engine::Componen
     e.source = source;
     e.object = object;
     e.component = component;
+    e.live = object;
+    e.livePart = component;
     if (source == Source::Mux) e.mux = dynamic_cast<const IEnemyMux*>(component);
     // Every collider below it, the inactive ones too: which of them count is decided as it is seen.
     scratch_.clear();
@@ -34,6 +36,7 @@ void TrackAhead::Add(Source source, engine::GameObject* object, engine::Componen
 
 void TrackAhead::Gather(engine::Scene& scene) {
     ++gatherings_;
+    activeListed_ = false;
     if (&scene != scene_ || scene.loadCount() != loadCount_) {
         entries_.clear();
         colliders_.clear();
@@ -103,20 +106,50 @@ float TrackAhead::HalfWidth(const Entry& e, float fallback) const {
     return best > 0 ? best : fallback;
 }
 
+bool TrackAhead::Tagged(Source source) {
+    return source == Source::Money || source == Source::Wall || source == Source::PipeMouth ||
+           source == Source::Deadzone || source == Source::Pickup || source == Source::Ride;
+}
+
+void TrackAhead::Refresh(const engine::Scene& scene) {
+    frees_ = scene.frees();
+    activeListed_ = false;
+    // A handle that reads empty never reads full again: such an entry leaves for good, and the
+    // others keep their order.
+    size_t kept = 0;
+    for (Entry& e : entries_) {
+        e.live = e.object.Get();
+        e.livePart = e.component.Get();
+        if (!e.live || (!Tagged(e.source) && !e.livePart)) continue;
+        entries_[kept++] = e;
+    }
+    entries_.resize(kept);
+}
+
 void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead, std::vector<Sighting>& out) {
     out.clear();
     if (&scene != scene_ || scene.objectsMade() != objectsMade_ || scene.loadCount() != loadCount_) Gather(scene);
+    // Most of what a level holds waits inactive (the level end's stages and their money): the
+    // pointers the handles gave stay good until the scene frees something, so a frame reads each
+    // entry's flags without asking the registry.
+    if (scene.frees() != frees_) Refresh(scene);
+    // And only the entries active when last listed can be active now, while no object has become
+    // active since.
+    if (!activeListed_ || scene.activations() != activations_) {
+        activations_ = scene.activations();
+        activeListed_ = true;
+        active_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].live->activeInHierarchy()) active_.push_back(i);
+        }
+    }
 
     using PT = MultiplierGateController::PowerType;
-    for (const Entry& e : entries_) {
-        engine::GameObject* o = e.object.Get();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
-        engine::Component* part = e.component.Get();
-        // Pieces known by their tag have no part to read; the others go with their part.
-        const bool tagged = e.source == Source::Money || e.source == Source::Wall ||
-                            e.source == Source::PipeMouth || e.source == Source::Deadzone ||
-                            e.source == Source::Pickup || e.source == Source::Ride;
-        if (!tagged && !part) continue;
+    for (const uint32_t index : active_) {
+        const Entry& e = entries_[index];
+        engine::GameObject* o = e.live;
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        engine::Component* part = e.livePart;
         const engine::Vec3 p = o->transform()->position();
         const float ahead = p.z - bodyAt.z;
         if (ahead > lookAhead) continue;

@@ -44,11 +44,18 @@ private:
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::Component> component;  // the part read for its value (not for tagged pieces)
         const IEnemyMux* mux = nullptr;            // valid while `component` is
+        // What the two handles resolved to when last read (see Refresh).
+        engine::GameObject* live = nullptr;
+        engine::Component* livePart = nullptr;
         uint32_t firstCollider = 0;
         uint32_t colliderCount = 0;
     };
 
+    // Pieces known by their tag have no part to read; the others go with their part.
+    static bool Tagged(Source source);
     void Gather(engine::Scene& scene);
+    // Reads every entry's handles again and drops the entries whose object (or part) is gone.
+    void Refresh(const engine::Scene& scene);
     void Add(Source source, engine::GameObject* object, engine::Component* component);
     // Half the width the entry's enabled colliders block across the track, or `fallback`.
     float HalfWidth(const Entry& e, float fallback) const;
@@ -58,9 +65,13 @@ private:
 
     const engine::Scene* scene_ = nullptr;
     uint64_t objectsMade_ = 0;
+    uint64_t frees_ = 0;  // the scene's frees when the handles were last read
+    uint64_t activations_ = 0;  // the scene's activations when `active_` was listed
+    bool activeListed_ = false;
+    std::vector<uint32_t> active_;  // the entries whose object was active then, in order
     int loadCount_ = -1;
     int gatherings_ = 0;
-    std::vector<Entry> entries_;  // never shortened: an entry whose object is gone reads as gone
+    std::vector<Entry> entries_;  // in the order they were first gathered
     std::unordered_set<uint64_t> known_;  // the ids of what the entries hold
     std::vector<engine::Ref<engine::Collider>> colliders_;
     std::vector<engine::Collider*> scratch_;

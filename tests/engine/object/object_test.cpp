@@ -460,3 +460,38 @@ TEST_F(ObjectTest, TagListsAgreeWithAScanThroughAnyMixOfChanges) {
         }
     }
 }
+
+// A cache of plain pointers trusts them while the scene's frees have not moved: every way an
+// object or a component is freed must move it, and nothing short of freeing may.
+TEST_F(ObjectTest, FreesMoveWheneverAnObjectOrAComponentIsFreed) {
+    Scene& scene = rt.scene();
+    scene.RegisterScene(1, [](Scene& s) { s.CreateGameObject("level"); });
+    scene.LoadSceneNow(1);
+    auto* a = CreateGameObject("a");
+    auto* child = CreateGameObject("child", a->transform());
+    Probe* p = a->AddComponent<Probe>("p");
+    uint64_t seen = scene.frees();
+    auto moved = [&] {
+        const bool m = scene.frees() != seen;
+        seen = scene.frees();
+        return m;
+    };
+    a->SetActive(false);
+    a->SetTag("Enemy");
+    scene.Destroy(child);  // marked only: still allocated until the frame ends
+    EXPECT_FALSE(moved());
+    Step();
+    EXPECT_TRUE(moved());
+    scene.Destroy(p);
+    EXPECT_FALSE(moved());
+    Step();
+    EXPECT_TRUE(moved());
+    scene.DestroyImmediate(a->AddComponent<Quiet>());
+    EXPECT_TRUE(moved());
+    scene.DestroyImmediate(a);
+    EXPECT_TRUE(moved());
+    scene.LoadSceneNow(1);  // the level's objects go with the load
+    EXPECT_TRUE(moved());
+    Step();
+    EXPECT_FALSE(moved());
+}

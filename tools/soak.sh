@@ -17,6 +17,7 @@ dd_build asan --target digitdash >/dev/null
 out="$root/build/asan/soak"
 mkdir -p "$out"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tools/lsan_suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 first=()
 if [ $# -gt 0 ]; then first=(--first "$1"); fi

@@ -8,7 +8,21 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DD_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DD_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef DD_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/debug/log.h"
 #include "engine/platform/application.h"
@@ -22,6 +36,24 @@ namespace {
 void WindowLog(const char* what, const char* detail) {
     Log::Warn("window: {}: {}", what, detail);
 }
+
+#ifdef DD_LEAK_CHECKED
+// Under the leak checker the GL driver stays mapped to the end. The driver unloads itself when the
+// display closes, before the check at exit, and then what it still holds is reported from an
+// unnamed module that no suppression can name; kept loaded, its own globals still reach it.
+void KeepGLDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 double NowSeconds() {
     using clock = std::chrono::steady_clock;
@@ -153,6 +185,9 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+#ifdef DD_LEAK_CHECKED
+    KeepGLDriverLoaded();
+#endif
     const int version = epoxy_gl_version();
     const bool desktop = epoxy_is_desktop_gl();
     if ((def.gles && (desktop || version < 30)) || (!def.gles && (!desktop || version < 33))) {

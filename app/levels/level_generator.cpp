@@ -185,6 +185,22 @@ int UnlockPosition(Seg s) {
     return 0;
 }
 
+// Pits come back at an even pace once they are in: every kPitEvery-th level holds one, none in
+// between. A pit is what careless players fall into most, so where they stand decides how hard a
+// stretch of the game feels; left to chance, a run of levels without one plays easier than those
+// around it.
+constexpr int kPitEvery = 8;
+bool PitLevel(int position) {
+    return position >= UnlockPosition(Seg::Deadzone) && (position - UnlockPosition(Seg::Deadzone)) % kPitEvery == 0;
+}
+
+// A positive bomb needs the road clear for its rocket's flight ahead, which only the opening of a
+// level leaves: every kBombEvery-th level from the bomb's own opens with one.
+constexpr int kBombEvery = 10;
+bool BombLevel(int position) {
+    return position >= kBombFrom && (position - kBombFrom) % kBombEvery == 0;
+}
+
 // How far past its start a segment may reach (its longest layout).
 float Depth(Seg s, const RunTuning& t) {
     switch (s) {
@@ -900,6 +916,8 @@ struct Laid {
     int margin = 0;
     float carelessShare = 1;
     int carelessSoftenings = 0;
+    int carelessHardenings = 0;
+    std::vector<Waypoint> lanePath;  // the intended path it was checked on
 };
 
 // Runners start further on than where they are met, so before the level starts one may stand in
@@ -933,6 +951,7 @@ Laid Check(const GeneratorConfig& cfg, const RunStart& start, std::vector<TrackO
         ++laid.softenings;
     }
     laid.objects = std::move(objects);
+    laid.lanePath = path;
     return laid;
 }
 
@@ -960,6 +979,7 @@ GeneratedLevel Assemble(const GeneratorConfig& cfg, const TemplateCatalog& catal
     out.report.softenings = laid.softenings;
     out.report.carelessShare = laid.carelessShare;
     out.report.carelessSoftenings = laid.carelessSoftenings;
+    out.report.carelessHardenings = laid.carelessHardenings;
     out.report.won = Won(laid.result, laid.margin);
     out.report.objects = static_cast<int>(out.file.objects.size());
     return out;
@@ -1006,7 +1026,7 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
             case Seg::Bomb:
                 return k.bomb && k.enemy && bombFits;
             case Seg::Deadzone:
-                return k.deadzone;
+                return k.deadzone && PitLevel(position);
             case Seg::JumpPad:
                 return k.jumpPad && k.enemy;
             case Seg::InPlaceJumper:
@@ -1047,22 +1067,32 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     return kinds[rng.Pick(w)];
 }
 
+// The careless players the run model lets loose on a level: kCarelessModelRuns seeded plans, as
+// lane paths. A careless player's lane wanders under its own shots: only half as many land as on
+// the intended path, so they come with the tuning to run them with.
+std::vector<std::vector<Waypoint>> CarelessPaths(const GeneratorConfig& cfg, float endZ, uint64_t seed) {
+    std::vector<std::vector<Waypoint>> paths;
+    for (int k = 0; k < kCarelessModelRuns; ++k) {
+        const uint64_t planSeed = LevelRng::Stream(seed, static_cast<uint64_t>(k)).NextU64();
+        paths.push_back(CarelessPath(CarelessPlan(planSeed, endZ / cfg.tuning.runSpeed + 1, cfg.tuning.clamp),
+                                     cfg.tuning.runSpeed));
+    }
+    return paths;
+}
+RunTuning CarelessTuning(const GeneratorConfig& cfg) {
+    RunTuning tuning = cfg.tuning;
+    tuning.shotEfficiency *= 0.5f;
+    return tuning;
+}
+
 // Softens what kills careless players in the run model, earliest first, until `target` of
 // kCarelessModelRuns seeded plans reach the finish (or nothing is left to soften). Softening only
 // raises values, so a plan once through stays through and only the losing ones are run again. The
 // intended path only gets easier.
 void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
                    float target) {
-    // A careless player's lane wanders under its own shots: only half as many land as on the
-    // intended path.
-    RunTuning tuning = cfg.tuning;
-    tuning.shotEfficiency *= 0.5f;
-    std::vector<std::vector<Waypoint>> losing;
-    for (int k = 0; k < kCarelessModelRuns; ++k) {
-        const uint64_t planSeed = LevelRng::Stream(seed, static_cast<uint64_t>(k)).NextU64();
-        losing.push_back(CarelessPath(CarelessPlan(planSeed, endZ / cfg.tuning.runSpeed + 1, cfg.tuning.clamp),
-                                      cfg.tuning.runSpeed));
-    }
+    const RunTuning tuning = CarelessTuning(cfg);
+    std::vector<std::vector<Waypoint>> losing = CarelessPaths(cfg, endZ, seed);
     for (int i = 0;; ++i) {
         RunResult worst;
         float earliest = std::numeric_limits<float>::max();
@@ -1087,6 +1117,50 @@ void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid
     }
 }
 
+// The other way round: a level that lets more careless players through than its place in the
+// game asks (by more than one model run) makes its wrong choices dearer. Every negative number the
+// intended path does not meet costs a quarter more a step, until the share is down to the target
+// or kMaxHardenings steps are taken. The intended path never meets them, so it plays as before;
+// should it not (a number it shoots on the way), the level stays as it was.
+constexpr int kMaxHardenings = 6;
+void HardenForCareless(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
+                       float target) {
+    const RunTuning tuning = CarelessTuning(cfg);
+    const std::vector<std::vector<Waypoint>> paths = CarelessPaths(cfg, endZ, seed);
+    const std::vector<TrackObject> before = laid.objects;
+    const RunResult intended = SimulateRun(cfg.tuning, start, laid.objects, laid.lanePath, endZ);
+    const auto share = [&] {
+        int through = 0;
+        for (const std::vector<Waypoint>& path : paths)
+            through += SimulateRun(tuning, start, laid.objects, path, endZ).reachedEnd ? 1 : 0;
+        return static_cast<float>(through) / kCarelessModelRuns;
+    };
+    const float slack = 1.0f / kCarelessModelRuns;
+    float now = laid.carelessShare;
+    int steps = 0;
+    while (now > target + slack + 1e-4f && steps < kMaxHardenings) {
+        bool any = false;
+        for (size_t i = 0; i < laid.objects.size(); ++i) {
+            TrackObject& o = laid.objects[i];
+            if (o.kind != ObjKind::Enemy || !o.active || o.value >= 0 || intended.outcomes[i].touched) continue;
+            o.value = o.value * 5 / 4 - 1;
+            any = true;
+        }
+        if (!any) break;
+        ++steps;
+        now = share();
+    }
+    if (steps == 0) return;
+    const RunResult again = SimulateRun(cfg.tuning, start, laid.objects, laid.lanePath, endZ);
+    if (Won(again, laid.margin) != Won(intended, laid.margin) || again.finalValue != intended.finalValue) {
+        laid.objects = before;
+        return;
+    }
+    laid.result = again;
+    laid.carelessShare = now;
+    laid.carelessHardenings = steps;
+}
+
 GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
                                int asset, int position, int count, const RunStart& start) {
     LevelRng rng = LevelRng::Stream(cfg.seed, static_cast<uint64_t>(asset) + 1);
@@ -1104,6 +1178,10 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
                   Seg::JumpPad, Seg::InPlaceJumper, Seg::Rail, Seg::UTube, Seg::Pipe, Seg::Slider}) {
         if (UnlockPosition(s) == position) mustShow.push_back(s);
     }
+    for (Seg s : {Seg::Deadzone, Seg::Bomb}) {
+        const bool due = s == Seg::Deadzone ? PitLevel(position) : BombLevel(position);
+        if (due && std::find(mustShow.begin(), mustShow.end(), s) == mustShow.end()) mustShow.push_back(s);
+    }
     std::vector<Seg> introduced;
     for (Seg s : mustShow) {
         if (!IsBasic(s)) introduced.push_back(s);
@@ -1117,6 +1195,7 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     float z = kFirstSegmentZ;
     bool pressureNext = false;
     bool first = true;
+    bool positivesNext = false;
     bool haveGates = false, haveMoney = false;
     Seg lastRelief = Seg::Positives;
     while (true) {
@@ -1133,8 +1212,13 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
         }
         Seg s;
         const bool bombFits = bombRow < 0 && z + kBombFlight + 1 <= length - kFinishRunUp;
-        if (first && kinds.enemy) {
-            s = Seg::Positives;  // every level opens with something to collect
+        const bool bombDue = std::find(mustShow.begin(), mustShow.end(), Seg::Bomb) != mustShow.end();
+        if (first && kinds.bomb && kinds.enemy && bombDue && bombFits) {
+            s = Seg::Bomb;  // a bomb's level opens with it, the one place its flight fits
+            positivesNext = true;
+        } else if ((first || positivesNext) && kinds.enemy) {
+            s = Seg::Positives;  // every level opens with something to collect (after its bomb)
+            positivesNext = false;
         } else {
             s = PickSegment(rng, kinds, position, pressureNext && kinds.enemy, lastRelief,
                             !haveGates && position >= 1 && z > 0.3f * length, !haveMoney && z > 0.5f * length,
@@ -1245,8 +1329,9 @@ GeneratedLevel GenerateRegular(const GeneratorConfig& cfg, const TemplateCatalog
     b.Add({.kind = ObjKind::Finish, .x = 0, .z = length});
 
     Laid laid = Check(cfg, start, std::move(b.objects), b.path, length + 1);
-    CarelessCheck(cfg, start, laid, length + 1, LevelRng::Stream(cfg.seed, 300000 + static_cast<uint64_t>(asset)).NextU64(),
-                  CarelessTargetAt(position, count));
+    const uint64_t carelessSeed = LevelRng::Stream(cfg.seed, 300000 + static_cast<uint64_t>(asset)).NextU64();
+    CarelessCheck(cfg, start, laid, length + 1, carelessSeed, CarelessTargetAt(position, count));
+    HardenForCareless(cfg, start, laid, length + 1, carelessSeed, CarelessTargetAt(position, count));
     GeneratedLevel level =
         Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, length + cfg.roadPieceLength);
     level.report.path = LevelPath(asset);

@@ -106,6 +106,7 @@ struct LevelReport {
     int softenings = 0;              // steps the check needed
     float carelessShare = 0;         // careless players the model lets through (of its own runs)
     int carelessSoftenings = 0;      // steps that took for careless players
+    int carelessHardenings = 0;      // steps that made its wrong choices dearer for them
     bool won = false;                // the intended path wins with the margin
     std::vector<Waypoint> lanePlan;  // the intended path the model played
 };

@@ -99,16 +99,16 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (report) {
         out << "position asset difficulty length start bullet margin lowest final money negatives objects "
-               "softened careless softened upgrades\n";
+               "softened careless softened hardened upgrades\n";
         for (int p = 0; p < kShippedLevelCount; ++p) {
             for (const GeneratedLevel& level : set.levels) {
                 const LevelReport& r = level.report;
                 if (r.position != p) continue;
                 out << fmt::format(
-                    "{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8} {:8.2f} {:8}  {}\n",
+                    "{:8} {:5} {:10.2f} {:6.0f} {:5} {:6} {:6} {:6} {:5} {:5} {:9} {:7} {:8} {:8.2f} {:8} {:8}  {}\n",
                     r.position, r.asset, r.difficulty, r.length, r.start.value, r.start.bulletValue, r.margin,
                     r.minAfterLoss, r.finalValue, r.moneyPickups, r.negativeTotal, r.objects, r.softenings,
-                    r.carelessShare, r.carelessSoftenings, fmt::join(r.strength.buttonLevels, "/"));
+                    r.carelessShare, r.carelessSoftenings, r.carelessHardenings, fmt::join(r.strength.buttonLevels, "/"));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/debug/log.h"
+#include "game/track/finish_rules.h"
 
 namespace dd::levels {
 
@@ -87,15 +88,22 @@ RunStart EconomyModel::Start(const RunTuning& tuning) const {
 }
 
 int EconomyModel::LevelMoney(int moneyPickups, int finalValue) const {
-    // The lowest draw of a money piece plus the smallest income bonus (the income level, times 1).
-    const int piece = (prices_.moneyValue.empty() ? 15 : prices_.moneyValue.front()) + strength_.incomeLevel();
-    int stages = 0;
-    for (int32_t v : prices_.levelEndBlocks) {
-        if (finalValue < v) break;
-        ++stages;
+    // What a money piece pays on average: the middle of its draw from "MoneyValue" (the upper
+    // bound left out) plus the income level times its draw of 1 or 2.
+    const std::vector<int32_t>& draw = prices_.moneyValue;
+    const int lo = draw.empty() ? 15 : draw.front();
+    const int hi = draw.size() < 2 ? lo + 1 : std::max(lo + 1, draw[1]);
+    const int piece = static_cast<int>(std::floor(static_cast<float>(lo + hi - 1) / 2.0f +
+                                                  1.5f * static_cast<float>(strength_.incomeLevel())));
+    // Each level-end stage the finishing value passes holds a stack of money in the lane the
+    // number runs down, taller the further along the row it stands.
+    int stagePieces = 0;
+    for (size_t stage = 0; stage < prices_.levelEndBlocks.size(); ++stage) {
+        if (finalValue < prices_.levelEndBlocks[stage]) break;
+        stagePieces += Halvex::Scripts::Main::MoneyStackSize(static_cast<int>(stage));
     }
     const int track = static_cast<int>(std::floor(moneyShare_ * static_cast<float>(moneyPickups))) * piece;
-    return prices_.levelReward + track + stages * piece;
+    return prices_.levelReward + track + stagePieces * piece;
 }
 
 int64_t EconomyModel::PriceOf(int upgrade) const {

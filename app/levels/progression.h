@@ -14,10 +14,12 @@
 // "upgrade4_level", read as 0 until the first purchase stores 2) shorten the fire interval by
 // level / 500 s and lengthen the range by level / 50 s; the income effect level adds to every money
 // piece. After each level the player banks the plain level reward (the money collected on the
-// track + 75, no ad multiplier) and the level-end money. Money is counted cautiously: only
-// `moneyShare` of the track's money pieces on the intended path, a money piece worth the lowest
-// draw of "MoneyValue" plus the income level, and one money piece per level-end stage the player's
-// finishing value passes.
+// track + 75, no ad multiplier) and the level-end money. A money piece is worth what it pays on
+// average (the middle of the "MoneyValue" draw plus the income level times 1.5), and each level-end
+// stage the finishing value passes pays the stack of pieces in the number's lane (one piece on the
+// first stages, more further along the row). The caution is in what is counted: only `moneyShare`
+// of the track's money pieces on the intended path, and the model's own finishing value, which is
+// well below what a player who shoots every positive number on the way ends with.
 #pragma once
 
 #include <array>

@@ -16,6 +16,11 @@ constexpr float kBulletHalfWidth = 0.1f;
 // the two overlap along the track. A player that steers while passing can touch the object
 // anywhere in it.
 constexpr float kContactDepth = 0.55f;
+// A pit is deeper than a number: the player's box overlaps it for its depth and the box's own.
+float ContactDepth(const RunTuning& t, const TrackObject& o) {
+    return o.kind == ObjKind::Deadzone ? std::max(kContactDepth, t.deadzoneHalfDepth + t.bodyHalfDepth)
+                                       : kContactDepth;
+}
 // Where the model's steering and the real one may part: a harmful object is touched from a little
 // further away than the boxes say, a helpful one only from a little nearer.
 constexpr float kSteeringSlack = 0.15f;
@@ -400,10 +405,11 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 if (pz > oz - tuning.launcherSinkDistance) s.gone = true;
                 continue;
             }
-            if (pz < oz - kContactDepth) continue;
+            const float depth = ContactDepth(tuning, o);
+            if (pz < oz - depth) continue;
             if (pz < flyingUntil) {
                 // In the air: what passes below is not met.
-                if (pz > oz + kContactDepth) s.gone = true;
+                if (pz > oz + depth) s.gone = true;
                 continue;
             }
             // Passed over in the pipe.
@@ -418,7 +424,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 out.valueAfter = run.value;
                 out.atZ = pz;
             }
-            if (pz > oz + kContactDepth || o.moving) {  // passed by (a moving gate is never assumed caught)
+            if (pz > oz + depth || o.moving) {  // passed by (a moving gate is never assumed caught)
                 s.gone = true;
                 continue;
             }

@@ -40,6 +40,7 @@ struct RunTuning {
     float clamp = 3;               // the body's sideways limit
     float swipeSensitivity = 1;    // a drag moves the body frame time x pixels x this
     float bodyHalfWidth = 0.55f;   // the player's contact half width
+    float bodyHalfDepth = 0.3f;    // and half its depth along the track
     float enemyHalfWidth = 0.65f;  // an enemy number's contact half width
     float gateHalfWidth = 0.75f;   // one gate; a pair stands side by side, centres 1.5 apart
     float moneyHalfWidth = 0.4f;
@@ -48,6 +49,7 @@ struct RunTuning {
     float launcherHalfWidth = 0.75f;    // a mortar or a positive bomb
     float launcherSinkDistance = 2.0f;  // a launcher sinks when the player comes this near
     float deadzoneHalfWidth = 1.5f;
+    float deadzoneHalfDepth = 1.5f;
     float jumpPadHalfWidth = 1.0f;
     float wallHalfWidth = 1.4f;   // one side of a wall (its sides stand at x = +-1.6)
     float runnerDistance = 60;    // a running enemy covers 60 units in 40 s, with the tween's

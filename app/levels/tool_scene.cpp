@@ -115,6 +115,7 @@ RunTuning ToolScene::ReadRunTuning() {
             if (move->sensivity > 0) t.swipeSensitivity = move->sensivity;
             if (auto* box = dynamic_cast<engine::BoxCollider*>(move->playerCollider.Get())) {
                 t.bodyHalfWidth = 0.5f * box->size().x;
+                t.bodyHalfDepth = 0.5f * box->size().z;
             }
         }
     }
@@ -134,6 +135,10 @@ RunTuning ToolScene::ReadRunTuning() {
         }
     }
     if (auto w = HalfWidth(build("Money"))) t.moneyHalfWidth = *w;
+    if (engine::GameObject* pit = build("Deadzone")) {
+        if (auto* box = pit->GetComponentInChildren<engine::BoxCollider>(true))
+            t.deadzoneHalfDepth = 0.5f * box->size().z * pit->transform()->localScale().z;
+    }
     if (auto w = HalfWidth(build("ProjectileMultiplier"))) t.fanHalfWidth = *w;
     if (engine::GameObject* pipe = build("Pipe")) {
         // The ride's path, point to point as the pipe hands it to the player.

@@ -107,6 +107,24 @@ TEST(LevelGenerator, EveryLevelIsWonByThePlayerItIsLaidOutFor) {
     EXPECT_GT(AtPosition(Shipped(), 214).report.start.bulletValue, 1);
 }
 
+TEST(LevelGenerator, CarelessPlayersAreLetThroughAboutAsOftenAsTheLevelsPlaceAsks) {
+    // Too easy for them: the wrong choices made dearer, down to one model run above the target
+    // (unless the steps ran out first).
+    int hardened = 0;
+    for (const GeneratedLevel& l : Shipped().levels) {
+        const LevelReport& r = l.report;
+        if (r.asset < 0 || r.carelessHardenings == 0) continue;
+        const float target = CarelessTargetAt(r.position, kShippedLevelCount);
+        ++hardened;
+        EXPECT_TRUE(r.carelessShare <= target + 1.0f / 12 + 1e-4f || r.carelessHardenings == 6) << r.path;
+    }
+    EXPECT_GT(hardened, 0);
+    // The first levels let every one of them through.
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(AtPosition(Shipped(), p).report.carelessShare, 1.0f) << p;
+    }
+}
+
 TEST(LevelGenerator, DifficultyFollowsThePlayOrderNotTheAssetNumber) {
     // How much negative value a level holds, averaged over ten levels of play.
     const auto pressure = [](int from) {

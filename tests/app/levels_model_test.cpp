@@ -103,8 +103,10 @@ TEST(Progression, EconomyBuysAsTheStartScreenPlayerDoes) {
     EXPECT_EQ(economy.strength().startValue(), 0);  // a fresh player
     EXPECT_EQ(economy.strength().bulletValue(), 1);
     EXPECT_FLOAT_EQ(economy.Start(tuning).fireRate, 0.3f);
-    // 75 claimed + 6 of 10 pieces at 16 + the stages 5, 8, 12 and 25 passed with 30 at 16 each.
-    EXPECT_EQ(economy.LevelMoney(10, 30), 75 + 6 * 16 + 4 * 16);
+    // 75 claimed + 6 of 10 pieces at 23 (15 … 29 at 22 on average, income 1 drawn 1 or 2) + the
+    // stages 5, 8, 12, 25, 50 and 70 passed with 70: a piece each on the first five, two on the sixth.
+    EXPECT_EQ(economy.LevelMoney(10, 70), 75 + 6 * 23 + 7 * 23);
+    EXPECT_EQ(economy.LevelMoney(10, 49), 75 + 6 * 23 + 4 * 23);
     economy.FinishLevel(0, 0);  // 75: nothing affordable yet
     EXPECT_EQ(economy.strength().money, 75);
     // The five prices tie at 400: one round buys them in button order, bullet count first.
@@ -124,8 +126,8 @@ TEST(Progression, EconomyBuysAsTheStartScreenPlayerDoes) {
     EXPECT_EQ(s.rangeLevel(), 2);
     EXPECT_FLOAT_EQ(economy.Start(tuning).fireRate, 0.3f - 2 / 500.0f);
     EXPECT_FLOAT_EQ(economy.Start(tuning).range, 1.0f + 2 / 50.0f);
-    // The income level adds to every money piece: 15 + 2.
-    EXPECT_EQ(economy.LevelMoney(10, 0), 75 + 6 * 17);
+    // The income level adds to every money piece: 22 + 2 x 1.5.
+    EXPECT_EQ(economy.LevelMoney(10, 0), 75 + 6 * 25);
     // Then the second round, at 700 each.
     while (s.buttonLevels[0] < 3) economy.FinishLevel(0, 0);
     EXPECT_EQ(s.buttonLevels, (std::array<int, 5>{3, 2, 2, 2, 2}));
@@ -383,6 +385,10 @@ TEST(RunModel, LaunchersSoakShotsAndSinkPitsFailPadsFlyOver) {
     const std::vector<TrackObject> pit{{.kind = ObjKind::Deadzone, .x = 1.5f, .z = 6}};
     EXPECT_FALSE(SimulateRun(t, Start(500), pit, {}, 30).reachedEnd);
     EXPECT_TRUE(SimulateRun(t, Start(500), pit, {{0, -1.5f}}, 30).reachedEnd);
+    // The pit is 3 deep: a player who crosses over once its middle is passed still falls in; one
+    // who waits until the far edge (and its own half depth) is past does not.
+    EXPECT_FALSE(SimulateRun(t, Start(500), pit, {{0, -1.5f}, {6.6f, 1.5f}}, 30).reachedEnd);
+    EXPECT_TRUE(SimulateRun(t, Start(500), pit, {{0, -1.5f}, {7.9f, 1.5f}}, 30).reachedEnd);
     // A jump pad throws the player over what stands on its flight; missed, the row is met.
     TrackObject pad{.kind = ObjKind::JumperPlatform, .x = 0, .z = 5};
     pad.amount = 12;

@@ -8,7 +8,8 @@
 // One frame is: a frame of the game that lets no time pass (every update, late update and
 // animator step runs, nothing moves on), the scene walk, the 3D pass, the UI pass and the swap.
 // Goal: each median under 16.7 ms. Counters: median and 95th percentile frame times, the median
-// CPU time of a frame over all the process's threads (cpu_ms), cameras and draw calls per frame.
+// CPU time of a frame over all the process's threads (cpu_ms) and on the main thread alone
+// (main_ms: the game, the walk, the vertex stage and binning), cameras and draw calls per frame.
 // Needs an X display; skips without one.
 // Medians (ms) before and after the shader variants, the coarser level-end roundings and the UI
 // overlay pass, run in turns at load 16-18: in play 23.8 -> 17.7, level end 28.0 -> 23.1, win

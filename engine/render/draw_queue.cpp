@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/state_hash.h"
+
 namespace engine {
 
 bool BoundsVisible(const Bounds& local, const glm::mat4& model, const glm::mat4& vp) {
@@ -103,6 +105,25 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     Emit(frame, opaque_);
     // No material is in both lists, so no batch spans them.
     Emit(frame, transparent_);
+}
+
+uint64_t DrawQueue::Signature(const RenderFrame& frame) const {
+    HashMix h;
+    for (const std::vector<Entry>* list : {&opaque_, &transparent_}) {
+        h.Add(list->size());
+        for (const Entry& e : *list) {
+            const DrawItem& it = frame.items[e.item];
+            // A picture of another camera's picture changes without a version to tell it.
+            if (it.material->mainTexture && it.material->mainTexture->renderTarget) return 0;
+            h.Add(reinterpret_cast<uintptr_t>(e.mesh));
+            h.Add(e.mesh->version());
+            h.Add(reinterpret_cast<uintptr_t>(it.material));
+            h.Add(it.material->StateHash());
+            h.Add(it.model);
+            h.Add(it.tint);
+        }
+    }
+    return h.value;
 }
 
 bool DrawQueue::Mergeable(const Entry& e, const DrawItem& it) const {

@@ -47,6 +47,11 @@ public:
     static constexpr size_t kMergedVertices = 8192;
     // Items left out because they lay outside the view.
     uint32_t culled() const { return culled_; }
+    // A hash of what the last Build drew, item by item in drawing order: each one's mesh (the
+    // level of detail chosen) and its version, its material's state, model matrix and tint. Equal
+    // while the picture would come out the same (the camera and light are the caller's to add).
+    // 0 when an item shows a render target, whose pictures carry no version.
+    uint64_t Signature(const RenderFrame& frame) const;
 
 private:
     struct Entry {

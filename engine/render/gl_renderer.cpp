@@ -10,6 +10,7 @@
 
 #include "engine/debug/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/state_hash.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ struct GpuTextureGL final : GpuSlot {
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Repeat;
     bool drawn = false;
+    uint64_t signature = 0;  // of the picture drawn last (render targets)
     ~GpuTextureGL() override {
         if (!owner || !owner->alive) return;
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -497,13 +499,25 @@ private:
             if (!target->fbo) return;
             tw = target->width;
             th = target->height;
+        }
+        glm::ivec4 vp = ViewportPixels(def.viewport, tw, th);
+        if (vp.z <= 0 || vp.w <= 0) return;
+        CameraView cam = MakeCameraView(def, static_cast<float>(vp.z) / vp.w);
+        queue_.Build(frame, cam);
+        // A picture of a camera of its own (a render target no other camera draws into) that
+        // would come out as the one it holds is kept, not drawn again.
+        if (target) {
+            const uint64_t signature = TargetSignature(frame, def, cam, vp);
+            if (signature != 0 && target->drawn && target->signature == signature) {
+                ++stats_.targetsKept;
+                return;
+            }
+            target->signature = signature;
             glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
             target->drawn = true;
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
-        glm::ivec4 vp = ViewportPixels(def.viewport, tw, th);
-        if (vp.z <= 0 || vp.w <= 0) return;
         glViewport(vp.x, vp.y, vp.z, vp.w);
         glScissor(vp.x, vp.y, vp.z, vp.w);
         glEnable(GL_SCISSOR_TEST);
@@ -524,8 +538,6 @@ private:
         if (bits) glClear(bits);
         if ((bits & GL_DEPTH_BUFFER_BIT) && whole && !target) clean = true;
         SetDepthTest(!def.overlay);
-        CameraView cam = MakeCameraView(def, static_cast<float>(vp.z) / vp.w);
-        queue_.Build(frame, cam);
         ++stats_.passes;
         ++passSerial_;
         stats_.culled += queue_.culled();
@@ -592,6 +604,32 @@ private:
             stats_.instances += b.instanceCount;
             stats_.triangles += static_cast<uint32_t>(gm->indexCount / 3) * b.instanceCount;
         }
+    }
+
+    // What a target's picture is made from: the camera, the light, the items drawn. A target that
+    // two cameras of the frame draw into is never kept (neither picture alone is the whole).
+    uint64_t TargetSignature(const RenderFrame& frame, const CameraDef& def, const CameraView& cam,
+                             glm::ivec4 vp) const {
+        int drawers = 0;
+        for (const CameraDef& c : frame.cameras) drawers += c.targetTexture == def.targetTexture;
+        const uint64_t items = queue_.Signature(frame);
+        if (drawers > 1 || items == 0) return 0;
+        HashMix h;
+        h.Add(items);
+        h.Add(cam.viewProjection);
+        h.Add(def.position);
+        h.Add(vp);
+        h.Add(static_cast<uint32_t>(def.clearFlags));
+        h.Add(def.backgroundColor);
+        h.Add(def.fogColor);
+        h.Add(glm::vec2(def.fogStart, def.fogEnd));
+        h.Add(frame.light.direction);
+        h.Add(frame.light.color);
+        h.Add(frame.light.intensity);
+        h.Add(frame.light.ambient);
+        h.Add(frame.lodBias);
+        // Never 0, the mark of a picture that must be drawn.
+        return h.value | 1;
     }
 
     void SetCameraUniforms(const Program& p, const CameraView& cam, const DirectionalLight& light) {

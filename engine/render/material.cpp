@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "engine/render/state_hash.h"
+#include "engine/render/texture.h"
+
 namespace engine {
 
 namespace {
@@ -155,6 +158,26 @@ void Material::SetTexture(std::string_view property, TexturePtr texture) {
 }
 TexturePtr Material::GetTexture(std::string_view property) const {
     return IsMain(property, "_MainTex") ? mainTexture : nullptr;
+}
+
+uint64_t Material::StateHash() const {
+    HashMix h;
+    h.Add(static_cast<uint32_t>(shader_));
+    h.Add(color);
+    h.Add(reinterpret_cast<uintptr_t>(mainTexture.get()));
+    h.Add(mainTexture ? mainTexture->version() : 0u);
+    h.Add(glm::vec4(mainTextureScale, mainTextureOffset));
+    h.Add(static_cast<uint32_t>(renderQueue));
+    h.Add(static_cast<uint32_t>(doubleSided));
+    for (const FloatProp& f : floats_) {
+        h.Add(std::string_view(f.name));
+        h.Add(f.value);
+    }
+    for (const ColorProp& c : colors_) {
+        h.Add(std::string_view(c.name));
+        h.Add(c.value);
+    }
+    return h.value;
 }
 
 }  // namespace engine

@@ -87,6 +87,9 @@ public:
 
     // A process-wide number told apart from every other material's, for grouping draws.
     uint32_t id() const { return id_; }
+    // A hash of everything that changes how the material draws (kind, colours, properties, the
+    // texture and its version, tiling, queue, sides): equal while nothing about it changed.
+    uint64_t StateHash() const;
 
 private:
     ShaderKind shader_;

@@ -38,7 +38,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     indices_ = other.indices_;
     bounds_ = other.bounds_;
     dynamic_ = other.dynamic_;
-    ++version_;
+    version_ = NextAssetVersion();
     return *this;
 }
 
@@ -49,7 +49,7 @@ void Mesh::SetData(std::vector<Vertex> vertices, std::vector<uint32_t> indices) 
 }
 
 void Mesh::Changed(bool recomputeBounds) {
-    ++version_;
+    version_ = NextAssetVersion();
     if (!recomputeBounds) return;
     bounds_ = Bounds{};
     for (const Vertex& v : vertices_) bounds_.Encapsulate(v.position);

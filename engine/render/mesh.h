@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/state_hash.h"
+
 namespace engine {
 
 // Backend data attached to an asset (buffers, texture objects). Made and read only by the backend
@@ -110,7 +112,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     Bounds bounds_;
-    uint32_t version_ = 1;
+    uint32_t version_ = NextAssetVersion();
     bool dynamic_ = false;
     mutable uint32_t flatVersion_ = 0;  // the version flat_ was found for
     mutable bool flat_ = false;

@@ -24,6 +24,7 @@ struct RenderStats {
     uint32_t triangles = 0;  // triangles drawn (instances counted)
     uint32_t culled = 0;     // items outside every view they were offered to
     uint32_t uploads = 0;    // meshes and textures sent to the GPU this frame
+    uint32_t targetsKept = 0;  // render-target passes left out: the picture held was the same
 };
 
 enum class ShaderDialect { Desktop33, ES30 };

@@ -25,7 +25,7 @@ Texture& Texture::operator=(const Texture& other) {
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
-    ++version_;
+    version_ = NextAssetVersion();
     return *this;
 }
 
@@ -53,7 +53,7 @@ void Texture::Resize(int width, int height, glm::u8vec4 fill) {
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
-    ++version_;
+    version_ = NextAssetVersion();
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/state_hash.h"
+
 #include "engine/render/mesh.h"
 
 namespace engine {
@@ -39,7 +41,7 @@ public:
     // Resizes (contents cleared to fill); also the way to size a render target.
     void Resize(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
     // Call after painting pixels so the backend uploads them again.
-    void Changed() { ++version_; }
+    void Changed() { version_ = NextAssetVersion(); }
     uint32_t version() const { return version_; }
 
     FilterMode filter = FilterMode::Bilinear;
@@ -55,7 +57,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<glm::u8vec4> pixels_;
-    uint32_t version_ = 1;
+    uint32_t version_ = NextAssetVersion();
     mutable std::unique_ptr<GpuSlot> gpu_;
 };
 

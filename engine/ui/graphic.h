@@ -11,6 +11,7 @@
 // let taps through.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // An axis-aligned quad of the element's space with a uv box and one colour.
     void AddRect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::u8vec4 color);
     void AddTriangle(const UIVertex& a, const UIVertex& b, const UIVertex& c);
+    // The screen pixels a rectangle of the element's space covers under the current transform.
+    float ScreenArea(glm::vec2 size) const {
+        return std::abs(matrix_[0].x * matrix_[1].y - matrix_[0].y * matrix_[1].x) *
+               std::abs(size.x * size.y);
+    }
 
     const std::vector<UIVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }

@@ -30,9 +30,12 @@ void Image::Populate(UIGeometry& out, const UIDrawContext& ctx) {
     const glm::u8vec4 c = ToVertexColor(color * ctx.tint);
     if (c.a == 0) return;
     // Without a sprite the image samples the white block of the font's first page, which lets it
-    // share a batch with the texts drawn before and after it.
+    // share a batch with the texts drawn before and after it. A large one (a screen's dim, a
+    // backdrop) is drawn untextured instead: one batch more, against a texture fetch for each
+    // of its many pixels, which a software rasteriser pays for in full.
     const bool flat = !sprite || !sprite->texture;
-    out.SetTexture(flat ? Font::Default()->whitePage() : sprite->texture);
+    const bool solid = flat && out.ScreenArea({ctx.rect.width, ctx.rect.height}) >= kSolidImagePixels;
+    out.SetTexture(solid ? nullptr : flat ? Font::Default()->whitePage() : sprite->texture);
     const glm::vec2 white = Font::whiteUV();
     const glm::vec4 uv = flat ? glm::vec4(white, white) : sprite->uv;
     Rect r = ctx.rect;

@@ -57,6 +57,8 @@ public:
     void SetFillAmount(float amount);
 
     void Populate(UIGeometry& out, const UIDrawContext& ctx) override;
+    // A flat image (no sprite) covering at least this many screen pixels is drawn untextured.
+    static constexpr float kSolidImagePixels = 256 * 256;
 
 private:
     void PopulateSimple(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c);

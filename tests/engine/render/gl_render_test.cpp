@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/debug/log.h"
@@ -296,6 +297,62 @@ TEST_F(GLRenderTest, LaterCamerasClearDepthWhenItWasWrittenAndOverlaysIgnoreIt) 
     frame.Add(quad.get(), &yellow, glm::translate(glm::mat4(1), {0, 0, 4}), 4);
     window->renderer().Render(frame, window->width(), window->height());
     EXPECT_TRUE(Is(screenCentre(), {255, 255, 0}, 12));
+}
+
+// A camera of its own drawing into a picture (the claim screen's digits) draws again only when
+// the picture would change; what it keeps reads back as it was drawn.
+TEST_F(GLRenderTest, RenderTargetIsDrawnAgainOnlyWhenItsPictureChanges) {
+    auto box = std::make_shared<Mesh>(*primitives::Box({1, 1, 1}));
+    auto stripes = std::make_shared<Texture>(1, 1, glm::u8vec4(255), "stripes");
+    Material paint(ShaderKind::Unlit, {1, 0, 0, 1});
+    Material lit(ShaderKind::Lit, {1, 1, 1, 1});
+    frame.cameras.push_back(Camera());
+    frame.Add(box.get(), &paint, glm::mat4(1));
+    frame.Add(box.get(), &lit, glm::translate(glm::mat4(1), {0, 1.2f, 0}));
+    const RenderStats& stats = window->renderer().stats();
+    DrawAndRead();
+    EXPECT_EQ(stats.passes, 1u);
+    DrawAndRead();
+    EXPECT_EQ(stats.passes, 0u);
+    EXPECT_EQ(stats.targetsKept, 1u);
+    EXPECT_TRUE(Is(At(0, 0), {255, 0, 0}));
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"material colour", [&] { paint.color = {0, 1, 0, 1}; }},
+        {"material property", [&] { paint.SetFloat("_Cutoff", 0.2f); }},
+        {"texture pixels", [&] {
+             paint.mainTexture = stripes;
+             DrawAndRead();
+             stripes->SetPixel(0, 0, {255, 255, 0, 255});
+             stripes->Changed();
+         }},
+        {"item moved", [&] { frame.items[0].model = glm::translate(glm::mat4(1), {0.3f, 0, 0}); }},
+        {"item tint", [&] { frame.items[0].tint = {0.5f, 0.5f, 0.5f, 1}; }},
+        {"mesh edited", [&] { box->Changed(false); }},
+        {"camera moved", [&] { frame.cameras[0].position.x += 0.1f; }},
+        {"background", [&] { frame.cameras[0].backgroundColor = {1, 1, 1, 1}; }},
+        {"light", [&] { frame.light.intensity *= 0.5f; }},
+        {"item added", [&] { frame.Add(box.get(), &paint, glm::translate(glm::mat4(1), {-1, -1, 0})); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        DrawAndRead();
+        EXPECT_EQ(stats.passes, 1u);
+        DrawAndRead();
+        EXPECT_EQ(stats.passes, 0u);  // and kept again from the next frame on
+    }
+    EXPECT_TRUE(Is(At(0.3f, 0), {0, 128, 0}, 12));  // green on the yellow texel, half tint: the last picture
+    // Two cameras into one picture: neither is the whole of it, so both always draw.
+    CameraDef second = Camera();
+    second.clearFlags = ClearFlags::Nothing;
+    frame.cameras.push_back(second);
+    DrawAndRead();
+    DrawAndRead();
+    EXPECT_EQ(stats.passes, 2u);
+    EXPECT_EQ(stats.targetsKept, 0u);
 }
 
 TEST_F(GLRenderTest, BrokenMeshIsSkippedWithOneLogLine) {

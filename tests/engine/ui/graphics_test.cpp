@@ -260,16 +260,19 @@ TEST_F(Graphics, PassBatchesByTextureInDrawingOrder) {
     UIRenderer r;
     r.Build(1080, 1920);
     const auto& batches = r.geometry().batches();
-    // Flat colours sample the glyph page's white block, so the background and the label share a
-    // batch; the icons' sheet breaks it; the frame after them starts the page again.
+    // The screen-sized background is drawn untextured; small flat colours sample the glyph
+    // page's white block, so the frame shares the page with the label's glyphs wherever the
+    // icons' sheet does not come between them.
     const Texture* page = Font::Default()->whitePage().get();
-    ASSERT_EQ(batches.size(), 3u);
-    EXPECT_EQ(batches[0].texture, page);
-    EXPECT_EQ(batches[0].indexCount, 6u * 3);  // the background and two glyphs
-    EXPECT_EQ(batches[1].texture, sheet.get());
-    EXPECT_EQ(batches[1].indexCount, 12u);
-    EXPECT_EQ(batches[2].texture, page);
-    EXPECT_EQ(batches[2].indexCount, 6u);
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[0].texture, nullptr);
+    EXPECT_EQ(batches[0].indexCount, 6u);  // the background
+    EXPECT_EQ(batches[1].texture, page);
+    EXPECT_EQ(batches[1].indexCount, 6u * 2);  // two glyphs
+    EXPECT_EQ(batches[2].texture, sheet.get());
+    EXPECT_EQ(batches[2].indexCount, 12u);
+    EXPECT_EQ(batches[3].texture, page);
+    EXPECT_EQ(batches[3].indexCount, 6u);
     EXPECT_EQ(UI::HitTest(At({0, 0})).graphic, hidden);
     // The white block is white and opaque where flat images sample it.
     const glm::vec2 uv = Font::whiteUV();
@@ -282,11 +285,12 @@ TEST_F(Graphics, PassBatchesByTextureInDrawingOrder) {
     ASSERT_EQ(frame.cameras.size(), 1u);
     EXPECT_EQ(frame.cameras[0].cullingMask, 1u << UIRenderer::kUILayer);
     EXPECT_EQ(frame.cameras[0].clearFlags, ClearFlags::DepthOnly);
-    ASSERT_EQ(frame.items.size(), 3u);
+    ASSERT_EQ(frame.items.size(), 4u);
     EXPECT_LT(frame.items[0].sortingOrder, frame.items[1].sortingOrder);
+    EXPECT_EQ(frame.items[0].material->mainTexture, nullptr);
     auto null = CreateNullRenderer();
     r.Draw(*null, 1080, 1920);
-    EXPECT_EQ(null->stats().drawCalls, 3u);
+    EXPECT_EQ(null->stats().drawCalls, 4u);
     EXPECT_EQ(null->stats().culled, 0u);
 }
 

@@ -70,6 +70,7 @@ void Collider::OnEnable() {
         // Placed anew first: a pooled object comes back somewhere else.
         if (!primary_) world.SetPose(body_, t->position(), t->rotation());
         world.SetEnabled(body_, true);
+        scene.SetLive(this, true);
         return;
     }
     BodyDef def;
@@ -86,6 +87,7 @@ void Collider::OnEnable() {
     syncedScale_ = t->lossyScale();
     syncedLayer_ = def.layer;
     scene.Add(this);
+    scene.SetLive(this, true);
     // Join the nearest rigid body up the hierarchy, if it is already in the world.
     if (Rigidbody* r = gameObject()->GetComponentInParent<Rigidbody>(); r && r->bound_) {
         if (r->gameObject() == gameObject() && !r->primary_)
@@ -95,7 +97,11 @@ void Collider::OnEnable() {
     }
 }
 
-void Collider::OnDisable() { PhysicsScene::Get().world().SetEnabled(body_, false); }
+void Collider::OnDisable() {
+    PhysicsScene& scene = PhysicsScene::Get();
+    scene.world().SetEnabled(body_, false);
+    scene.SetLive(this, false);
+}
 
 void Collider::OnDestroy() { Release(); }
 

@@ -65,6 +65,7 @@ private:
     bool primary_ = false;  // the rigid body's own shape (same object), not a follower
     BodyHandle body_;
     int registryIndex_ = -1;
+    int liveIndex_ = -1;  // in the scene's list of colliders switched on, -1 when off
     uint32_t syncedVersion_ = 0;
     glm::vec3 syncedScale_{1.0f};
     int syncedLayer_ = 0;

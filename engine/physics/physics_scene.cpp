@@ -15,6 +15,7 @@ PhysicsScene& PhysicsScene::Get() {
 
 PhysicsScene::PhysicsScene() : world_(std::make_unique<PhysicsWorld>()) {
     colliders_.reserve(512);
+    live_.reserve(512);
     rigidbodies_.reserve(128);
 }
 
@@ -34,7 +35,22 @@ void PhysicsScene::Add(Collider* c) {
     colliders_.push_back(c);
 }
 
+void PhysicsScene::SetLive(Collider* c, bool live) {
+    if (live == (c->liveIndex_ >= 0)) return;
+    if (live) {
+        c->liveIndex_ = int(live_.size());
+        live_.push_back(c);
+        return;
+    }
+    Collider* last = live_.back();
+    live_[c->liveIndex_] = last;
+    last->liveIndex_ = c->liveIndex_;
+    live_.pop_back();
+    c->liveIndex_ = -1;
+}
+
 void PhysicsScene::Remove(Collider* c) {
+    SetLive(c, false);
     if (c->registryIndex_ < 0) return;
     Collider* last = colliders_.back();
     colliders_[c->registryIndex_] = last;
@@ -99,7 +115,7 @@ void PhysicsScene::PushTransforms() {
         r->syncedRotation_ = q;
         w.SetPose(r->body_, p, q);
     }
-    for (Collider* c : colliders_) {
+    for (Collider* c : live_) {
         if (!w.IsEnabled(c->body_)) continue;
         const int layer = c->gameObject()->layer();
         if (layer != c->syncedLayer_) {
@@ -207,6 +223,7 @@ void PhysicsScene::Reset() {
         c->rigidbody_ = nullptr;
         c->primary_ = false;
         c->registryIndex_ = -1;
+        c->liveIndex_ = -1;
     }
     for (Rigidbody* r : rigidbodies_) {
         r->body_ = {};
@@ -216,6 +233,7 @@ void PhysicsScene::Reset() {
         r->registryIndex_ = -1;
     }
     colliders_.clear();
+    live_.clear();
     rigidbodies_.clear();
     const glm::vec3 gravity = world_->gravity();
     world_ = std::make_unique<PhysicsWorld>();

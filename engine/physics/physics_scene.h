@@ -20,6 +20,8 @@ public:
 
     void Add(Collider* c);
     void Remove(Collider* c);
+    // A collider switched on or off: a step looks at the ones switched on only.
+    void SetLive(Collider* c, bool live);
     void Add(Rigidbody* r);
     void Remove(Rigidbody* r);
     // Makes `c` move along with the rigid body `r` of a parent object.
@@ -46,6 +48,7 @@ private:
 
     std::unique_ptr<PhysicsWorld> world_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> live_;  // of colliders_, the ones switched on
     std::vector<Rigidbody*> rigidbodies_;
 };
 

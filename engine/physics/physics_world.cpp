@@ -144,6 +144,9 @@ struct PhysicsWorld::Impl {
         uint32_t generation = 1;
         bool alive = false;
         bool inWorld = false;
+        // Switched off and held out of Bullet's world, which walks every body it holds each step:
+        // a level keeps thousands of hidden bodies (the level-end row) that would cost every frame.
+        bool parked = false;
         bool pendingDestroy = false;
         BodyType type = BodyType::Static;
         bool trigger = false;
@@ -520,8 +523,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void AddToWorld(uint32_t index) {
+    bool InJoint(uint32_t index) const {
+        for (uint32_t j = 1; j < joints.size(); ++j)
+            if (joints[j].alive && (joints[j].a == index || joints[j].b == index)) return true;
+        return false;
+    }
+
+    void AddToWorld(uint32_t index, bool mayPark = true) {
         Body& b = bodies[index];
+        b.parked = mayPark && !b.enabled && !InJoint(index);
+        if (b.parked) return;
         // Our pair filter replaces Bullet's group/mask test, whose defaults keep static and
         // kinematic bodies from meeting; the group carries the slot (see IndexOf).
         world.addRigidBody(b.rb.get(), int(index), -1);
@@ -1006,7 +1017,18 @@ void PhysicsWorld::SetEnabled(BodyHandle h, bool enabled) {
     if (!b || b->enabled == enabled) return;
     b->enabled = enabled;
     if (!enabled) impl_->EndOverlaps(h.index);
-    if (b->inWorld) {
+    if (!enabled && b->inWorld && !impl_->InJoint(h.index)) {
+        impl_->world.removeRigidBody(b->rb.get());
+        b->inWorld = false;
+        b->parked = true;
+    } else if (enabled && b->parked) {
+        // It joins again with the bodies made since the last step, as a new body does.
+        b->parked = false;
+        if (impl_->locked)
+            impl_->deferredAdds.push_back(h.index);
+        else
+            impl_->pendingAdds.push_back(h.index);
+    } else if (b->inWorld) {
         impl_->ApplyActivation(*b);
         impl_->RepairPairs(*b);
     }
@@ -1256,6 +1278,9 @@ JointHandle PhysicsWorld::CreateJoint(const JointDef& in) {
             "physics: a joint needs a live body A and, if given, a live body B other than A; none made");
         return {};
     }
+    // A switched-off body that gets a joint is held in Bullet's world, as the joint is.
+    for (BodyHandle h : {in.bodyA, in.bodyB})
+        if (Impl::Body* body = m.Get(h); body && body->parked) m.AddToWorld(h.index, false);
     bool fixed = false;
     JointDef d = in;
     for (glm::vec3* v :

@@ -125,6 +125,30 @@ TEST_F(Trigger, DisabledAndDestroyedBodiesEndTheirOverlapsOnce) {
     EXPECT_EQ(world.GetPosition(next), glm::vec3(0.0f));
 }
 
+// A switched-off body is held out of the world; moved while off, it meets what is where it is
+// once switched on again, and a query finds it again straight away.
+TEST_F(Trigger, ABodyMovedWhileSwitchedOffMeetsWhereItIsOnceSwitchedOn) {
+    const BodyHandle zone = Box(BodyType::Static, true, {0, 0, 0}, glm::vec3(1.0f));
+    BodyDef def;
+    def.type = BodyType::Kinematic;
+    def.isTrigger = true;
+    def.enabled = false;
+    def.position = {0, 0, 50};
+    const BodyHandle guest = world.CreateBody(def);
+    EXPECT_EQ(Trace(zone, guest, 2), "..");
+    world.SetPosition(guest, {0, 0, 0.5f});
+    EXPECT_EQ(Trace(zone, guest, 2), "..") << "switched off, it meets nothing";
+    std::vector<BodyHandle> found;
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0.5f}, 0.1f, ~0u, true, found), 1u) << "only the zone";
+    world.SetEnabled(guest, true);
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0.5f}, 0.1f, ~0u, true, found), 2u);
+    EXPECT_EQ(Trace(zone, guest, 2), "ES");
+    world.SetEnabled(guest, false);
+    world.SetPosition(guest, {0, 0, 30});
+    world.SetEnabled(guest, true);
+    EXPECT_EQ(Trace(zone, guest, 2), "X.") << "switched on away from the zone";
+}
+
 // Which pairs can have trigger events: one must be a trigger, one must not be static.
 TEST_F(Trigger, OnlyPairsWithATriggerAndAMovingBodyMeet) {
     struct Case {

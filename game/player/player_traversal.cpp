@@ -312,10 +312,9 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     engine::Transform* n = numbersTransform.Get();
     DD_ASSERT(n, "the player is built with its number holder");
     // The holder drops to the body's foot for the ride and stands on its legs again after it.
-    const float holderY = n->localPosition().y;
+    const engine::Vec3 holderRest = n->localPosition();
     engine::DoLocalMove(n, {0, 0, 0}, 0.25f);
-    const float z = n->localPosition().z;
-    engine::DoLocalMoveZ(n, z + 1, 0.25f)
+    engine::DoLocalMoveZ(n, holderRest.z + 1, 0.25f)
         .SetDelay(0.25f)
         .SetLoops(6, engine::LoopType::Yoyo)
         .SetEase(engine::Ease::InOutBounce);
@@ -331,7 +330,7 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
     engine::Ref<engine::GameObject> pipeObject(o);
     engine::DoPath(transform(), std::move(path), Rules::kPipeRideSpeed, 10)
         .SetSpeedBased()
-        .OnComplete([self, pipeObject, previousX, holderY] {
+        .OnComplete([self, pipeObject, previousX, holderRest] {
             PlayerController* p = self.Get();
             if (!p) return;
             p->PlayAllAnimators("idle3_dance1");
@@ -358,7 +357,7 @@ void PlayerController::RideThroughPipe(std::vector<engine::Vec3> path, engine::G
             engine::Transform* n = p->numbersTransform.Get();
             DD_ASSERT(n, "the player is built with its number holder");
             engine::Tweens::Kill(n);
-            engine::DoLocalMove(n, {t->position().x, holderY, n->localPosition().z}, 0.25f);
+            engine::DoLocalMove(n, {t->position().x, holderRest.y, holderRest.z}, 0.25f);
             engine::DoMoveX(t, 0.0f, 0.25f);
         });
 }

@@ -20,6 +20,33 @@ layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
 )";
 
+// The light's rules, shared by the lit shader's two variants so that they draw alike.
+const char* kLightRules = R"(
+// Wrapped diffuse: faces turned from the light keep their colour instead of going grey,
+// which is the bright casual look the game wants.
+float WrappedDiffuse(vec3 n, vec3 toLight) {
+    return clamp(dot(n, toLight) * 0.75 + 0.25, 0.0, 1.0);
+}
+// The rim: edge cubed, the edge from the cosine between the normal and the way to the eye.
+float Rim(float facing, float strength) {
+    float edge = 1.0 - clamp(facing, 0.0, 1.0);
+    return edge * edge * edge * strength;
+}
+float FogShare(float distanceToEye, vec2 range) {
+    return clamp((distanceToEye - range.x) / (range.y - range.x), 0.0, 1.0);
+}
+)";
+
+// The normal matrix of a rotation-and-scale model without an inverse: divide by each axis's
+// squared scale. Exact unless a parent's non-uniform scale shears the child.
+const char* kModelNormal = R"(
+vec3 ModelNormal(vec3 normal) {
+    mat3 m = mat3(aModel);
+    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    return m * (normal / scale2);
+}
+)";
+
 // The flat variant: a triangle's three normals are one, so the light (ambient plus wrapped
 // diffuse, and the emission's share) is the same at each corner and goes out in the colour. What
 // changes across the face, the offset to the eye and the normal's component of it, is linear in
@@ -40,10 +67,8 @@ out vec3 vToEye;
 out float vFacing;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    mat3 m = mat3(aModel);
-    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
-    vec3 n = normalize(m * (aNormal / scale2));
-    float diffuse = clamp(dot(n, uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    vec3 n = normalize(ModelNormal(aNormal));
+    float diffuse = WrappedDiffuse(n, uLightDir);
     // mix(base * light, base, emission) with the base's texture left for the fragment.
     vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), uFill.z);
     vec4 base = uColor * aColor * aTint;
@@ -72,10 +97,9 @@ void main() {
     vec4 c = vColor;
 #endif
     float inv = inversesqrt(max(dot(vToEye, vToEye), 1e-12));
-    float edge = 1.0 - clamp(vFacing * inv, 0.0, 1.0);
-    vec3 lit = c.rgb + vec3(edge * edge * edge * uFill.w * (1.0 - uFill.z));
+    vec3 lit = c.rgb + vec3(Rim(vFacing * inv, uFill.w) * (1.0 - uFill.z));
 #ifdef DD_FOG
-    float fog = clamp((dot(vToEye, vToEye) * inv - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    float fog = FogShare(dot(vToEye, vToEye) * inv, uFogRange);
     lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
 #endif
     fragColor = vec4(lit, c.a);
@@ -93,11 +117,7 @@ out vec4 vColor;
 out float vFillY;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    // The normal matrix of a rotation-and-scale model without an inverse: divide by each axis's
-    // squared scale. Exact unless a parent's non-uniform scale shears the child.
-    mat3 m = mat3(aModel);
-    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
-    vNormal = m * (aNormal / scale2);
+    vNormal = ModelNormal(aNormal);
     vWorld = world.xyz;
     vUV = aUV * uTexST.xy + uTexST.zw;
     vColor = aColor * aTint;
@@ -134,16 +154,12 @@ void main() {
 #ifdef DD_FILL
     if (uFill.y > 0.5 && vFillY > uFill.x) base = vec4(uFillColor.rgb * vColor.rgb, uFillColor.a * base.a);
 #endif
-    // Wrapped diffuse: faces turned from the light keep their colour instead of going grey,
-    // which is the bright casual look the game wants.
-    float diffuse = clamp(dot(n, uLightDir) * 0.75 + 0.25, 0.0, 1.0);
+    float diffuse = WrappedDiffuse(n, uLightDir);
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    float edge = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
-    lit += vec3(edge * edge * edge * uFill.w);  // the rim: edge cubed
+    lit += vec3(Rim(dot(n, normalize(uCameraPos - vWorld)), uFill.w));
     lit = mix(lit, base.rgb, uFill.z);
 #ifdef DD_FOG
-    float fog = clamp((distance(uCameraPos, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    float fog = FogShare(distance(uCameraPos, vWorld), uFogRange);
     lit = mix(lit, uFogColor.rgb, fog * uFogColor.a);
 #endif
     fragColor = vec4(lit, base.a);
@@ -214,6 +230,8 @@ std::string ShaderSource(ShaderKind kind, bool fragment, ShaderDialect dialect, 
     if (!fragment) s += kVertexInputs;
     switch (kind) {
         case ShaderKind::Lit:
+            s += kLightRules;
+            if (!fragment) s += kModelNormal;
             if (features & ShaderFeature::Flat)
                 s += fragment ? kFlatLitFragment : kFlatLitVertex;
             else

@@ -41,6 +41,10 @@ using Core::GameStates;
 
 namespace {
 
+// How far the fallen figures' tops reach beyond where a block or a chest stops the number, plus a
+// little for the block's shake.
+constexpr float kFallRoom = 0.55f;
+
 GameStates CurrentState() {
     return CORE::Data ? CORE::Data->gameState : GameStates::PreGame;
 }
@@ -504,6 +508,12 @@ void PlayerController::LevelFailFeedback() {
 
 void PlayerController::DropPlayer() {
     SetAllAnimatorsInt("randomN", 2);
+    // The figures fall onto their backs, their tops towards the way the number ran. A block or a
+    // chest stops the number nearer than it is tall, so the fall carries the row back by what the
+    // figures would otherwise reach into it; a revive brings the row back to its place.
+    engine::Transform* n = numbersTransform.Get();
+    DD_ASSERT(n, "the player is built with its number holder");
+    engine::DoLocalMoveZ(n, -kFallRoom, 0.3f);
     if (S().GetString(Core::Keys::SkinPanelItem(6), Core::Keys::Locked) == Core::Keys::Selected) {
         std::vector<engine::MeshRenderer*> renderers;
         gameObject()->GetComponentsInChildren(renderers, true);
@@ -543,6 +553,7 @@ void PlayerController::RevivePlayer() {
     _fireCor = StartRoutine(FireRoutine());
     SetAllAnimatorsInt("randomN", 0);
     PlayAllAnimators("sprint");
+    if (engine::Transform* n = numbersTransform.Get()) engine::DoLocalMoveZ(n, 0.0f, 0.3f);
     auto* cam = finishCamera.Get();
     DD_ASSERT(cam, "the player is built with its finish camera");
     cam->SetActive(false);

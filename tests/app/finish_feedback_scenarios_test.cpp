@@ -217,6 +217,39 @@ TEST(LevelEndView, TheNumberAndTheStagesAheadShowAndTheArchHangsClear) {
     }
 }
 
+TEST(LevelEndView, TheNumberStoppedByABlockFallsDownInFrontOfIt) {
+    // A number of 40 shoots its way through the first stages (each shot costs it 1) and runs into
+    // a block it has not shot open. It falls over onto its back, towards the block: lying down it
+    // stays clear of the block's face instead of sinking into it.
+    json s = PlayLevel(Level({Finish(15)}, 120), 14);
+    s["store"] = {{"upgrade2_level", 41}};
+    bool looked = false;
+    RunSimFrames(s, [&](double) {
+        auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+        ASSERT_TRUE(player && player->isInFinish);
+        ASSERT_GE(player->myValue, 0) << "the number must be stopped by a block, not by its shots";
+        engine::Bounds digits;
+        for (const auto& r : player->DigitRenderers)
+            if (r && r->gameObject()->activeInHierarchy()) digits.Encapsulate(r->bounds());
+        ASSERT_FALSE(digits.empty());
+        EXPECT_LT(digits.max.y, 0.9f) << "the number lies down";
+        // The face of the standing block straight ahead (an opened block hides its body).
+        const float z = player->transform()->position().z;
+        float face = 1e9f;
+        std::vector<engine::MeshRenderer*> renderers;
+        engine::Scene::active()->FindObjectsOfType(renderers);
+        for (engine::MeshRenderer* r : renderers) {
+            engine::Transform* block = r->transform()->parent();
+            if (r->gameObject()->name() != "Body" || !block || block->gameObject()->name() != "MiddleBlock") continue;
+            if (r->bounds().min.z > z) face = std::min(face, r->bounds().min.z);
+        }
+        ASSERT_LT(face - z, 1.0f) << "no block stopped the number";
+        EXPECT_LT(digits.max.z, face) << "the digits reach " << digits.max.z - face << " into the block";
+        looked = true;
+    });
+    EXPECT_TRUE(looked);
+}
+
 TEST(FatalHit, TheFallenValueTheFallAndTheFlashShowBeforeTheFail) {
     // A number of 0 runs into a -40 it cannot shoot down in time.
     json s = PlayLevel(Level({Enemy(0, 14, -40), Finish(60)}), 5);

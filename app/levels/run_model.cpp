@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "game/rules/run_rules.h"
@@ -154,12 +155,24 @@ int ApplyMultiplier(int value, float percent) {
 }
 
 float PathX(const std::vector<Waypoint>& path, float z, float transit) {
-    float x = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (z < path[i].z) break;
+    return PathWalk(path, transit).At(z);
+}
+
+float PathWalk::At(float z) {
+    float x = settledX_;
+    bool settling = true;
+    for (size_t i = settled_; i < path_.size(); ++i) {
+        if (z < path_[i].z) break;
         const float from = x;
-        const float k = transit > 0 ? std::min(1.0f, (z - path[i].z) / transit) : 1.0f;
-        x = from + (path[i].x - from) * k;
+        const float k = transit_ > 0 ? std::min(1.0f, (z - path_[i].z) / transit_) : 1.0f;
+        x = from + (path_[i].x - from) * k;
+        // A waypoint whose move is over at z is over further on too, and so is what it adds.
+        if (settling && k == 1.0f) {
+            settled_ = i + 1;
+            settledX_ = x;
+        } else {
+            settling = false;
+        }
     }
     return x;
 }
@@ -230,6 +243,46 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
     int minAfterLoss = std::numeric_limits<int>::max();
     r.losses = 0;
 
+    // What a step looks at: every object not gone within reach of the number, in the order of
+    // `objects` so that ties go as over the whole list. Shots look as far as a bullet and a fan
+    // behind it fly, contacts only as far as a box or a sinking launcher reaches. Runners come
+    // towards the number, so they are in from the start; the rest come in by their place.
+    float fanReach = 0;
+    for (int b = 0; b < R::kFanBullets; ++b) fanReach = std::max(fanReach, R::FanBulletReach(b, tuning.bulletSpeed));
+    float nearReach = tuning.launcherSinkDistance;
+    for (const TrackObject& o : objects) nearReach = std::max(nearReach, ContactDepth(tuning, o));
+    std::vector<uint32_t> runners, coming;
+    for (uint32_t i = 0; i < objects.size(); ++i) {
+        if (live[i].gone) continue;
+        (objects[i].runner ? runners : coming).push_back(i);
+    }
+    std::stable_sort(coming.begin(), coming.end(),
+                     [&](uint32_t a, uint32_t b) { return objects[a].z < objects[b].z; });
+    struct Window {
+        std::vector<uint32_t> in;
+        size_t next = 0;  // the first of `coming` not taken in yet
+        int sinceSweep = 0;
+    };
+    Window shotWindow{runners}, contactWindow{runners};
+    // Objects gone are skipped where they are met, so sweeping them out is only to keep the
+    // window short: done when something comes in, or now and then.
+    const auto refresh = [&](Window& w, float horizon) {
+        if (w.next >= coming.size() || objects[coming[w.next]].z > horizon) {
+            if (++w.sinceSweep >= 32) {
+                w.sinceSweep = 0;
+                std::erase_if(w.in, [&](uint32_t i) { return live[i].gone; });
+            }
+            return;
+        }
+        w.sinceSweep = 0;
+        std::erase_if(w.in, [&](uint32_t i) { return live[i].gone; });
+        for (; w.next < coming.size() && objects[coming[w.next]].z <= horizon; ++w.next) {
+            if (!live[coming[w.next]].gone) w.in.push_back(coming[w.next]);
+        }
+        std::sort(w.in.begin(), w.in.end());
+    };
+    PathWalk lane(path);
+
     const auto lose = [&] {
         r.finalValue = run.value;
         r.minAfterLoss = run.value;
@@ -249,9 +302,10 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
             segSpeed = v;
         }
         const bool riding = pz >= rideFrom && pz < slideTo;
-        const float px = riding && pz >= rideTo ? 0.0f : PathX(path, pz);
+        const float px = riding && pz >= rideTo ? 0.0f : lane.At(pz);
         r.seconds = time;
         if (pz >= finishZ) break;
+
 
         // Bullets back from a U-tube add their value as they reach the number.
         for (auto it = returning.begin(); it != returning.end();) {
@@ -272,10 +326,12 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         if (time + 1e-6f >= nextShot) {
             nextShot = time + run.fireRate;
             if (pz >= rollingUntil && pz >= flyingUntil && !riding) {
+                refresh(shotWindow, pz + std::max(tuning.bulletSpeed * run.range + fanReach, nearReach) + 1.0f);
+                const std::vector<uint32_t>& window = shotWindow.in;
                 const float reach = tuning.bulletSpeed * run.range;
                 int target = -1;
                 float best = std::numeric_limits<float>::max();
-                for (size_t i = 0; i < objects.size(); ++i) {
+                for (const uint32_t i : window) {
                     const TrackObject& o = objects[i];
                     LiveObject& s = live[i];
                     if (s.gone || !TakesBullets(o, s)) continue;
@@ -354,7 +410,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 // there (the player comes on while the bullet flies).
                 int fanAt = -1;
                 float fanDz = target >= 0 ? best : reach;
-                for (size_t f = 0; f < objects.size(); ++f) {
+                for (const uint32_t f : window) {
                     const TrackObject& fan = objects[f];
                     if (fan.kind != ObjKind::BulletFan || live[f].gone) continue;
                     const float dz = fan.z - pz;
@@ -372,7 +428,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                     const float fanReach = R::FanBulletReach(b, tuning.bulletSpeed);
                     int hitBy = -1;
                     float nearest = std::numeric_limits<float>::max();
-                    for (size_t i = 0; i < objects.size(); ++i) {
+                    for (const uint32_t i : window) {
                         const TrackObject& o = objects[i];
                         const LiveObject& s = live[i];
                         if (s.gone || !TakesBullets(o, s)) continue;
@@ -391,7 +447,8 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
         }
 
         // Contacts.
-        for (size_t i = 0; i < objects.size(); ++i) {
+        refresh(contactWindow, pz + nearReach + 1.0f);
+        for (const uint32_t i : contactWindow.in) {
             const TrackObject& o = objects[i];
             LiveObject& s = live[i];
             if (s.gone) continue;

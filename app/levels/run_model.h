@@ -25,6 +25,7 @@
 // Everything is deterministic and numbers only: no scene is needed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,20 @@ float RunnerTravel(const RunTuning& tuning, float time);
 // The player's x at track position z on `path`: it holds each lane until the next waypoint, then
 // moves over to the next lane in `transit` units.
 float PathX(const std::vector<Waypoint>& path, float z, float transit = 3.0f);
+
+// PathX along one run, asked at positions that never go back: the waypoints whose move is over are
+// walked once, not at every step. It gives PathX's values to the bit.
+class PathWalk {
+public:
+    explicit PathWalk(const std::vector<Waypoint>& path, float transit = 3.0f) : path_(path), transit_(transit) {}
+    float At(float z);  // z at least the last one asked
+
+private:
+    const std::vector<Waypoint>& path_;
+    float transit_;
+    size_t settled_ = 0;    // waypoints whose move is over at the last z asked
+    float settledX_ = 0;    // the x they leave the number at
+};
 
 // The run rules (game/rules/run_rules.h) as the generator asks them, one number at a time: a
 // fire-rate or range gate on a status, and a multiplier enemy of `percent` (held to its stored

@@ -186,6 +186,32 @@ TEST(RunModel, ShotsRaiseTheEnemyInTheLaneBeforeContact) {
     EXPECT_TRUE(r.outcomes[0].touched);
 }
 
+TEST(RunModel, ShotsGoToTheNearestInTheLaneWhateverTheOrderOfTheList) {
+    // Listed far first: the near one takes the shots until it is met; on a tie the first listed.
+    std::vector<TrackObject> objects{{.kind = ObjKind::Enemy, .x = 0, .z = 60, .value = -50},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 19, .value = -5},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 40, .value = -3},
+                                     {.kind = ObjKind::Enemy, .x = 0, .z = 40, .value = -3}};
+    const RunResult r = SimulateRun(PlainTuning(), Start(100), objects, {}, 70);
+    EXPECT_FLOAT_EQ(r.outcomes[1].shots, 2);
+    EXPECT_GT(r.outcomes[2].shots, 0);
+    EXPECT_EQ(r.outcomes[3].shots, 0);
+    EXPECT_GT(r.outcomes[0].shots, 0);
+    for (const ObjectOutcome& o : r.outcomes) EXPECT_TRUE(o.touched);
+}
+
+TEST(RunModel, AWalkAlongThePathGivesPathXToTheBit) {
+    // Waypoints sharing a z, moves overlapping one another, a move back, no transit at all.
+    const std::vector<Waypoint> path{{2, 1.3f}, {2, -0.7f}, {4.5f, 2.9f}, {5, -3}, {11, 0.1f}, {30, 1.7f}};
+    for (const float transit : {3.0f, 0.7f, 0.0f}) {
+        PathWalk walk(path, transit);
+        for (int step = 0; step < 4000; ++step) {
+            const float z = static_cast<float>(step) * 0.0137f;
+            ASSERT_EQ(walk.At(z), PathX(path, z, transit)) << "z " << z << " transit " << transit;
+        }
+    }
+}
+
 TEST(RunModel, AProjectileMultiplierInTheLaneSendsItsFanIntoTheLanesBehindIt) {
     // The game's own numbers (as the fan's scenario test plays them), every shot counted: enemies
     // at x -2, 0 and 2, 12.5 ahead, a multiplier at 8 in the middle lane, then one off the lane.

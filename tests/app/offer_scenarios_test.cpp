@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/object/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -199,6 +201,55 @@ TEST(OfferScenarios, AnOfferDueWhileTheShopIsOpenWaitsForTheStartScreenAfterARel
         const std::string text = w.get<std::string>();
         for (const char* button : {"buttonShop", "allTopButtons", "buttonBacktoMenu"})
             EXPECT_EQ(text.find(button), std::string::npos) << text;
+    }
+}
+
+// The box a UI element covers as drawn, in canvas units.
+engine::Rect DrawnBox(engine::GameObject* o) {
+    glm::vec2 c[4];
+    o->GetComponent<engine::RectTransform>()->GetCanvasCorners(c);
+    glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) {
+    // Every start-screen offer opens over the start screen, whose play button and steering hint
+    // still show through the dim: the decline, once grown in, must not sit on either of them.
+    struct Case {
+        int lastLevel;
+        const char* decline;
+    } cases[] = {{1, "startOfferNoThanksButton"},
+                 {3, "panelBonusNoThanks"},
+                 {4, "megaPackNoThanksButton"},
+                 {6, "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decline);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {}, 4.0).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        bool looked = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            if (!f.last) return;
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* decline = scene->Find(c.decline, true);
+            engine::GameObject* main = scene->Find("panelMain", true);
+            ASSERT_TRUE(decline && main);
+            ASSERT_TRUE(decline->activeInHierarchy()) << "the decline has not grown in";
+            const engine::Rect no = DrawnBox(decline);
+            ASSERT_GT(no.width, 100.0f);
+            for (const char* behind : {"buttonPlay", "Hint"}) {
+                engine::Transform* t = main->transform()->Find(behind);
+                ASSERT_NE(t, nullptr) << behind;
+                ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << behind;
+                EXPECT_FALSE(Overlap(no, DrawnBox(t->gameObject()))) << "the decline sits on " << behind;
+            }
+            looked = true;
+        });
+        EXPECT_TRUE(looked);
     }
 }
 

@@ -217,6 +217,40 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+TEST(OfferScenarios, TheStartScreensTitleStepsBackWhileAnOfferIsUpAndReturnsAfter) {
+    // The big title shows through the dim and would tangle with the offer's ribbon and line.
+    struct Case {
+        int lastLevel;
+        const char* panel;
+        const char* decline;
+    } cases[] = {{1, "startOfferPanel", "startOfferNoThanksButton"},
+                 {3, "panelBonusOffer", "panelBonusNoThanks"},
+                 {4, "startPackPanel", "megaPackNoThanksButton"},
+                 {6, "multiShotOfferPanel", "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {{3.6, c.decline}}, 4.6).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        int framesWithBoth = 0, framesWithOffer = 0;
+        bool titleBefore = false, titleAfter = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* offer = scene->Find(c.panel, true);
+            engine::GameObject* title = scene->Find("Title", true);
+            if (!offer || !title || title->transform()->parent()->gameObject()->name() != "TitleGroup") return;
+            const bool offerUp = offer->activeInHierarchy(), titleUp = title->activeInHierarchy();
+            if (f.time < 0.5) titleBefore = titleUp;
+            if (f.last) titleAfter = titleUp && !offerUp;
+            framesWithOffer += offerUp;
+            framesWithBoth += offerUp && titleUp;
+        });
+        EXPECT_TRUE(titleBefore) << "the start screen shows its title";
+        EXPECT_GT(framesWithOffer, 30);
+        EXPECT_EQ(framesWithBoth, 0);
+        EXPECT_TRUE(titleAfter) << "the title is back once the offer is declined";
+    }
+}
+
 TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) {
     // Every start-screen offer opens over the start screen, whose play button and steering hint
     // still show through the dim: the decline, once grown in, must not sit on either of them.

@@ -483,7 +483,12 @@ void BuildChestPrizes(UIManager* ui, Transform* canvas) {
 void BuildFightEnd(UIManager* ui, Transform* canvas) {
     Panel* panel = Container("fightEndPanel", canvas);
     ui->fightEndPanel = panel->gameObject();
-    Shade("Background", panel->transform());
+    // Child 0 the dim, 1 the won card, 2 the lost card: the run shows a card by its index. The
+    // panel opens at once, without growing in, so a plain full-screen dim does (a veiled popup
+    // would take two child places).
+    Panel* dim = Container("Background", panel->transform());
+    dim->color = kShade;
+    dim->raycastTarget = true;
     engine::Ref<UIManager> self(ui);
     const std::array<const char*, 2> names{"fightEndContinueWin", "fightEndContinueLose"};
     for (int i = 0; i < 2; ++i) {

@@ -133,6 +133,32 @@ TEST(OfferScenarios, BonusLevelFromItsOfferEndsInTheMoneyShower) {
     EXPECT_EQ(r["store"]["Money"], r["money"]);
 }
 
+TEST(OfferScenarios, TheBonusLevelsEndShowsItsWinCardWhoseButtonLeadsOn) {
+    // After the shower the end panel opens with the card of a won run; its button reloads the
+    // game scene into the next regular level. (A dim with no card left the player stuck.)
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 3}, {"Money", 100}}},
+            {"autopilot", true},
+            {"until", {{"panel", "fightEndPanel"}}}};
+    Step(sc, {{"at", 1.4}, {"press", "bonusOfferGetButton"}});
+    json r = RunSim(sc);
+    ASSERT_EQ(r["stoppedBy"], "panel");
+    const double endAt = r["time"].get<double>();
+    sc["until"] = {{"reloads", 1}, {"seconds", endAt + 6}};
+    TapUntilTaken(sc, "fightEndContinueWin", endAt + 0.5, endAt + 3, 0.5);
+    bool lostCardShown = false;
+    auto parsed = dd::ParseScenario(sc.dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    std::string out = dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame&) {
+        engine::Scene* scene = engine::Scene::active();
+        engine::GameObject* lost = scene ? scene->Find("fightEndContinueLose", true) : nullptr;
+        lostCardShown = lostCardShown || (lost && lost->activeInHierarchy());
+    });
+    r = json::parse(out);
+    EXPECT_EQ(r["stoppedBy"], "reloads");
+    EXPECT_FALSE(lostCardShown) << "the card of a lost fight shows after a won bonus level";
+}
+
 TEST(OfferScenarios, FightLevelFromTheOfferAfterAPayoutPlaysOnceWithItsOpponent) {
     // The third level won, claimed plainly: the fight offer replaces the reload.
     json sc{{"firstLoad", false},

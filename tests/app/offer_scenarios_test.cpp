@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/object/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -131,6 +133,32 @@ TEST(OfferScenarios, BonusLevelFromItsOfferEndsInTheMoneyShower) {
     EXPECT_EQ(r["store"]["Money"], r["money"]);
 }
 
+TEST(OfferScenarios, TheBonusLevelsEndShowsItsWinCardWhoseButtonLeadsOn) {
+    // After the shower the end panel opens with the card of a won run; its button reloads the
+    // game scene into the next regular level. (A dim with no card left the player stuck.)
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 3}, {"Money", 100}}},
+            {"autopilot", true},
+            {"until", {{"panel", "fightEndPanel"}}}};
+    Step(sc, {{"at", 1.4}, {"press", "bonusOfferGetButton"}});
+    json r = RunSim(sc);
+    ASSERT_EQ(r["stoppedBy"], "panel");
+    const double endAt = r["time"].get<double>();
+    sc["until"] = {{"reloads", 1}, {"seconds", endAt + 6}};
+    TapUntilTaken(sc, "fightEndContinueWin", endAt + 0.5, endAt + 3, 0.5);
+    bool lostCardShown = false;
+    auto parsed = dd::ParseScenario(sc.dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    std::string out = dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame&) {
+        engine::Scene* scene = engine::Scene::active();
+        engine::GameObject* lost = scene ? scene->Find("fightEndContinueLose", true) : nullptr;
+        lostCardShown = lostCardShown || (lost && lost->activeInHierarchy());
+    });
+    r = json::parse(out);
+    EXPECT_EQ(r["stoppedBy"], "reloads");
+    EXPECT_FALSE(lostCardShown) << "the card of a lost fight shows after a won bonus level";
+}
+
 TEST(OfferScenarios, FightLevelFromTheOfferAfterAPayoutPlaysOnceWithItsOpponent) {
     // The third level won, claimed plainly: the fight offer replaces the reload.
     json sc{{"firstLoad", false},
@@ -199,6 +227,89 @@ TEST(OfferScenarios, AnOfferDueWhileTheShopIsOpenWaitsForTheStartScreenAfterARel
         const std::string text = w.get<std::string>();
         for (const char* button : {"buttonShop", "allTopButtons", "buttonBacktoMenu"})
             EXPECT_EQ(text.find(button), std::string::npos) << text;
+    }
+}
+
+// The box a UI element covers as drawn, in canvas units.
+engine::Rect DrawnBox(engine::GameObject* o) {
+    glm::vec2 c[4];
+    o->GetComponent<engine::RectTransform>()->GetCanvasCorners(c);
+    glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(OfferScenarios, TheStartScreensTitleStepsBackWhileAnOfferIsUpAndReturnsAfter) {
+    // The big title shows through the dim and would tangle with the offer's ribbon and line.
+    struct Case {
+        int lastLevel;
+        const char* panel;
+        const char* decline;
+    } cases[] = {{1, "startOfferPanel", "startOfferNoThanksButton"},
+                 {3, "panelBonusOffer", "panelBonusNoThanks"},
+                 {4, "startPackPanel", "megaPackNoThanksButton"},
+                 {6, "multiShotOfferPanel", "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {{3.6, c.decline}}, 4.6).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        int framesWithBoth = 0, framesWithOffer = 0;
+        bool titleBefore = false, titleAfter = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* offer = scene->Find(c.panel, true);
+            engine::GameObject* title = scene->Find("Title", true);
+            if (!offer || !title || title->transform()->parent()->gameObject()->name() != "TitleGroup") return;
+            const bool offerUp = offer->activeInHierarchy(), titleUp = title->activeInHierarchy();
+            if (f.time < 0.5) titleBefore = titleUp;
+            if (f.last) titleAfter = titleUp && !offerUp;
+            framesWithOffer += offerUp;
+            framesWithBoth += offerUp && titleUp;
+        });
+        EXPECT_TRUE(titleBefore) << "the start screen shows its title";
+        EXPECT_GT(framesWithOffer, 30);
+        EXPECT_EQ(framesWithBoth, 0);
+        EXPECT_TRUE(titleAfter) << "the title is back once the offer is declined";
+    }
+}
+
+TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) {
+    // Every start-screen offer opens over the start screen, whose play button and steering hint
+    // still show through the dim: the decline, once grown in, must not sit on either of them.
+    struct Case {
+        int lastLevel;
+        const char* decline;
+    } cases[] = {{1, "startOfferNoThanksButton"},
+                 {3, "panelBonusNoThanks"},
+                 {4, "megaPackNoThanksButton"},
+                 {6, "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decline);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {}, 4.0).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        bool looked = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            if (!f.last) return;
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* decline = scene->Find(c.decline, true);
+            engine::GameObject* main = scene->Find("panelMain", true);
+            ASSERT_TRUE(decline && main);
+            ASSERT_TRUE(decline->activeInHierarchy()) << "the decline has not grown in";
+            const engine::Rect no = DrawnBox(decline);
+            ASSERT_GT(no.width, 100.0f);
+            for (const char* behind : {"buttonPlay", "Hint"}) {
+                engine::Transform* t = main->transform()->Find(behind);
+                ASSERT_NE(t, nullptr) << behind;
+                ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << behind;
+                EXPECT_FALSE(Overlap(no, DrawnBox(t->gameObject()))) << "the decline sits on " << behind;
+            }
+            looked = true;
+        });
+        EXPECT_TRUE(looked);
     }
 }
 

@@ -131,10 +131,13 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
     upgrades->rectTransform()->Place({0.5f, 0}, {0, 160}, {1040, 260});
     ui->panelUpgradeContainer = upgrades->gameObject();
 
-    Button* play = Btn("buttonPlay", main->transform(), {0, -540}, {540, 160}, kGreen, "开始", 80);
+    // The play button and its hint stand on the upgrade row, held to the bottom of the screen as
+    // the row is: on a taller screen they stay under the number instead of riding up over it.
+    Button* play = Pin(Btn("buttonPlay", main->transform(), {}, {540, 160}, kGreen, "开始", 80), {0.5f, 0},
+                       {0, kPlayButtonBottom}, {540, 160});
     ui->buttonPlay = play;
-    Label("Hint", main->transform(), {0, -652}, {900, 56}, "拖动手指，左右移动数字", 36, vec4(1, 1, 1, 0.9f),
-          false);
+    Pin(Label("Hint", main->transform(), {}, {900, 56}, "拖动手指，左右移动数字", 36, vec4(1, 1, 1, 0.9f), false),
+        {0.5f, 0}, {0, kPlayButtonBottom - 60}, {900, 56});
     play->onClick.Subscribe([] {
         if (auto* lm = Halvex::Core::CORE::LevelManager.Get()) lm->StartGame();
     });

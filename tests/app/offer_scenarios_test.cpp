@@ -9,7 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
 #include "engine/object/scene.h"
+#include "engine/render/components.h"
+#include "engine/ui/canvas.h"
+#include "game/player/player_controller.h"
 #include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
 
@@ -277,6 +281,21 @@ TEST(OfferScenarios, TheStartScreensTitleStepsBackWhileAnOfferIsUpAndReturnsAfte
     }
 }
 
+// Lays the screens out for a window of `size` for the length of a look (the UI follows the input
+// module's screen size, the 3D view the camera's).
+struct ScreenSize {
+    explicit ScreenSize(glm::ivec2 size) : before(engine::Input::screenSize()) { Set(size); }
+    ~ScreenSize() { Set(before); }
+    static void Set(glm::ivec2 s) {
+        engine::Input::SetScreenSize(s.x, s.y);
+        engine::Camera::SetScreenSize(s.x, s.y);
+    }
+    glm::ivec2 before;
+};
+
+// Phones of 16:9 and of 20:9 (most phones sold now).
+const glm::ivec2 kPhones[] = {{540, 960}, {720, 1600}};
+
 TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) {
     // Every start-screen offer opens over the start screen, whose play button and steering hint
     // still show through the dim: the decline, once grown in, must not sit on either of them.
@@ -299,18 +318,60 @@ TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) 
             engine::GameObject* main = scene->Find("panelMain", true);
             ASSERT_TRUE(decline && main);
             ASSERT_TRUE(decline->activeInHierarchy()) << "the decline has not grown in";
-            const engine::Rect no = DrawnBox(decline);
-            ASSERT_GT(no.width, 100.0f);
-            for (const char* behind : {"buttonPlay", "Hint"}) {
-                engine::Transform* t = main->transform()->Find(behind);
-                ASSERT_NE(t, nullptr) << behind;
-                ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << behind;
-                EXPECT_FALSE(Overlap(no, DrawnBox(t->gameObject()))) << "the decline sits on " << behind;
+            for (glm::ivec2 phone : kPhones) {
+                SCOPED_TRACE(std::to_string(phone.x) + "x" + std::to_string(phone.y));
+                ScreenSize screen(phone);
+                const engine::Rect no = DrawnBox(decline);
+                ASSERT_GT(no.width, 100.0f);
+                for (const char* behind : {"buttonPlay", "Hint"}) {
+                    engine::Transform* t = main->transform()->Find(behind);
+                    ASSERT_NE(t, nullptr) << behind;
+                    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << behind;
+                    EXPECT_FALSE(Overlap(no, DrawnBox(t->gameObject()))) << "the decline sits on " << behind;
+                }
             }
             looked = true;
         });
         EXPECT_TRUE(looked);
     }
+}
+
+TEST(OfferScenarios, TheNumberOnTheStartScreenStandsAboveThePlayButton) {
+    // The number waits on the road in the lower part of the view; the play button under it must not
+    // cover it, on a taller phone either.
+    auto parsed = dd::ParseScenario(StartScreen(2, {}, 0.8).dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    bool looked = false;
+    dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+        if (!f.last) return;
+        auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+        engine::GameObject* main = engine::Scene::active()->Find("panelMain", true);
+        ASSERT_TRUE(player && main);
+        engine::Transform* play = main->transform()->Find("buttonPlay");
+        ASSERT_NE(play, nullptr);
+        engine::Camera* view = nullptr;
+        for (engine::Camera* cam : engine::Camera::Active())
+            if (!cam->settings.targetTexture && (!view || cam->settings.depth >= view->settings.depth)) view = cam;
+        ASSERT_NE(view, nullptr);
+        // The feet: the lowest point of the shown digits' legs is under the digits; take the
+        // digits' lowest corner less a little.
+        engine::Bounds digits;
+        for (const auto& r : player->DigitRenderers)
+            if (r && r->gameObject()->activeInHierarchy()) digits.Encapsulate(r->bounds());
+        ASSERT_FALSE(digits.empty());
+        for (glm::ivec2 phone : kPhones) {
+            SCOPED_TRACE(std::to_string(phone.x) + "x" + std::to_string(phone.y));
+            ScreenSize screen(phone);
+            const float feetY = view->WorldToScreenPoint({digits.center().x, digits.min.y - 0.1f, digits.min.z}).y;
+            auto* canvas = play->gameObject()->GetComponent<engine::RectTransform>()->canvas();
+            ASSERT_NE(canvas, nullptr);
+            const engine::Rect button = DrawnBox(play->gameObject());
+            const float buttonTop = (button.y + button.height) * canvas->scaleFactor();
+            EXPECT_LT(buttonTop, feetY) << "the play button covers the number's feet";
+        }
+        looked = true;
+    });
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     ++scene_->activations_;
+    if (activationWatched_) ++scene_->watchedActivations_;
     // Index loops: a call below may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

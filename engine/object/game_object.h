@@ -130,6 +130,7 @@ private:
     bool destroyed_ = false;   // marked: goes at the end of the frame
     bool persistent_ = false;  // kept across scene loads
     bool tornDown_ = false;    // its OnDisable and OnDestroy calls have run (or are running)
+    bool activationWatched_ = false;  // its switches count in Scene::watchedActivations
     size_t sceneIndex_ = 0;
     uint32_t tagList_ = 0;  // its place in the scene's tag lists (Scene::FileUnderTag)
     uint32_t tagSlot_ = 0;

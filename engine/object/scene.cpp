@@ -214,6 +214,11 @@ void Scene::DontDestroyOnLoad(GameObject* o) {
     o->transform()->root()->gameObject()->persistent_ = true;
 }
 
+void Scene::WatchActivation(GameObject* o) {
+    DD_ASSERT(o && o->scene_ == this, "a watched object belongs to the scene that counts it");
+    o->activationWatched_ = true;
+}
+
 void Scene::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     if (c->enabledCalled_) {

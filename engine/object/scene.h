@@ -150,6 +150,12 @@ public:
     // Objects that became active or inactive in the hierarchy since the scene was made (never
     // falls): which objects are active is as it was while this has not moved.
     uint64_t activations() const { return activations_; }
+    // The same count for the objects put under watch only: a cache of a few objects' activity
+    // (what a look down the track can see) is not made stale by the many it does not hold, such as
+    // pooled bullets taken and put back every shot. An object stays under watch while it lives; its
+    // children are not watched through it, but their own watch counts their parent's switches.
+    void WatchActivation(GameObject* object);
+    uint64_t watchedActivations() const { return watchedActivations_; }
     // Tells this scene from any other made before or after it (a cache's scene may be gone).
     uint64_t serial() const { return serial_; }
 
@@ -256,6 +262,7 @@ private:
     uint64_t renames_ = 0;
     uint64_t frees_ = 0;
     uint64_t activations_ = 0;
+    uint64_t watchedActivations_ = 0;
     uint64_t serial_ = 0;  // tells one scene from another in the lookup caches
 };
 

@@ -121,20 +121,23 @@ void BuildStartScreen(UIManager* ui, Transform* canvas) {
     Panel* main = Container("panelMain", canvas);
     ui->panelMain = main->gameObject();
     // The title and its line stand on the track: a soft shadow keeps them readable over it.
-    Label("TitleShadow", main->transform(), {6, 552}, {1000, 180}, "数字冲刺", 150,
-          vec4(0.1f, 0.2f, 0.45f, 0.45f));
-    Label("Title", main->transform(), {0, 560}, {1000, 180}, "数字冲刺", 150, kWhite);
-    Image* line = Img("SubtitleBack", main->transform(), {0, 430}, {640, 84}, kPillDark, S().pill, true);
+    Transform* title = Container("TitleGroup", main->transform())->transform();
+    Label("TitleShadow", title, {6, 552}, {1000, 180}, "数字冲刺", 150, vec4(0.1f, 0.2f, 0.45f, 0.45f));
+    Label("Title", title, {0, 560}, {1000, 180}, "数字冲刺", 150, kWhite);
+    Image* line = Img("SubtitleBack", title, {0, 430}, {640, 84}, kPillDark, S().pill, true);
     Label("Subtitle", line->transform(), {0, 2}, {640, 84}, "射击数字，冲向终点！", 46, kWhite, false);
 
     Panel* upgrades = Container("panelUpgradeContainer", main->transform());
     upgrades->rectTransform()->Place({0.5f, 0}, {0, 160}, {1040, 260});
     ui->panelUpgradeContainer = upgrades->gameObject();
 
-    Button* play = Btn("buttonPlay", main->transform(), {0, -540}, {540, 160}, kGreen, "开始", 80);
+    // The play button and its hint stand on the upgrade row, held to the bottom of the screen as
+    // the row is: on a taller screen they stay under the number instead of riding up over it.
+    Button* play = Pin(Btn("buttonPlay", main->transform(), {}, {540, 160}, kGreen, "开始", 80), {0.5f, 0},
+                       {0, kPlayButtonBottom}, {540, 160});
     ui->buttonPlay = play;
-    Label("Hint", main->transform(), {0, -652}, {900, 56}, "拖动手指，左右移动数字", 36, vec4(1, 1, 1, 0.9f),
-          false);
+    Pin(Label("Hint", main->transform(), {}, {900, 56}, "拖动手指，左右移动数字", 36, vec4(1, 1, 1, 0.9f), false),
+        {0.5f, 0}, {0, kPlayButtonBottom - 60}, {900, 56});
     play->onClick.Subscribe([] {
         if (auto* lm = Halvex::Core::CORE::LevelManager.Get()) lm->StartGame();
     });
@@ -483,7 +486,12 @@ void BuildChestPrizes(UIManager* ui, Transform* canvas) {
 void BuildFightEnd(UIManager* ui, Transform* canvas) {
     Panel* panel = Container("fightEndPanel", canvas);
     ui->fightEndPanel = panel->gameObject();
-    Shade("Background", panel->transform());
+    // Child 0 the dim, 1 the won card, 2 the lost card: the run shows a card by its index. The
+    // panel opens at once, without growing in, so a plain full-screen dim does (a veiled popup
+    // would take two child places).
+    Panel* dim = Container("Background", panel->transform());
+    dim->color = kShade;
+    dim->raycastTarget = true;
     engine::Ref<UIManager> self(ui);
     const std::array<const char*, 2> names{"fightEndContinueWin", "fightEndContinueLose"};
     for (int i = 0; i < 2; ++i) {
@@ -600,6 +608,14 @@ UIManager* BuildGameUI(engine::Scene& scene) {
     BuildChestRoom(ui, c);
     BuildFightEnd(ui, c);
     BuildOfferScreens(ui, scene, c);
+    // The offers that open over the start screen: its title steps back under them.
+    if (engine::GameObject* main = ui->panelMain.Get()) {
+        auto* under = main->AddComponent<HiddenUnderPopups>();
+        if (engine::Transform* title = main->transform()->Find("TitleGroup")) under->hidden = title->gameObject();
+        for (const auto* popup : {&ui->startPackPanel, &ui->multiShotOfferPanel, &ui->startOfferPanel,
+                                  &ui->panelBonusOffer})
+            under->popups.emplace_back(popup->Get());
+    }
     Button* settings = nullptr;
     if (engine::Transform* main = ui->panelMain->transform()) {
         if (engine::Transform* s = main->Find("buttonSettings"))

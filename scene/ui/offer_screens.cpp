@@ -71,6 +71,7 @@ Text* Ribbon(Transform* parent, float y, vec4 color, std::string_view title, flo
     return Label("Title", ribbon->transform(), {0, 4}, {width, 160}, title, 92, kWhite);
 }
 
+
 // The decline button under a screen: small, dark, "不用了" unless told otherwise. Hidden until the
 // screen's reveal grows it in to `revealScale` (NoThanksButton), so it is authored that much smaller
 // and every decline ends up the same size.
@@ -80,6 +81,16 @@ Button* Decline(const char* name, Transform* parent, float y, float revealScale,
     Button* b = Btn(name, parent, {0, y}, size, kDecline, text,
                     text.empty() ? 0 : static_cast<int>(46 / revealScale));
     b->gameObject()->SetActive(false);
+    return b;
+}
+
+// The decline of an offer over the start screen: held to the bottom of the screen below the play
+// button and the steering hint, which show through the dim and stand at the bottom too.
+Button* StartScreenDecline(const char* name, Transform* parent, float revealScale,
+                           std::string_view text = "不用了") {
+    Button* b = Decline(name, parent, 0, revealScale, text);
+    auto* rect = b->gameObject()->GetComponent<engine::RectTransform>();
+    rect->Place({0.5f, 0}, {0, kPlayButtonBottom - 140}, rect->sizeDelta());
     return b;
 }
 
@@ -266,7 +277,7 @@ void BuildPackPanel(UIManager* ui, Transform* canvas, M::OfferSystem* offers,
     single->gameObject()->SetActive(false);
 
     // Its word changes to "继续" once a card of the mega pack is claimed.
-    Button* no = Decline("megaPackNoThanksButton", p, -760, 2, "");
+    Button* no = StartScreenDecline("megaPackNoThanksButton", p, 2, "");
     ui->megaPackNoThanksButton = no;
     engine::RichText* close =
         RichLabel("offerPanelCloseText", no->transform(), {0, 2}, {160, 48}, "不用了", 23);
@@ -288,7 +299,7 @@ void BuildMultiShotPanel(UIManager* ui, Transform* canvas, const engine::Texture
     // The multishot card's words are its own: it has no level-dependent amount.
     card->lvlText->SetText("仅限本关");
     card->amountText->SetText("连发子弹");
-    Button* no = Decline("multiShotNoThanksButton", p, -760, 2);
+    Button* no = StartScreenDecline("multiShotNoThanksButton", p, 2);
     ui->multiShotNoThanksButton = no;
     OnClick(no, ui, [](UIManager& u) { u.CloseOfferPack(); });
     panel->gameObject()->SetActive(false);
@@ -334,7 +345,7 @@ void BuildStartOffer(UIManager* ui, Transform* canvas) {
     Label("Line", c, {0, -190}, {760, 70}, "观看广告，立即升级", 46, kSoftInk, false);
     Button* get = AdButton("startOfferGetButton", c, {0, -370}, {560, 170}, kGreen, "领取", 76);
     OnClick(get, ui, [](UIManager& u) { u.GetStartOffer(); });
-    Button* no = Decline("startOfferNoThanksButton", p, -640, 1.26f);
+    Button* no = StartScreenDecline("startOfferNoThanksButton", p, 1.26f);
     ui->startOfferNoThanksButton = no;
     OnClick(no, ui, [](UIManager& u) { u.CloseStartOffer(); });
     panel->gameObject()->SetActive(false);
@@ -366,7 +377,7 @@ void BuildBonusOffer(UIManager* ui, Transform* canvas) {
     Label("Line", c, {0, -140}, {820, 70}, "冲过终点，把数值换成金币", 46, kSoftInk, false);
     Button* get = AdButton("bonusOfferGetButton", c, {0, -360}, {560, 170}, kGreen, "进入", 76);
     OnClick(get, ui, [](UIManager& u) { u.OpenBonusLevel("Offer"); });
-    Button* no = Decline("panelBonusNoThanks", p, -640, 2);
+    Button* no = StartScreenDecline("panelBonusNoThanks", p, 2);
     ui->panelBonusNoThanks = no;
     OnClick(no, ui, [](UIManager& u) { u.CloseBonusOffer(); });
     panel->gameObject()->SetActive(false);

@@ -37,6 +37,14 @@ void ScreenDim::Apply() {
     if (v->gameObject()->activeSelf() != visible) v->gameObject()->SetActive(visible);
 }
 
+void HiddenUnderPopups::LateUpdate() {
+    engine::GameObject* h = hidden.Get();
+    if (!h) return;
+    bool covered = false;
+    for (const auto& p : popups) covered = covered || (p && p->activeInHierarchy());
+    if (h->activeSelf() == covered) h->SetActive(!covered);
+}
+
 engine::Panel* DimmedPanel(const char* name, engine::Transform* parent, glm::vec4 color) {
     engine::Panel* veil = engine::UI::Create<engine::Panel>(std::string(name) + "Veil", parent);
     veil->color = color;

@@ -5,9 +5,12 @@
 // does, having a veil of its own) switches the veil off too.
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/object/component.h"
+#include "engine/object/game_object.h"
 #include "engine/ref/ref.h"
 #include "engine/ui/image.h"
 
@@ -27,6 +30,17 @@ private:
     void Apply();
     float lastScale_ = 1;
     bool closing_ = false;
+};
+
+// Keeps `hidden` off while any of `popups` is up. The start screen's big title shows through a
+// veil and tangles with the ribbon and the line of a popup that opens over it; it steps back for
+// as long as such a popup is up.
+class HiddenUnderPopups : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> hidden;
+    std::vector<engine::Ref<engine::GameObject>> popups;
+
+    void LateUpdate() override;
 };
 
 // Builds a popup panel `name` under `parent` with its veil of `color`: the panel itself draws

@@ -41,6 +41,11 @@ constexpr vec4 kBlue{0.22f, 0.52f, 0.96f, 1};
 constexpr vec4 kButtonShadow{0.08f, 0.10f, 0.22f, 0.45f};
 constexpr vec4 kClear{1, 1, 1, 0};
 
+// The lower edge of the start screen's play button, above the bottom of the screen: the steering
+// hint stands just below it, and the decline of an offer that opens over the start screen below
+// the hint.
+constexpr float kPlayButtonBottom = 340;
+
 inline const ui_art::UISprites& S() {
     return ui_art::Sprites();
 }

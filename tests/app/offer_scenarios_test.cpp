@@ -9,6 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
+#include "engine/object/scene.h"
+#include "engine/render/components.h"
+#include "engine/ui/canvas.h"
+#include "game/player/player_controller.h"
+#include "engine/ui/rect_transform.h"
 #include "scenario_fixture.h"
 
 namespace {
@@ -131,6 +137,32 @@ TEST(OfferScenarios, BonusLevelFromItsOfferEndsInTheMoneyShower) {
     EXPECT_EQ(r["store"]["Money"], r["money"]);
 }
 
+TEST(OfferScenarios, TheBonusLevelsEndShowsItsWinCardWhoseButtonLeadsOn) {
+    // After the shower the end panel opens with the card of a won run; its button reloads the
+    // game scene into the next regular level. (A dim with no card left the player stuck.)
+    json sc{{"firstLoad", false},
+            {"store", {{"LastLevel", 3}, {"Money", 100}}},
+            {"autopilot", true},
+            {"until", {{"panel", "fightEndPanel"}}}};
+    Step(sc, {{"at", 1.4}, {"press", "bonusOfferGetButton"}});
+    json r = RunSim(sc);
+    ASSERT_EQ(r["stoppedBy"], "panel");
+    const double endAt = r["time"].get<double>();
+    sc["until"] = {{"reloads", 1}, {"seconds", endAt + 6}};
+    TapUntilTaken(sc, "fightEndContinueWin", endAt + 0.5, endAt + 3, 0.5);
+    bool lostCardShown = false;
+    auto parsed = dd::ParseScenario(sc.dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    std::string out = dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame&) {
+        engine::Scene* scene = engine::Scene::active();
+        engine::GameObject* lost = scene ? scene->Find("fightEndContinueLose", true) : nullptr;
+        lostCardShown = lostCardShown || (lost && lost->activeInHierarchy());
+    });
+    r = json::parse(out);
+    EXPECT_EQ(r["stoppedBy"], "reloads");
+    EXPECT_FALSE(lostCardShown) << "the card of a lost fight shows after a won bonus level";
+}
+
 TEST(OfferScenarios, FightLevelFromTheOfferAfterAPayoutPlaysOnceWithItsOpponent) {
     // The third level won, claimed plainly: the fight offer replaces the reload.
     json sc{{"firstLoad", false},
@@ -200,6 +232,146 @@ TEST(OfferScenarios, AnOfferDueWhileTheShopIsOpenWaitsForTheStartScreenAfterARel
         for (const char* button : {"buttonShop", "allTopButtons", "buttonBacktoMenu"})
             EXPECT_EQ(text.find(button), std::string::npos) << text;
     }
+}
+
+// The box a UI element covers as drawn, in canvas units.
+engine::Rect DrawnBox(engine::GameObject* o) {
+    glm::vec2 c[4];
+    o->GetComponent<engine::RectTransform>()->GetCanvasCorners(c);
+    glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(OfferScenarios, TheStartScreensTitleStepsBackWhileAnOfferIsUpAndReturnsAfter) {
+    // The big title shows through the dim and would tangle with the offer's ribbon and line.
+    struct Case {
+        int lastLevel;
+        const char* panel;
+        const char* decline;
+    } cases[] = {{1, "startOfferPanel", "startOfferNoThanksButton"},
+                 {3, "panelBonusOffer", "panelBonusNoThanks"},
+                 {4, "startPackPanel", "megaPackNoThanksButton"},
+                 {6, "multiShotOfferPanel", "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {{3.6, c.decline}}, 4.6).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        int framesWithBoth = 0, framesWithOffer = 0;
+        bool titleBefore = false, titleAfter = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* offer = scene->Find(c.panel, true);
+            engine::GameObject* title = scene->Find("Title", true);
+            if (!offer || !title || title->transform()->parent()->gameObject()->name() != "TitleGroup") return;
+            const bool offerUp = offer->activeInHierarchy(), titleUp = title->activeInHierarchy();
+            if (f.time < 0.5) titleBefore = titleUp;
+            if (f.last) titleAfter = titleUp && !offerUp;
+            framesWithOffer += offerUp;
+            framesWithBoth += offerUp && titleUp;
+        });
+        EXPECT_TRUE(titleBefore) << "the start screen shows its title";
+        EXPECT_GT(framesWithOffer, 30);
+        EXPECT_EQ(framesWithBoth, 0);
+        EXPECT_TRUE(titleAfter) << "the title is back once the offer is declined";
+    }
+}
+
+// Lays the screens out for a window of `size` for the length of a look (the UI follows the input
+// module's screen size, the 3D view the camera's).
+struct ScreenSize {
+    explicit ScreenSize(glm::ivec2 size) : before(engine::Input::screenSize()) { Set(size); }
+    ~ScreenSize() { Set(before); }
+    static void Set(glm::ivec2 s) {
+        engine::Input::SetScreenSize(s.x, s.y);
+        engine::Camera::SetScreenSize(s.x, s.y);
+    }
+    glm::ivec2 before;
+};
+
+// Phones of 16:9 and of 20:9 (most phones sold now).
+const glm::ivec2 kPhones[] = {{540, 960}, {720, 1600}};
+
+TEST(OfferScenarios, TheDeclineStandsClearOfThePlayButtonAndTheHintUnderTheDim) {
+    // Every start-screen offer opens over the start screen, whose play button and steering hint
+    // still show through the dim: the decline, once grown in, must not sit on either of them.
+    struct Case {
+        int lastLevel;
+        const char* decline;
+    } cases[] = {{1, "startOfferNoThanksButton"},
+                 {3, "panelBonusNoThanks"},
+                 {4, "megaPackNoThanksButton"},
+                 {6, "multiShotNoThanksButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decline);
+        auto parsed = dd::ParseScenario(StartScreen(c.lastLevel, {}, 4.0).dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        bool looked = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            if (!f.last) return;
+            engine::Scene* scene = engine::Scene::active();
+            engine::GameObject* decline = scene->Find(c.decline, true);
+            engine::GameObject* main = scene->Find("panelMain", true);
+            ASSERT_TRUE(decline && main);
+            ASSERT_TRUE(decline->activeInHierarchy()) << "the decline has not grown in";
+            for (glm::ivec2 phone : kPhones) {
+                SCOPED_TRACE(std::to_string(phone.x) + "x" + std::to_string(phone.y));
+                ScreenSize screen(phone);
+                const engine::Rect no = DrawnBox(decline);
+                ASSERT_GT(no.width, 100.0f);
+                for (const char* behind : {"buttonPlay", "Hint"}) {
+                    engine::Transform* t = main->transform()->Find(behind);
+                    ASSERT_NE(t, nullptr) << behind;
+                    ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << behind;
+                    EXPECT_FALSE(Overlap(no, DrawnBox(t->gameObject()))) << "the decline sits on " << behind;
+                }
+            }
+            looked = true;
+        });
+        EXPECT_TRUE(looked);
+    }
+}
+
+TEST(OfferScenarios, TheNumberOnTheStartScreenStandsAboveThePlayButton) {
+    // The number waits on the road in the lower part of the view; the play button under it must not
+    // cover it, on a taller phone either.
+    auto parsed = dd::ParseScenario(StartScreen(2, {}, 0.8).dump());
+    ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+    bool looked = false;
+    dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+        if (!f.last) return;
+        auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+        engine::GameObject* main = engine::Scene::active()->Find("panelMain", true);
+        ASSERT_TRUE(player && main);
+        engine::Transform* play = main->transform()->Find("buttonPlay");
+        ASSERT_NE(play, nullptr);
+        engine::Camera* view = nullptr;
+        for (engine::Camera* cam : engine::Camera::Active())
+            if (!cam->settings.targetTexture && (!view || cam->settings.depth >= view->settings.depth)) view = cam;
+        ASSERT_NE(view, nullptr);
+        // The feet: the lowest point of the shown digits' legs is under the digits; take the
+        // digits' lowest corner less a little.
+        engine::Bounds digits;
+        for (const auto& r : player->DigitRenderers)
+            if (r && r->gameObject()->activeInHierarchy()) digits.Encapsulate(r->bounds());
+        ASSERT_FALSE(digits.empty());
+        for (glm::ivec2 phone : kPhones) {
+            SCOPED_TRACE(std::to_string(phone.x) + "x" + std::to_string(phone.y));
+            ScreenSize screen(phone);
+            const float feetY = view->WorldToScreenPoint({digits.center().x, digits.min.y - 0.1f, digits.min.z}).y;
+            auto* canvas = play->gameObject()->GetComponent<engine::RectTransform>()->canvas();
+            ASSERT_NE(canvas, nullptr);
+            const engine::Rect button = DrawnBox(play->gameObject());
+            const float buttonTop = (button.y + button.height) * canvas->scaleFactor();
+            EXPECT_LT(buttonTop, feetY) << "the play button covers the number's feet";
+        }
+        looked = true;
+    });
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ void TrackAhead::Add(Source source, engine::GameObject* object, engine::Componen
     e.component = component;
     e.live = object;
     e.livePart = component;
+    // Only its own switches make the list of active entries stale, not a bullet taken from the pool.
+    object->scene()->WatchActivation(object);
     if (source == Source::Mux) e.mux = dynamic_cast<const IEnemyMux*>(component);
     // Every collider below it, the inactive ones too: which of them count is decided as it is seen.
     scratch_.clear();
@@ -133,10 +135,10 @@ void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead
     // pointers the handles gave stay good until the scene frees something, so a frame reads each
     // entry's flags without asking the registry.
     if (scene.frees() != frees_) Refresh(scene);
-    // And only the entries active when last listed can be active now, while no object has become
-    // active since.
-    if (!activeListed_ || scene.activations() != activations_) {
-        activations_ = scene.activations();
+    // And only the entries active when last listed can be active now, while none of them has
+    // been switched since.
+    if (!activeListed_ || scene.watchedActivations() != activations_) {
+        activations_ = scene.watchedActivations();
         activeListed_ = true;
         active_.clear();
         for (uint32_t i = 0; i < entries_.size(); ++i) {

@@ -66,7 +66,7 @@ private:
     const engine::Scene* scene_ = nullptr;
     uint64_t objectsMade_ = 0;
     uint64_t frees_ = 0;  // the scene's frees when the handles were last read
-    uint64_t activations_ = 0;  // the scene's activations when `active_` was listed
+    uint64_t activations_ = 0;  // the scene's watched activations when `active_` was listed
     bool activeListed_ = false;
     std::vector<uint32_t> active_;  // the entries whose object was active then, in order
     int loadCount_ = -1;

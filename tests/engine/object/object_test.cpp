@@ -495,3 +495,140 @@ TEST_F(ObjectTest, FreesMoveWheneverAnObjectOrAComponentIsFreed) {
     Step();
     EXPECT_FALSE(moved());
 }
+
+// A cache of a few objects' activity trusts its list while the watched count has not moved: a
+// switch of a watched object, by its own hand or its parent's, must move it; the switches of the
+// objects nobody watches (pooled bullets) must not.
+TEST_F(ObjectTest, WatchedActivationsCountWatchedObjectsOnly) {
+    Scene& scene = rt.scene();
+    scene.RegisterScene(1, [](Scene& s) { s.CreateGameObject("level"); });
+    scene.LoadSceneNow(1);
+    auto* stage = CreateGameObject("stage");
+    auto* piece = CreateGameObject("piece", stage->transform());
+    auto* bullet = CreateGameObject("bullet");
+    scene.WatchActivation(piece);
+    uint64_t seen = scene.watchedActivations();
+    auto moved = [&] {
+        const bool m = scene.watchedActivations() != seen;
+        seen = scene.watchedActivations();
+        return m;
+    };
+    const uint64_t allBefore = scene.activations();
+    bullet->SetActive(false);
+    bullet->SetActive(true);
+    EXPECT_FALSE(moved());
+    EXPECT_GT(scene.activations(), allBefore);
+
+    stage->SetActive(false);  // through its parent
+    EXPECT_TRUE(moved());
+    piece->SetActive(false);  // already off in the hierarchy: nothing switched
+    EXPECT_FALSE(moved());
+    piece->SetActive(true);
+    stage->SetActive(true);
+    EXPECT_TRUE(moved());
+    stage->SetTag("Finish");  // a retag is no switch, and the watch stays
+    piece->SetTag("Money");
+    EXPECT_FALSE(moved());
+    auto* hidden = CreateGameObject("hidden");
+    hidden->SetActive(false);
+    piece->transform()->SetParent(hidden->transform());  // put under an inactive parent
+    EXPECT_TRUE(moved());
+
+    // Watched, then gone within the frame by either door: nothing is left to count.
+    auto* brief = CreateGameObject("brief");
+    scene.WatchActivation(brief);
+    scene.Destroy(brief);
+    auto* gone = CreateGameObject("gone");
+    scene.WatchActivation(gone);
+    scene.DestroyImmediate(gone);
+    Step();
+    moved();
+    bullet->SetActive(false);
+    EXPECT_FALSE(moved());
+
+    // A reload: the level's new objects are nobody's, a watched object kept across it still counts
+    // and the count never falls.
+    auto* keeper = CreateGameObject("keeper");
+    scene.WatchActivation(keeper);
+    DontDestroyOnLoad(keeper);
+    scene.LoadScene(1);
+    Step();
+    EXPECT_GE(scene.watchedActivations(), seen);
+    moved();
+    scene.Find("level")->SetActive(false);
+    EXPECT_FALSE(moved());
+    keeper->SetActive(false);
+    EXPECT_TRUE(moved());
+}
+
+// Any mix of creations, watches, switches, moves between parents and destroys: whenever a watched
+// object still there is on where it was off (or the other way round), the count has moved, and a
+// step that switched none of them leaves it where it was.
+TEST_F(ObjectTest, WatchedActivationsFollowAnyMixOfChanges) {
+    Scene& scene = rt.scene();
+    uint32_t seed = 777;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<Ref<GameObject>> pool;
+    std::vector<Ref<GameObject>> watched;
+    for (int op = 0; op < 1500; ++op) {
+        std::vector<std::pair<GameObject*, bool>> before;
+        for (const Ref<GameObject>& r : watched) {
+            if (GameObject* o = r.Get()) before.emplace_back(o, o->activeInHierarchy());
+        }
+        const uint64_t count = scene.watchedActivations();
+        GameObject* pick = pool.empty() ? nullptr : pool[next(static_cast<uint32_t>(pool.size()))].Get();
+        bool destroys = false;
+        switch (next(8)) {
+            case 0:
+            case 1: {
+                GameObject* parent = pick && next(2) == 0 ? pick : nullptr;
+                GameObject* o = scene.CreateGameObject("o", parent ? parent->transform() : nullptr);
+                pool.emplace_back(o);
+                if (next(2) == 0) {
+                    scene.WatchActivation(o);
+                    watched.emplace_back(o);
+                }
+                break;
+            }
+            case 2:
+            case 3:
+                if (pick) pick->SetActive(next(2) == 0);
+                break;
+            case 4: {
+                GameObject* to = pool.empty() ? nullptr : pool[next(static_cast<uint32_t>(pool.size()))].Get();
+                // Never under itself or one of its own children.
+                bool own = false;
+                for (Transform* t = to ? to->transform() : nullptr; t; t = t->parent())
+                    own |= pick && t == pick->transform();
+                if (pick && !own) pick->transform()->SetParent(to ? to->transform() : nullptr);
+                break;
+            }
+            case 5:
+                if (pick) scene.Destroy(pick);
+                destroys = true;
+                break;
+            case 6:
+                if (pick && next(3) == 0) scene.DestroyImmediate(pick);
+                destroys = true;
+                break;
+            case 7:
+                Step();
+                destroys = true;
+                break;
+        }
+        bool switched = false;
+        for (const auto& [o, was] : before) {
+            bool alive = false;
+            for (const Ref<GameObject>& r : watched) alive |= r.Get() == o;
+            if (alive && o->activeInHierarchy() != was) switched = true;
+        }
+        if (switched) {
+            ASSERT_NE(scene.watchedActivations(), count) << "op " << op;
+        } else if (!destroys) {
+            ASSERT_EQ(scene.watchedActivations(), count) << "op " << op;
+        }
+    }
+}

@@ -69,21 +69,24 @@ void Image::PopulateSimple(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c)
     out.AddRect(r.min(), r.max(), {uv.x, uv.y}, {uv.z, uv.w}, c);
 }
 
+bool Image::HasBorders() const {
+    return sprite && sprite->texture && sprite->texture->width() > 0 && sprite->texture->height() > 0 &&
+           sprite->border != glm::vec4(0);
+}
+
 void Image::PopulateSliced(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c) {
-    if (!sprite || !sprite->texture || sprite->texture->width() <= 0 || sprite->texture->height() <= 0 ||
-        sprite->border == glm::vec4(0)) {
+    if (!HasBorders()) {
         PopulateSimple(out, r, uv, c);
         return;
     }
     const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 1;
     glm::vec4 b = sprite->border / ppu;  // left, bottom, right, top in canvas units
-    // Borders wider than the element shrink together rather than overlap.
-    const float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
-    const float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
-    b.x *= sx;
-    b.z *= sx;
-    b.y *= sy;
-    b.w *= sy;
+    // Borders that do not fit the element shrink rather than overlap, by one factor on both axes
+    // (the tighter axis decides) so a rounded corner stays round: a short pill keeps semicircular
+    // ends instead of squashing into an ellipse.
+    const float sx = b.x + b.z > r.width && b.x + b.z > 0 ? std::max(r.width, 0.0f) / (b.x + b.z) : 1;
+    const float sy = b.y + b.w > r.height && b.y + b.w > 0 ? std::max(r.height, 0.0f) / (b.y + b.w) : 1;
+    b *= std::min(sx, sy);
     const float tw = static_cast<float>(sprite->texture->width());
     const float th = static_cast<float>(sprite->texture->height());
     const std::array<float, 4> xs = {r.x, r.x + b.x, r.x + r.width - b.z, r.x + r.width};
@@ -102,7 +105,21 @@ void Image::PopulateFilled(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c)
     const float a = fillAmount_;
     if (a <= 0) return;
     if (a >= 1) {
-        PopulateSimple(out, r, uv, c);
+        PopulateSliced(out, r, uv, c);  // plain when the sprite has no borders
+        return;
+    }
+    // A sprite with borders fills as a nine-sliced image over the filled part, so a rounded bar's
+    // leading end is as round as its trailing one at every amount.
+    if (fillMethod != FillMethod::Radial360 && HasBorders()) {
+        Rect part = r;
+        if (fillMethod == FillMethod::Horizontal) {
+            part.width = r.width * a;
+            if (fillOrigin == 1) part.x = r.x + r.width - part.width;
+        } else {
+            part.height = r.height * a;
+            if (fillOrigin == 1) part.y = r.y + r.height - part.height;
+        }
+        PopulateSliced(out, part, uv, c);
         return;
     }
     switch (fillMethod) {

@@ -3,7 +3,9 @@
 // An Image draws its sprite (a region of a texture) over its rectangle, tinted by its colour; with
 // no sprite it is a flat colour. Sliced images keep the sprite's borders at their size (in canvas
 // units: border pixels / pixelsPerUnit) and stretch the middle, for panels and buttons of any size.
-// Filled images show `fillAmount` (0..1) of themselves:
+// Borders that do not fit shrink by one factor on both axes, so rounded corners stay round.
+// Filled images show `fillAmount` (0..1) of themselves (a sprite with borders fills nine-sliced
+// along a horizontal or vertical fill, keeping its ends):
 //   Horizontal  from the left (origin 0) or the right (origin 1)
 //   Vertical    from the bottom (origin 0) or the top (origin 1)
 //   Radial360   a sweep around the centre, starting at the bottom (0), right (1), top (2) or
@@ -61,6 +63,7 @@ public:
     static constexpr float kSolidImagePixels = 256 * 256;
 
 private:
+    bool HasBorders() const;
     void PopulateSimple(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c);
     void PopulateSliced(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c);
     void PopulateFilled(UIGeometry& out, Rect r, glm::vec4 uv, glm::u8vec4 c);

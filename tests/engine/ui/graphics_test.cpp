@@ -102,6 +102,95 @@ TEST_F(Graphics, SlicedImagesKeepTheirBorders) {
     EXPECT_EQ(r.geometry().batches().size(), 1u);
 }
 
+// The lower-left and upper-right corner pieces of a nine-sliced geometry (the first and last
+// quads it adds), as size, and the texture coordinate each reaches towards the middle.
+struct Corners {
+    glm::vec2 lowerLeft, upperRight, lowerLeftUV, upperRightUV;
+};
+Corners CornersOf(const UIGeometry& g) {
+    const auto& v = g.vertices();
+    const size_t n = v.size();
+    return {v[2].position - v[0].position, v[n - 2].position - v[n - 4].position, v[2].uv, v[n - 4].uv};
+}
+
+TEST_F(Graphics, SlicedBordersThatDoNotFitShrinkEvenlySoCornersStayRound) {
+    // A 64 px sprite with 16 px borders: the borders need 32 x 32 units.
+    auto tex = std::make_shared<Texture>(64, 64);
+    Image* pill = UI::Create<Image>("pill", root(), {0, 0}, {400, 200});
+    pill->sprite = Sprite::Of(tex, glm::vec4(16));
+    pill->type = ImageType::Sliced;
+    UIRenderer r;
+    struct Case {
+        glm::vec2 size;
+        float corner;  // the side of each (square) corner piece
+        size_t vertices;
+    };
+    const Case cases[] = {
+        {{400, 200}, 16, 36},  // fits: drawn as it always was
+        {{400, 16}, 8, 24},    // too short: the ends shrink to half the height on both axes
+        {{16, 400}, 8, 24},    // too narrow: the same, standing up
+        {{16, 8}, 4, 24},      // too small both ways: the tighter axis decides
+        {{32, 32}, 16, 16},    // exactly fits: four corners and nothing between
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y);
+        pill->rectTransform()->SetSizeDelta(c.size);
+        r.Build(1080, 1920);
+        const UIGeometry& g = r.geometry();
+        ASSERT_EQ(g.vertices().size(), c.vertices);
+        const Corners k = CornersOf(g);
+        ExpectVec2(k.lowerLeft, {c.corner, c.corner});
+        ExpectVec2(k.upperRight, {c.corner, c.corner});
+        // Each corner still samples the whole border of the sprite, only smaller.
+        ExpectVec2(k.lowerLeftUV, {0.25f, 0.25f});
+        ExpectVec2(k.upperRightUV, {0.75f, 0.75f});
+        // The pieces tile the element exactly.
+        EXPECT_NEAR(Area(g), c.size.x * c.size.y, 0.01f);
+        const glm::vec4 b = Bounds(g);
+        EXPECT_NEAR(b.z - b.x, c.size.x, 0.01f);
+        EXPECT_NEAR(b.w - b.y, c.size.y, 0.01f);
+    }
+}
+
+TEST_F(Graphics, ARoundedBarFillsWithRoundEndsFromEmptyToFull) {
+    auto tex = std::make_shared<Texture>(64, 64);
+    Image* bar = UI::Create<Image>("bar", root(), {0, 0}, {400, 20});  // x 340..740
+    bar->sprite = Sprite::Of(tex, glm::vec4(16));
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    UIRenderer r;
+    // The filled part is a pill of its own: square ends of the height's half while it is longer
+    // than its height, then as wide as half of what is filled (round ends on a shorter, taller pill).
+    struct Case {
+        int origin;
+        float amount;
+        float minX, maxX, corner;
+    };
+    const Case cases[] = {
+        {0, 1, 340, 740, 10},   {0, 0.5f, 340, 540, 10},  {1, 0.5f, 540, 740, 10},
+        {0, 0.05f, 340, 360, 10}, {0, 0.025f, 340, 350, 5}, {1, 0.01f, 736, 740, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.origin << " at " << c.amount);
+        bar->fillOrigin = c.origin;
+        bar->SetFillAmount(c.amount);
+        r.Build(1080, 1920);
+        const UIGeometry& g = r.geometry();
+        const glm::vec4 b = Bounds(g);
+        EXPECT_NEAR(b.x, c.minX, 0.01f);
+        EXPECT_NEAR(b.z, c.maxX, 0.01f);
+        EXPECT_NEAR(b.w - b.y, 20, 0.01f);
+        EXPECT_NEAR(Area(g), (c.maxX - c.minX) * 20, 0.01f);
+        const Corners k = CornersOf(g);
+        ExpectVec2(k.lowerLeft, {c.corner, c.corner});
+        ExpectVec2(k.upperRight, {c.corner, c.corner});
+        ExpectVec2(k.upperRightUV, {0.75f, 0.75f});  // the leading end is the sprite's own end
+    }
+    bar->SetFillAmount(0);
+    r.Build(1080, 1920);
+    EXPECT_TRUE(r.geometry().vertices().empty());
+}
+
 TEST_F(Graphics, TextIsLaidOutAgainOnlyWhenSomethingThatMovesGlyphsChanges) {
     Text* money = UI::Create<Text>("moneyText", root(), {0, 0}, {600, 120});
     money->SetText("1250");

@@ -416,15 +416,38 @@ LanePlan PlanLane(const PlannerInput& in, std::span<const Sighting> ahead, float
         bestHere[i] = -2 * kDeathCost;
         survivesHere[i] = false;
     }
+    // A first leg that has decided its walk (a block that stops the run, the value lost) ends the
+    // same whatever the second: only the move between the lanes tells its ways apart. The others
+    // are walked on, each second lane in turn.
+    const int secondLanes = turns ? n : 1;
+    int open[kMaxCandidates];
+    int opened = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!nears[i].decided) {
+            open[opened++] = i;
+            continue;
+        }
+        const float x1 = candidates[i];
+        const float endScore = nears[i].Score();
+        for (int j = 0; j < secondLanes; ++j) {
+            const float x2 = turns ? candidates[j] : x1;
+            const float score = endScore - kMoveCost * std::fabs(x2 - x1) * 0.5f;
+            if (score > bestHere[i]) {
+                bestHere[i] = score;
+                survivesHere[i] = nears[i].survives;
+            }
+        }
+    }
     // Each candidate judged by the best way on from it after the nearest row. The second lane is
     // the outer loop, so that the ways that reach one lane are tried together and share its ends;
     // each first lane still sees its second lanes in their order.
-    for (int j = 0; j < (turns ? n : 1); ++j) {
+    for (int j = 0; j < secondLanes; ++j) {
         NextRound(sc, ahead.size());
         const SettledLane* held = nullptr;
         bool heldKnown = false;
         Walk w;
-        for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < opened; ++k) {
+            const int i = open[k];
             const float x1 = candidates[i];
             // Nothing near to pass first: the one lane is the whole way.
             const float x2 = turns ? candidates[j] : x1;
@@ -433,7 +456,7 @@ LanePlan PlanLane(const PlannerInput& in, std::span<const Sighting> ahead, float
             const Walk* at = &nears[i];
             // From `settle` on the body holds x2 (Path::At no longer clamps the move).
             const size_t settle = SettleIndex(reach, reachCount, std::fabs(x2 - path.mid), firstLeg);
-            if (settle > firstLeg && !at->decided) {
+            if (settle > firstLeg) {
                 w = *at;
                 WalkAlong(in, ahead, prep, path, firstLeg, settle, w);
                 at = &w;

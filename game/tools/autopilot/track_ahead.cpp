@@ -27,13 +27,17 @@ void TrackAhead::Add(Source source, engine::GameObject* object, engine::Componen
     // Only its own switches make the list of active entries stale, not a bullet taken from the pool.
     object->scene()->WatchActivation(object);
     if (source == Source::Mux) e.mux = dynamic_cast<const IEnemyMux*>(component);
+    entries_.push_back(e);
+}
+
+void TrackAhead::ReadColliders(Entry& e) {
     // Every collider below it, the inactive ones too: which of them count is decided as it is seen.
+    e.collidersRead = true;
     scratch_.clear();
-    object->GetComponentsInChildren(scratch_, true);
+    e.live->GetComponentsInChildren(scratch_, true);
     e.firstCollider = static_cast<uint32_t>(colliders_.size());
     e.colliderCount = static_cast<uint32_t>(scratch_.size());
     for (engine::Collider* c : scratch_) colliders_.emplace_back(c);
-    entries_.push_back(e);
 }
 
 void TrackAhead::Gather(engine::Scene& scene) {
@@ -90,7 +94,8 @@ void TrackAhead::Gather(engine::Scene& scene) {
 }
 
 // Half the size across (x) and along (z) the track of the entry's enabled colliders, 0 without any.
-std::pair<float, float> TrackAhead::HalfSize(const Entry& e) const {
+std::pair<float, float> TrackAhead::HalfSize(Entry& e) {
+    if (!e.collidersRead) ReadColliders(e);
     float across = 0, along = 0;
     for (uint32_t i = e.firstCollider; i < e.firstCollider + e.colliderCount; ++i) {
         engine::Collider* c = colliders_[i].Get();
@@ -103,7 +108,7 @@ std::pair<float, float> TrackAhead::HalfSize(const Entry& e) const {
     return {across, along};
 }
 
-float TrackAhead::HalfWidth(const Entry& e, float fallback) const {
+float TrackAhead::HalfWidth(Entry& e, float fallback) {
     const float best = HalfSize(e).first;
     return best > 0 ? best : fallback;
 }
@@ -148,7 +153,7 @@ void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead
 
     using PT = MultiplierGateController::PowerType;
     for (const uint32_t index : active_) {
-        const Entry& e = entries_[index];
+        Entry& e = entries_[index];
         engine::GameObject* o = e.live;
         if (o->isDestroyed() || !o->activeInHierarchy()) continue;
         engine::Component* part = e.livePart;

@@ -2,9 +2,11 @@
 //
 // The track objects a level holds are gathered once, when the level is built, and again only when
 // the scene has made new objects since (a spawned reward number, a dropped enemy), adding just
-// those it did not know: each with what it is read as and the colliders that give its width. Every frame Look() reads from those lists where each object stands now and what it is
-// worth now (an enemy's value changes as it is shot, a gate moves, a pick-up is taken), so nothing
-// asks the scene to search. Objects destroyed since the gathering read as gone.
+// those it did not know: each with what it is read as, and once it first comes within sight the
+// colliders that give its width. Every frame Look() reads from those lists where each object
+// stands now and what it is worth now (an enemy's value changes as it is shot, a gate moves, a
+// pick-up is taken), so nothing asks the scene to search. Objects destroyed since the gathering
+// read as gone.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,9 @@ private:
         // What the two handles resolved to when last read (see Refresh).
         engine::GameObject* live = nullptr;
         engine::Component* livePart = nullptr;
+        // Its colliders, read when it is first seen within sight: most of a level's entries (the
+        // level end's stages) never are while the autopilot steers.
+        bool collidersRead = false;
         uint32_t firstCollider = 0;
         uint32_t colliderCount = 0;
     };
@@ -57,9 +62,10 @@ private:
     // Reads every entry's handles again and drops the entries whose object (or part) is gone.
     void Refresh(const engine::Scene& scene);
     void Add(Source source, engine::GameObject* object, engine::Component* component);
+    void ReadColliders(Entry& e);
     // Half the width the entry's enabled colliders block across the track, or `fallback`.
-    float HalfWidth(const Entry& e, float fallback) const;
-    std::pair<float, float> HalfSize(const Entry& e) const;
+    float HalfWidth(Entry& e, float fallback);
+    std::pair<float, float> HalfSize(Entry& e);
     // Half a number's depth: what the sightings without a depth of their own are taken to have.
     static constexpr float kNumberHalfDepth = 0.25f;
 

@@ -19,9 +19,12 @@ std::vector<CarelessMove> CarelessPlan(uint64_t seed, float seconds, float clamp
 }
 
 std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float runSpeed) {
+    const float frame = static_cast<float>(Scenario{}.dt);
+    const float lead = static_cast<float>(kCarelessRunFrom - kCarelessRunStartsAt) + kCarelessDragLagFrames * frame;
     std::vector<Waypoint> path;
     path.reserve(plan.size());
-    for (const CarelessMove& m : plan) path.push_back({m.at * runSpeed, m.x});
+    for (const CarelessMove& m : plan)
+        path.push_back({(m.at + lead) * runSpeed, m.x, static_cast<float>(m.frames) * frame * runSpeed});
     return path;
 }
 

@@ -25,8 +25,9 @@ struct CarelessMove {
 // drag spread over 6 … 24 frames. The same seed gives the same plan.
 std::vector<CarelessMove> CarelessPlan(uint64_t seed, float seconds, float clamp);
 
-// The plan as the run model's path (the number runs at `runSpeed`; the first move is taken from
-// the middle of the road).
+// The plan as the run model's path, move for move as the game plays the scenario below: the number
+// runs at `runSpeed` from when the play press lands, each move starts where the number is when its
+// drag starts and takes as long as the drag's frames (the first from the middle of the road).
 std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float runSpeed);
 
 // A scenario of the careless player on the level the stored progress picks, as the first scene of
@@ -36,6 +37,12 @@ std::vector<Waypoint> CarelessPath(const std::vector<CarelessMove>& plan, float 
 // level's end says no to the revive and to the offer of an item picked up on the way. It stops
 // when the level ends.
 inline constexpr double kCarelessRunFrom = 5.0;
+// When the run starts in that scenario: the loading screen has gone and the first press of play
+// that can land has landed (278 frames in). The plan's moves come kCarelessRunFrom − this into the
+// run, and the number follows each drag from the second frame after its step on (the step moves
+// the finger as its frame begins; the body reads the finger on the next).
+inline constexpr double kCarelessRunStartsAt = 278.0 / 60;
+inline constexpr int kCarelessDragLagFrames = 2;
 Scenario CarelessScenario(uint64_t seed, float seconds, const RunTuning& tuning);
 
 }  // namespace dd::levels

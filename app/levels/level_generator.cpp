@@ -55,7 +55,10 @@ constexpr int kFanFrom = 14;  // play position from which bullet fans stand befo
 constexpr float kBombFlight = 100;
 constexpr float kBombRadius = 5;
 constexpr int kBombFrom = 92;
-constexpr int kCarelessModelRuns = 12;
+// Seeded careless plans the run model plays on each level; the first levels, which let every one
+// through, are checked on more: a plan that none of a few happens to take still loses there.
+constexpr int kCarelessModelRuns = 32;
+constexpr int kGentleCarelessRuns = 4 * kCarelessModelRuns;
 constexpr float kJumpLength = 12;  // a jump pad's target, straight ahead
 constexpr float kRailLength = 12;
 // A sliding pad comes this far across the road in kSliderTime seconds from the level's start.
@@ -188,8 +191,9 @@ int UnlockPosition(Seg s) {
 // Pits come back at an even pace once they are in: every kPitEvery-th level holds one, none in
 // between. A pit is what careless players fall into most, so where they stand decides how hard a
 // stretch of the game feels; left to chance, a run of levels without one plays easier than those
-// around it.
-constexpr int kPitEvery = 8;
+// around it. One in ten: every twenty levels hold two (one in eight left some with three, a
+// careless player's share there a few points below its neighbours').
+constexpr int kPitEvery = 10;
 bool PitLevel(int position) {
     return position >= UnlockPosition(Seg::Deadzone) && (position - UnlockPosition(Seg::Deadzone)) % kPitEvery == 0;
 }
@@ -741,6 +745,9 @@ struct Writer {
     }
 
     void Object(const TrackObject& o) {
+        // What the checks took out is not in the level: it plays as the model played it. The key
+        // and the collectable lie switched off until the level manager places them.
+        if (!o.active && o.kind != ObjKind::ChestKey && o.kind != ObjKind::Collectable) return;
         const glm::vec3 pos(o.x, 0, o.z);
         switch (o.kind) {
             case ObjKind::Enemy:
@@ -864,11 +871,14 @@ bool Won(const RunResult& r, int margin) {
 // nothing left to soften.
 // `blocking`: a path thrown back counts as a fault (the intended path must not be; a careless
 // player just bounces off and runs on).
-bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int margin, bool blocking = true) {
+// `pits`: a pit it fell into may be taken out. Careless players keep theirs: running into the pit
+// is what the pit is there to teach, and nothing else about it can be made easier.
+bool SoftenFirstFault(std::vector<TrackObject>& objects, const RunResult& r, int margin, bool blocking = true,
+                      bool pits = true) {
     int culprit = -1;
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectOutcome& o = r.outcomes[i];
-        if (!o.touched) continue;
+        if (!o.touched || (!pits && objects[i].kind == ObjKind::Deadzone)) continue;
         const bool fault =
             (blocking && o.blocked) || (o.valueAfter < o.valueBefore && o.valueAfter < margin);
         if (fault && (culprit < 0 || o.atZ < r.outcomes[culprit].atZ)) culprit = static_cast<int>(i);
@@ -982,6 +992,7 @@ GeneratedLevel Assemble(const GeneratorConfig& cfg, const TemplateCatalog& catal
     out.report.carelessHardenings = laid.carelessHardenings;
     out.report.won = Won(laid.result, laid.margin);
     out.report.objects = static_cast<int>(out.file.objects.size());
+    out.objects = std::move(laid.objects);
     return out;
 }
 
@@ -1067,52 +1078,71 @@ Seg PickSegment(LevelRng& rng, const Kinds& k, int position, bool pressure, Seg 
     return kinds[rng.Pick(w)];
 }
 
-// The careless players the run model lets loose on a level: kCarelessModelRuns seeded plans, as
-// lane paths. A careless player's lane wanders under its own shots: only half as many land as on
-// the intended path, so they come with the tuning to run them with.
-std::vector<std::vector<Waypoint>> CarelessPaths(const GeneratorConfig& cfg, float endZ, uint64_t seed) {
+// The careless players the run model lets loose on a level, as lane paths: kCarelessModelRuns
+// seeded plans, or kGentleCarelessRuns where every one is to get through (`target` 1).
+std::vector<std::vector<Waypoint>> CarelessPaths(const GeneratorConfig& cfg, float endZ, uint64_t seed, float target) {
+    const int runs = target >= 1 ? kGentleCarelessRuns : kCarelessModelRuns;
     std::vector<std::vector<Waypoint>> paths;
-    for (int k = 0; k < kCarelessModelRuns; ++k) {
+    for (int k = 0; k < runs; ++k) {
         const uint64_t planSeed = LevelRng::Stream(seed, static_cast<uint64_t>(k)).NextU64();
         paths.push_back(CarelessPath(CarelessPlan(planSeed, endZ / cfg.tuning.runSpeed + 1, cfg.tuning.clamp),
                                      cfg.tuning.runSpeed));
     }
     return paths;
 }
+// A careless path is the game's own to the frame (careless_player.h): every shot it fires counts
+// and its contacts are the boxes' own.
 RunTuning CarelessTuning(const GeneratorConfig& cfg) {
     RunTuning tuning = cfg.tuning;
-    tuning.shotEfficiency *= 0.5f;
+    tuning.shotEfficiency = 1;
+    tuning.steeringSlack = 0;
     return tuning;
 }
 
-// Softens what kills careless players in the run model, earliest first, until `target` of
-// kCarelessModelRuns seeded plans reach the finish (or nothing is left to soften). Softening only
+// A careless run counts as through when it reaches the finish with twice the intended path's
+// margin left after its losses. Softening stops as soon as enough of the model's runs get through,
+// so a run that only scrapes through in the model stands for others that do not: measured on fresh
+// plans, levels softened to a bare finish let a tenth fewer of them through than the model's own.
+// Where every run is to get through (`target` 1) the plans are many instead: a margin on a fresh
+// player's value would leave no negative number standing.
+int CarelessMargin(const RunStart& start, float target) {
+    return target >= 1 ? 0 : 2 * MarginFor(start);
+}
+bool CarelessThrough(const RunResult& r, const RunStart& start, float target) {
+    return r.reachedEnd && (r.losses == 0 || r.minAfterLoss >= CarelessMargin(start, target));
+}
+
+// Softens what kills careless players in the run model, earliest first, until `target` of the
+// seeded plans get through (or nothing is left to soften). Softening only
 // raises values, so a plan once through stays through and only the losing ones are run again. The
 // intended path only gets easier.
 void CarelessCheck(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
                    float target) {
     const RunTuning tuning = CarelessTuning(cfg);
-    std::vector<std::vector<Waypoint>> losing = CarelessPaths(cfg, endZ, seed);
+    std::vector<std::vector<Waypoint>> losing = CarelessPaths(cfg, endZ, seed, target);
+    const int runs = static_cast<int>(losing.size());
     for (int i = 0;; ++i) {
-        RunResult worst;
-        float earliest = std::numeric_limits<float>::max();
+        // The losing runs by where they were lost, earliest first.
+        std::vector<std::pair<float, RunResult>> lost;
         std::erase_if(losing, [&](const std::vector<Waypoint>& path) {
             RunResult r = SimulateRun(tuning, start, laid.objects, path, endZ);
-            if (r.reachedEnd) return true;
+            if (CarelessThrough(r, start, target)) return true;
             float at = std::numeric_limits<float>::max();
             for (const ObjectOutcome& o : r.outcomes) {
                 if (o.touched && o.valueAfter < 0) at = std::min(at, o.atZ);
             }
-            if (at < earliest) {
-                earliest = at;
-                worst = std::move(r);
-            }
+            lost.emplace_back(at, std::move(r));
             return false;
         });
-        laid.carelessShare =
-            static_cast<float>(kCarelessModelRuns - static_cast<int>(losing.size())) / kCarelessModelRuns;
-        if (laid.carelessShare + 1e-4f >= target || worst.outcomes.empty() || i >= 300) return;
-        if (!SoftenFirstFault(laid.objects, worst, 0, false)) return;
+        std::stable_sort(lost.begin(), lost.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        laid.carelessShare = static_cast<float>(runs - static_cast<int>(losing.size())) / static_cast<float>(runs);
+        if (laid.carelessShare + 1e-4f >= target || lost.empty() || i >= 300) return;
+        // A run lost in a pit has nothing to soften: the next one is softened instead.
+        const auto softened = std::find_if(lost.begin(), lost.end(), [&](const auto& l) {
+            return SoftenFirstFault(laid.objects, l.second, CarelessMargin(start, target), false, false);
+        });
+        if (softened == lost.end()) return;
         ++laid.carelessSoftenings;
     }
 }
@@ -1126,19 +1156,20 @@ constexpr int kMaxHardenings = 6;
 void HardenForCareless(const GeneratorConfig& cfg, const RunStart& start, Laid& laid, float endZ, uint64_t seed,
                        float target) {
     const RunTuning tuning = CarelessTuning(cfg);
-    const std::vector<std::vector<Waypoint>> paths = CarelessPaths(cfg, endZ, seed);
+    const std::vector<std::vector<Waypoint>> paths = CarelessPaths(cfg, endZ, seed, target);
     const std::vector<TrackObject> before = laid.objects;
     const RunResult intended = SimulateRun(cfg.tuning, start, laid.objects, laid.lanePath, endZ);
     const auto share = [&] {
         int through = 0;
         for (const std::vector<Waypoint>& path : paths)
-            through += SimulateRun(tuning, start, laid.objects, path, endZ).reachedEnd ? 1 : 0;
-        return static_cast<float>(through) / kCarelessModelRuns;
+            through += CarelessThrough(SimulateRun(tuning, start, laid.objects, path, endZ), start, target) ? 1 : 0;
+        return static_cast<float>(through) / static_cast<float>(paths.size());
     };
-    const float slack = 1.0f / kCarelessModelRuns;
+    const float slack = 1.0f / static_cast<float>(paths.size());
     float now = laid.carelessShare;
     int steps = 0;
     while (now > target + slack + 1e-4f && steps < kMaxHardenings) {
+        const std::vector<TrackObject> last = laid.objects;
         bool any = false;
         for (size_t i = 0; i < laid.objects.size(); ++i) {
             TrackObject& o = laid.objects[i];
@@ -1147,8 +1178,14 @@ void HardenForCareless(const GeneratorConfig& cfg, const RunStart& start, Laid& 
             any = true;
         }
         if (!any) break;
+        // A step that would leave the share further from the target than it is is not taken.
+        const float after = share();
+        if (std::fabs(after - target) >= now - target) {
+            laid.objects = last;
+            break;
+        }
         ++steps;
-        now = share();
+        now = after;
     }
     if (steps == 0) return;
     const RunResult again = SimulateRun(cfg.tuning, start, laid.objects, laid.lanePath, endZ);

@@ -114,6 +114,7 @@ struct LevelReport {
 struct GeneratedLevel {
     LevelReport report;
     LevelFile file;
+    std::vector<TrackObject> objects;  // what the run model played: the laid objects, in laying order
 };
 
 struct GeneratedSet {

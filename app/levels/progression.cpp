@@ -48,12 +48,19 @@ float DifficultyAt(int position, int count) {
     return std::clamp(d, 0.0f, 1.0f);
 }
 
+// The model's careless runs are the game's own to the frame (careless_player.h), so what the game
+// measures follows this line: `levels validate --play` on the shipped levels gave, per band of 20,
+// 95 84 79 74 63 63 57 50 52 56 42 % against the line's 91 84 79 74 69 64 59 54 49 44 40. Ten
+// plans a level make a band's share good to a few points either way (the model's own runs on 40
+// fresh plans gave 93 80 79 78 66 66 54 53 50 43 35); the late levels play a little kinder than the
+// model counts them (a mortar's numbers, which it never counts on, are there for careless players
+// too). To refit: change the line, regenerate, play the levels and compare the bands again.
 float CarelessTargetAt(int position, int count) {
     constexpr int kGentle = 5;
     if (position < kGentle || count <= kGentle + 1) return 1.0f;
     const float t = std::clamp(static_cast<float>(position - kGentle) / static_cast<float>(count - 1 - kGentle),
                                0.0f, 1.0f);
-    return 0.92f - 0.72f * std::pow(t, 0.8f);
+    return 0.90f - 0.52f * t;
 }
 
 float TrackLengthAt(int position, int count, float roadPieceLength) {

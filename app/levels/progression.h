@@ -52,8 +52,8 @@ private:
 // slightly harder level just before it. Monotone apart from those small steps.
 float DifficultyAt(int position, int count);
 // The share of careless players (random drags, no planning) a level should let through, as the run
-// model counts them: all of them on the first five levels, then from nine in ten falling smoothly to a fifth on the
-// last.
+// model counts them: all of them on the first five levels, then from nine in ten falling evenly to
+// under two in five on the last.
 float CarelessTargetAt(int position, int count);
 // Track length in units (first track object to finish), 80 at the start, 220 at the end, grown
 // slowly and kept a whole number of road pieces.

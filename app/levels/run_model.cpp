@@ -22,9 +22,6 @@ float ContactDepth(const RunTuning& t, const TrackObject& o) {
     return o.kind == ObjKind::Deadzone ? std::max(kContactDepth, t.deadzoneHalfDepth + t.bodyHalfDepth)
                                        : kContactDepth;
 }
-// Where the model's steering and the real one may part: a harmful object is touched from a little
-// further away than the boxes say, a helpful one only from a little nearer.
-constexpr float kSteeringSlack = 0.15f;
 
 struct LiveObject {
     float value = 0;       // enemy / small / block value, stair count, gate or multiplier amount
@@ -164,7 +161,8 @@ float PathWalk::At(float z) {
     for (size_t i = settled_; i < path_.size(); ++i) {
         if (z < path_[i].z) break;
         const float from = x;
-        const float k = transit_ > 0 ? std::min(1.0f, (z - path_[i].z) / transit_) : 1.0f;
+        const float transit = path_[i].transit >= 0 ? path_[i].transit : transit_;
+        const float k = transit > 0 ? std::min(1.0f, (z - path_[i].z) / transit) : 1.0f;
         x = from + (path_[i].x - from) * k;
         // A waypoint whose move is over at z is over further on too, and so is what it adds.
         if (settling && k == 1.0f) {
@@ -485,7 +483,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
                 s.gone = true;
                 continue;
             }
-            const float slack = Harmful(o, s) ? kSteeringSlack : -kSteeringSlack;
+            const float slack = Harmful(o, s) ? tuning.steeringSlack : -tuning.steeringSlack;
             if (LaneDistance(tuning, o, px) >= HalfWidth(tuning, o, s) + tuning.bodyHalfWidth + slack)
                 continue;
             out.touched = true;

@@ -71,6 +71,10 @@ struct RunTuning {
     // Model caution (see the header comment).
     float shotEfficiency = 0.75f;
     float minShotDistance = 1.0f;
+    // Where the model's steering and the real one may part: a harmful object is touched from this
+    // much further away than the boxes say, a helpful one only from this much nearer. A path that
+    // is the real one to the frame (a careless player's plan) plays with none.
+    float steeringSlack = 0.15f;
 };
 
 enum class ObjKind {
@@ -130,6 +134,7 @@ struct TrackObject {
 struct Waypoint {
     float z = 0;  // from here the player moves over to x, which it reaches `transit` units later
     float x = 0;
+    float transit = -1;  // this move's own transit, when it has one (>= 0); else the path's
 };
 
 // The player's strength at the start of a run.
@@ -175,7 +180,7 @@ RunResult SimulateRun(const RunTuning& tuning, const RunStart& start, const std:
 float RunnerTravel(const RunTuning& tuning, float time);
 
 // The player's x at track position z on `path`: it holds each lane until the next waypoint, then
-// moves over to the next lane in `transit` units.
+// moves over to the next lane in `transit` units (or the waypoint's own).
 float PathX(const std::vector<Waypoint>& path, float z, float transit = 3.0f);
 
 // PathX along one run, asked at positions that never go back: the waypoints whose move is over are

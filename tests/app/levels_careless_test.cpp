@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/levels/careless_player.h"
+#include "app/sim/runner.h"
+#include "game/player/player_controller.h"
+#include "test_paths.h"
 
 using namespace dd::levels;
 using dd::Scenario;
@@ -23,11 +29,60 @@ TEST(CarelessPlayer, APlanIsSeededStaysOnTheRoadAndKeepsMoving) {
         EXPECT_LE(m.at - last, 1.5f);
         last = m.at;
     }
-    // The model's path: the same moves, at the distance run by then.
-    const std::vector<Waypoint> path = CarelessPath(plan, 7);
-    ASSERT_EQ(path.size(), plan.size());
-    EXPECT_FLOAT_EQ(path[2].z, plan[2].at * 7);
-    EXPECT_FLOAT_EQ(path[2].x, plan[2].x);
+    EXPECT_EQ(CarelessPath(plan, 7).size(), plan.size());
+}
+
+// The plan played in the game on a bare road: the number starts running when the model says, and is
+// where the model's path has it all the way along: a few hundredths off on the whole, at worst a
+// frame of the quickest drag (the body steps forward at the physics rate, the finger every frame).
+TEST(CarelessPlayer, TheGameRunsThePlanWhereTheModelsPathHasIt) {
+    nlohmann::json level = {{"levelObjects", nlohmann::json::array()}};
+    {
+        std::ifstream in(std::string(dd::test::SourceDir()) + "/content/Levels/Level 0.json");
+        const nlohmann::json shipped = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(shipped.is_discarded());
+        for (const nlohmann::json& e : shipped["levelObjects"]) {
+            if (e["Object"] != "Road") continue;
+            for (float z = -5; z < 200; z += 10) {
+                nlohmann::json road = e;
+                road["RootTransfrom"]["LocalPosition"] = {{"x", 0}, {"y", 0}, {"z", z}};
+                level["levelObjects"].push_back(road);
+            }
+            break;
+        }
+    }
+    ASSERT_FALSE(level["levelObjects"].empty());
+    const RunTuning t;
+    constexpr float kSeconds = 16;
+    Scenario s = CarelessScenario(5, kSeconds, t);
+    s.resources.emplace_back("Levels/Level 0", level.dump());
+    s.untilState.reset();
+    s.untilSeconds = kCarelessRunFrom + kSeconds;
+    const std::vector<Waypoint> path = CarelessPath(CarelessPlan(5, kSeconds, t.clamp), t.runSpeed);
+
+    double startedAt = -1;
+    float worst = 0, worstZ = 0, lastZ = 0, sum = 0;
+    int frames = 0;
+    dd::RunScenario(s, [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+        const auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+        if (!player || !player->body()) return;
+        const glm::vec3 at = player->body()->position();
+        if (startedAt < 0 && at.z > 0) startedAt = f.time;
+        lastZ = at.z;
+        if (at.z < 1) return;
+        const float off = std::fabs(at.x - PathX(path, at.z));
+        sum += off;
+        ++frames;
+        if (off > worst) {
+            worst = off;
+            worstZ = at.z;
+        }
+    });
+    EXPECT_NEAR(startedAt, kCarelessRunStartsAt, 1e-6);
+    EXPECT_GT(lastZ, 0.8f * t.runSpeed * (kSeconds - 1));
+    ASSERT_GT(frames, 0);
+    EXPECT_LT(sum / static_cast<float>(frames), 0.04f);
+    EXPECT_LT(worst, 0.45f) << "at z " << worstZ;
 }
 
 TEST(CarelessPlayer, TheScenarioDragsToEachSpotOfThePlanAfterPressingPlay) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
@@ -108,21 +109,47 @@ TEST(LevelGenerator, EveryLevelIsWonByThePlayerItIsLaidOutFor) {
 }
 
 TEST(LevelGenerator, CarelessPlayersAreLetThroughAboutAsOftenAsTheLevelsPlaceAsks) {
-    // Too easy for them: the wrong choices made dearer, down to one model run above the target
-    // (unless the steps ran out first).
+    // Too easy for them: the wrong choices made dearer, to near the target either way (unless the
+    // steps ran out first).
     int hardened = 0;
     for (const GeneratedLevel& l : Shipped().levels) {
         const LevelReport& r = l.report;
         if (r.asset < 0 || r.carelessHardenings == 0) continue;
         const float target = CarelessTargetAt(r.position, kShippedLevelCount);
         ++hardened;
-        EXPECT_TRUE(r.carelessShare <= target + 1.0f / 12 + 1e-4f || r.carelessHardenings == 6) << r.path;
+        EXPECT_TRUE(std::fabs(r.carelessShare - target) <= 0.2f || r.carelessHardenings == 6)
+            << r.path << " share " << r.carelessShare << " target " << target;
     }
     EXPECT_GT(hardened, 0);
     // The first levels let every one of them through.
     for (int p = 0; p < 5; ++p) {
         EXPECT_EQ(AtPosition(Shipped(), p).report.carelessShare, 1.0f) << p;
     }
+}
+
+// The level plays as the model played it: what the checks took out is not in the file, and what
+// they left in is (a pit the careless check could not soften stays where it was laid).
+TEST(LevelGenerator, TheFileHoldsWhatTheModelPlayed) {
+    const std::map<ObjKind, std::string_view> templ{
+        {ObjKind::Enemy, Templates::EnemyNumber}, {ObjKind::Multiplier, Templates::EnemyMux},
+        {ObjKind::Deadzone, Templates::Deadzone}, {ObjKind::Block, Templates::InGameBlock},
+        {ObjKind::Mortar, Templates::Mortar},     {ObjKind::Money, Templates::Money}};
+    int pits = 0;
+    for (const GeneratedLevel& l : Shipped().levels) {
+        // (The fight level's opponent runs over a copy of the numbers, beside the model's.)
+        if (l.report.asset < 0) continue;
+        std::map<std::string, int> modelled, written;
+        for (const TrackObject& o : l.objects) {
+            if (auto it = templ.find(o.kind); it != templ.end() && o.active) ++modelled[std::string(it->second)];
+        }
+        for (const Parsed& p : Parse(l.file)) {
+            if (p.active) ++written[p.templ];
+        }
+        for (const auto& [kind, name] : templ)
+            EXPECT_EQ(modelled[std::string(name)], written[std::string(name)]) << l.report.path << " " << name;
+        pits += written[std::string(Templates::Deadzone)];
+    }
+    EXPECT_GT(pits, 20);
 }
 
 TEST(LevelGenerator, DifficultyFollowsThePlayOrderNotTheAssetNumber) {

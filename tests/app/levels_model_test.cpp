@@ -140,7 +140,7 @@ TEST(Progression, CarelessTargetIsAllFirstThenFallsSmoothly) {
         EXPECT_LT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215));
         EXPECT_GT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215) - 0.05f);
     }
-    EXPECT_NEAR(CarelessTargetAt(214, 215), 0.2f, 1e-4f);
+    EXPECT_NEAR(CarelessTargetAt(214, 215), 0.38f, 1e-4f);
 }
 
 // ---- Run model ----
@@ -201,8 +201,10 @@ TEST(RunModel, ShotsGoToTheNearestInTheLaneWhateverTheOrderOfTheList) {
 }
 
 TEST(RunModel, AWalkAlongThePathGivesPathXToTheBit) {
-    // Waypoints sharing a z, moves overlapping one another, a move back, no transit at all.
-    const std::vector<Waypoint> path{{2, 1.3f}, {2, -0.7f}, {4.5f, 2.9f}, {5, -3}, {11, 0.1f}, {30, 1.7f}};
+    // Waypoints sharing a z, moves overlapping one another, a move back, no transit at all, moves of
+    // their own length (a short one inside a long one, one at once).
+    const std::vector<Waypoint> path{{2, 1.3f},       {2, -0.7f},      {4.5f, 2.9f},   {5, -3},
+                                     {11, 0.1f, 6.0f}, {12, 2.5f, 0.8f}, {30, 1.7f, 0}, {31, -1}};
     for (const float transit : {3.0f, 0.7f, 0.0f}) {
         PathWalk walk(path, transit);
         for (int step = 0; step < 4000; ++step) {
@@ -210,6 +212,9 @@ TEST(RunModel, AWalkAlongThePathGivesPathXToTheBit) {
             ASSERT_EQ(walk.At(z), PathX(path, z, transit)) << "z " << z << " transit " << transit;
         }
     }
+    // A move of its own length is half way over half way along it, whatever the path's.
+    EXPECT_FLOAT_EQ(PathX({{10, 2, 1}}, 10.5f, 3), 1.0f);
+    EXPECT_FLOAT_EQ(PathX({{10, 2, 1}}, 11, 3), 2.0f);
 }
 
 TEST(RunModel, AProjectileMultiplierInTheLaneSendsItsFanIntoTheLanesBehindIt) {

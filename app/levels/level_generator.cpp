@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "app/levels/careless_player.h"
 #include "app/levels/level_rng.h"
+#include "game/player/player_movement_controller.h"
 #include "game/rules/run_rules.h"
 
 namespace dd::levels {
@@ -1431,30 +1433,47 @@ GeneratedLevel GenerateBonus(const GeneratorConfig& cfg, const TemplateCatalog& 
     return level;
 }
 
-// The fight level: a short duel. The player (value 0 in a fight, steering within ±0.8) and the
-// opponent run side by side over the same numbers; whoever has more at the finish wins.
-GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
-                             RunStart start) {
+// The fight level's layout. Two runners race side by side, each on a half of the road: the player
+// where the scene puts it (x = 0), the opponent one half-road to its left. Each steers within
+// +-kFightReach of its lane's middle, and each lane holds its own copy of the same pairs of numbers,
+// one on either side of that middle. Numbers grow a character step per digit, plus one for a minus
+// and one for the currency symbol behind them; two numbers side by side must keep a gap between
+// their widest values, or they read as one number.
+constexpr float kFightRoadWidth = 7.0f;        // a road piece's width
+constexpr float kFightReach = Halvex::Tools::Player::PlayerMovementController::kFightSwipeClamp;
+constexpr float kEnemyCharStep = 0.4f;         // an enemy number's row steps 0.4 a character
+constexpr float kRunnerCharStep = 0.4f * 1.3f;  // a runner's number is drawn 1.3 times larger
+constexpr float kNumberGap = 0.4f;             // the least space between numbers side by side
+
+int NumberChars(int64_t v) {
+    int chars = v < 0 ? 2 : 1;  // the minus sign, the currency symbol
+    for (int64_t a = v < 0 ? -v : v; ; a /= 10) {
+        ++chars;
+        if (a < 10) break;
+    }
+    return chars;
+}
+
+// Lays the duel's rows with the pairs `pairSpacing` apart in each lane.
+Laid LayFightRows(const GeneratorConfig& cfg, const Kinds& kinds, const RunStart& start, float pairSpacing,
+                  float finishZ) {
     LevelRng rng = LevelRng::Stream(cfg.seed, 100002);
-    start.value = 0;
-    constexpr float kOpponentX = -2.5f;
-    constexpr float kFinishZ = 70;
-    constexpr float kSubLane = 0.45f;
+    const float side = pairSpacing / 2;
     Builder b(cfg, kinds, rng);
     b.start = start;
     b.d = 0.35f;
-    b.HeadFor(0, -kSubLane);
+    b.HeadFor(0, -std::min(side, kFightReach));
     if (kinds.enemy) {
         int i = 0;
-        for (float z = 12; z < kFinishZ - 10; z += 9, ++i) {
+        for (float z = 12; z < finishZ - 10; z += 9, ++i) {
             const int v = b.ValueAt(z - 1);
             if (i % 2 == 0) {
-                b.Add({.kind = ObjKind::Enemy, .x = -kSubLane, .z = z, .value = b.Positive(v)});
-                b.Add({.kind = ObjKind::Enemy, .x = kSubLane, .z = z, .value = b.Positive(v, 0.5f)});
+                b.Add({.kind = ObjKind::Enemy, .x = -side, .z = z, .value = b.Positive(v)});
+                b.Add({.kind = ObjKind::Enemy, .x = side, .z = z, .value = b.Positive(v, 0.5f)});
                 continue;
             }
-            const int ia = b.Add({.kind = ObjKind::Enemy, .x = -kSubLane, .z = z, .value = -1});
-            const int ic = b.Add({.kind = ObjKind::Enemy, .x = kSubLane, .z = z, .value = -1});
+            const int ia = b.Add({.kind = ObjKind::Enemy, .x = -side, .z = z, .value = -1});
+            const int ic = b.Add({.kind = ObjKind::Enemy, .x = side, .z = z, .value = -1});
             RunResult r = b.Simulate(z + 1);
             b.objects[ia].value = b.IntendedNegative(r.outcomes[ia].shots, r.outcomes[ia].valueBefore);
             b.objects[ic].value =
@@ -1464,23 +1483,90 @@ GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& 
     // Without the duel's own finish the plain one ends the level.
     b.Add({.kind = kinds.fightFinish || !kinds.finish ? ObjKind::FightFinish : ObjKind::Finish,
            .x = 0,
-           .z = kFinishZ});
-    Laid laid = Check(cfg, start, std::move(b.objects), b.path, kFinishZ + 1);
+           .z = finishZ});
+    return Check(cfg, start, std::move(b.objects), b.path, finishZ + 1);
+}
+
+// The widest each of the duel's numbers gets, in characters: an enemy's value rises by every bullet
+// it takes, on whichever side of the pair a runner keeps to; a runner's value is at most what the
+// best number of every row adds up to.
+struct FightWidths {
+    int enemyChars = 0;
+    int runnerChars = 0;
+};
+FightWidths WidestFightNumbers(const GeneratorConfig& cfg, const RunStart& start, const Laid& laid,
+                               float endZ) {
+    std::vector<RunResult> runs;
+    for (float x : {-kFightReach, kFightReach})
+        runs.push_back(SimulateRun(cfg.tuning, start, laid.objects, {{0, x}}, endZ));
+    FightWidths w;
+    std::map<float, int64_t> bestOfRow;
+    for (size_t i = 0; i < laid.objects.size(); ++i) {
+        const TrackObject& o = laid.objects[i];
+        if (o.kind != ObjKind::Enemy) continue;
+        float shots = 0;
+        for (const RunResult& r : runs) shots = std::max(shots, r.outcomes[i].shots);
+        const int64_t raised = o.value + static_cast<int64_t>(std::ceil(shots)) * std::max(1, start.bulletValue);
+        w.enemyChars = std::max({w.enemyChars, NumberChars(o.value), NumberChars(raised)});
+        int64_t& best = bestOfRow[o.z];
+        best = std::max(best, std::max<int64_t>(0, raised));
+    }
+    int64_t most = std::max(0, start.value);
+    for (const auto& [z, best] : bestOfRow) most += best;
+    w.runnerChars = NumberChars(most);
+    return w;
+}
+
+// The fight level: a short duel. The player (value 0 in a fight, steering within +-0.8) and the
+// opponent run side by side over the same numbers; whoever has more at the finish wins.
+GeneratedLevel GenerateFight(const GeneratorConfig& cfg, const TemplateCatalog& catalog, const Kinds& kinds,
+                             RunStart start) {
+    start.value = 0;
+    constexpr float kFinishZ = 70;
+    // A pair stands at the edges of a runner's reach, so steering fully to one side meets one of
+    // them, unless their widest values need the pair further apart.
+    float pairSpacing = 2 * kFightReach;
+    Laid laid = LayFightRows(cfg, kinds, start, pairSpacing, kFinishZ);
+    FightWidths widths = WidestFightNumbers(cfg, start, laid, kFinishZ + 1);
+    for (int pass = 0; pass < 4; ++pass) {
+        const float needed = kEnemyCharStep * static_cast<float>(widths.enemyChars) + kNumberGap;
+        if (needed <= pairSpacing) break;
+        pairSpacing = needed;
+        laid = LayFightRows(cfg, kinds, start, pairSpacing, kFinishZ);
+        widths = WidestFightNumbers(cfg, start, laid, kFinishZ + 1);
+    }
+    // The lanes are half a road apart, further when their pairs or the runners' numbers need it.
+    const float laneSpacing =
+        std::max({kFightRoadWidth / 2,
+                  pairSpacing + kEnemyCharStep * static_cast<float>(widths.enemyChars) + kNumberGap,
+                  2 * kFightReach + kRunnerCharStep * static_cast<float>(widths.runnerChars) + kNumberGap});
+    const float opponentX = -laneSpacing;
     // The opponent runs over a copy of the checked numbers.
     std::vector<TrackObject> extras;
     if (kinds.fakePlayer) {
-        extras.push_back({.kind = ObjKind::FakePlayer, .x = kOpponentX, .z = 0});
+        extras.push_back({.kind = ObjKind::FakePlayer, .x = opponentX, .z = 0});
         // The opponent's own finish: a runner switches off the finish it crosses.
-        if (kinds.fightFinish) extras.push_back({.kind = ObjKind::FightFinish, .x = kOpponentX, .z = kFinishZ});
+        if (kinds.fightFinish) extras.push_back({.kind = ObjKind::FightFinish, .x = opponentX, .z = kFinishZ});
         for (const TrackObject& o : laid.objects) {
             if (o.kind != ObjKind::Enemy) continue;
             TrackObject copy = o;
-            copy.x += kOpponentX;
+            copy.x += opponentX;
             extras.push_back(copy);
         }
     }
     GeneratedLevel level =
         Assemble(cfg, catalog, std::move(laid), extras, -cfg.roadPieceLength, kFinishZ + cfg.roadPieceLength);
+    // The road runs between the two lanes, one half under each runner, widened when the outer
+    // numbers of the pairs would stand over its edges.
+    if (kinds.fakePlayer) {
+        const float span = laneSpacing + pairSpacing + kEnemyCharStep * static_cast<float>(widths.enemyChars);
+        const float widen = std::max(1.0f, span / kFightRoadWidth);
+        for (LevelEntry& e : level.file.objects) {
+            if (e.templateName != Templates::Road) continue;
+            e.root.position.x = opponentX / 2;
+            e.root.scale.x = widen;
+        }
+    }
     level.report.path = std::string(kFightLevelPath);
     level.report.length = kFinishZ;
     level.report.start = start;

@@ -145,7 +145,7 @@ void PlayerController::Start() {
     if (FightLevel() && !isFakePlayer) {
         auto* m = player.Get();
         DD_ASSERT(m, "the player is built with its movement");
-        m->swipeClamp = 0.8f;
+        m->swipeClamp = m->kFightSwipeClamp;
     }
     _initializedScale = transform()->localScale();
     _restY = transform()->position().y;
@@ -464,6 +464,13 @@ bool PlayerController::ReviveDue() {
 
 void PlayerController::LevelEndFeedback() {
     StopChar();
+    // A fight's opponent that drops below 0 is out of the race: it falls, and the player's run,
+    // its camera and the level's end are left alone.
+    if (isFakePlayer) {
+        if (_fakeCor) StopRoutine(_fakeCor);
+        DropPlayer();
+        return;
+    }
     auto* f = feedbackPlayer.Get();
     DD_ASSERT(f, "the player is built with its feedback");
     f->PlayFeedbacks();

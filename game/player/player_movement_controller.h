@@ -48,6 +48,8 @@ public:
     float sensivity = 1;
     // How far from the road's middle the body steers, unless the scene object says otherwise.
     static constexpr float kDefaultSwipeClamp = 3;
+    // Each runner's sideways limit in a fight level, where two share the road.
+    static constexpr float kFightSwipeClamp = 0.8f;
     float swipeClamp = kDefaultSwipeClamp;
     bool moveWithPhsyics = false;
     float rotationSpeed = 5;

@@ -465,6 +465,9 @@ GameObject* BuildFakePlayer(engine::Scene& scene, Transform* parent) {
     GameObject* root = BuildPlayer(scene, parent);
     root->SetName("FakePlayer");
     root->GetComponent<M::PlayerController>()->isFakePlayer = true;
+    // It wanders within its own lane, as far to either side as the player steers in a fight, so
+    // the two numbers never run into each other's half of the road.
+    if (auto* m = root->GetComponent<P::PlayerMovementController>()) m->swipeClamp = m->kFightSwipeClamp;
     // Its flag and name ride above its number (filled by the level manager a second in).
     if (Transform* body = root->transform()->GetChild(0)) BuildOpponentBadge(scene, body);
     return root;

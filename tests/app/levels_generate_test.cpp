@@ -214,11 +214,13 @@ TEST(LevelGenerator, LevelsAreLaidOutOnTheRoadWithAFinish) {
                                      : fight                          ? Templates::FightFinish
                                                                       : Templates::Finish);
         std::vector<float> road;
+        float roadX = 0;  // the road's middle: a fight level's runs between the two runners' lanes
         float finishZ = -1, lastZ = 0;
         int finishes = 0, positives = 0, negatives = 0, gates = 0, keys = 0, collectables = 0;
         for (const Parsed& o : objects) {
             if (o.templ == Templates::Road) {
                 road.push_back(o.z);
+                roadX = o.x;
                 continue;
             }
             if (o.templ == finishName) {
@@ -227,7 +229,7 @@ TEST(LevelGenerator, LevelsAreLaidOutOnTheRoadWithAFinish) {
                 continue;
             }
             lastZ = std::max(lastZ, o.z);
-            EXPECT_LE(std::fabs(o.x), fight ? 3.0f : 2.5f) << l.report.path << " " << o.templ;
+            EXPECT_LE(std::fabs(o.x - roadX), fight ? 3.0f : 2.5f) << l.report.path << " " << o.templ;
             if (o.templ == Templates::EnemyNumber) (o.params["myValue"] > 0 ? positives : negatives)++;
             if (o.templ == Templates::Gate) ++gates;
             if (o.templ == Templates::ChestKey) keys += !o.active;

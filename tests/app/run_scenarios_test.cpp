@@ -445,3 +445,35 @@ TEST(RunScenario, ANumberThatRunsPastTheLastRoadPieceFailsTheLevelOnce) {
     EXPECT_GT(z, 39.0f) << "failed before the road ended";
     EXPECT_LT(z, 45.0f) << "ran on past the road";
 }
+
+// The shipped fight level, as a granted fight offer starts it: the numbers of a row stand apart by
+// more than their digits need, in both runners' lanes, and the autopilot wins the duel.
+TEST(RunScenario, TheFightLevelKeepsItsNumbersApartAndTheAutopilotWinsIt) {
+    json s{{"firstLoad", false},
+           {"store", {{"LastLevel", 3}, {"FightLevelEnable", 1}}},
+           {"script", json::array({{{"at", kPlayAt}, {"press", "buttonPlay"}}})},
+           {"until", {{"seconds", 1.0}}}};
+    const json start = RunSim(s);
+    ASSERT_EQ(start["level"]["isFightLevel"], true);
+    // An enemy number steps 0.4 a character: its digits, a minus and the currency symbol.
+    const auto width = [](int v) { return 0.4f * static_cast<float>(std::to_string(v).size() + 1); };
+    std::map<float, std::vector<std::pair<float, int>>> rows;
+    for (const json& e : start["track"]["enemies"])
+        rows[e["position"][2].get<float>()].push_back({e["position"][0].get<float>(), e["myValue"].get<int>()});
+    ASSERT_FALSE(rows.empty());
+    for (auto& [z, row] : rows) {
+        ASSERT_EQ(row.size(), 4u) << z;  // a pair in each runner's lane
+        std::sort(row.begin(), row.end());
+        for (size_t i = 1; i < row.size(); ++i) {
+            const float gap = row[i].first - row[i - 1].first - (width(row[i].second) + width(row[i - 1].second)) / 2;
+            EXPECT_GE(gap, 0.3f) << "row at " << z << ": " << row[i - 1].second << " and " << row[i].second;
+        }
+    }
+    s["autopilot"] = true;
+    s["until"] = {{"panel", "fightEndPanel"}};
+    const json end = RunSim(s);
+    EXPECT_EQ(end["stoppedBy"], "panel") << "the duel comes to its end card";
+    // The winner steps onto the podium past the finish; a beaten player falls where it stopped.
+    EXPECT_NEAR(PlayerAt(end, 2), 72.5f, 0.01f) << "the player won the duel";
+    EXPECT_NE(end["state"], "Fail");
+}

@@ -152,6 +152,9 @@ void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead
     }
 
     using PT = MultiplierGateController::PowerType;
+    // Without a track block ever made in this scene no enemy is locked in one, and the enemies
+    // need not ask their parents.
+    const bool blocksMade = scene.AttachedOfType<InGameBlockHandler>() > 0;
     for (const uint32_t index : active_) {
         Entry& e = entries_[index];
         engine::GameObject* o = e.live;
@@ -177,8 +180,10 @@ void TrackAhead::Look(engine::Scene& scene, engine::Vec3 bodyAt, float lookAhead
                 const auto* enemy = static_cast<const EnemyNumberController*>(part);
                 if (!o->CompareTag(Core::Tags::EnemyNumber)) continue;  // a number used only as a display
                 // Locked in a block: the block stands for it until it drops out.
-                if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken())
-                    continue;
+                if (blocksMade) {
+                    if (auto* block = o->GetComponentInParent<InGameBlockHandler>(); block && !block->isBroken())
+                        continue;
+                }
                 if (enemy->isPassable) {
                     s.kind = Sighting::Kind::Enemy;
                     s.value = static_cast<float>(enemy->myValue());

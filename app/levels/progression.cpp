@@ -49,18 +49,20 @@ float DifficultyAt(int position, int count) {
 }
 
 // The model's careless runs are the game's own to the frame (careless_player.h), so what the game
-// measures follows this line: `levels validate --play` on the shipped levels gave, per band of 20,
-// 95 84 79 74 63 63 57 50 52 56 42 % against the line's 91 84 79 74 69 64 59 54 49 44 40. Ten
-// plans a level make a band's share good to a few points either way (the model's own runs on 40
-// fresh plans gave 93 80 79 78 66 66 54 53 50 43 35); the late levels play a little kinder than the
-// model counts them (a mortar's numbers, which it never counts on, are there for careless players
-// too). To refit: change the line, regenerate, play the levels and compare the bands again.
+// measures follows this line, but the last fifth of the game plays kinder than the model counts it
+// (a mortar's numbers, which it never counts on, are there for careless players too): on the
+// straight line 0.90 − 0.52 t, `levels validate --play` gave per band of 20 levels
+// 95 84 79 74 63 63 57 50 52 56 42 %, the late bands rising again. The bend of the last fifth
+// (− 0.16 t⁶) asks those levels for what the game then measures: 95 84 79 74 63 62 56 49 50 48 32
+// against the line's 91 84 79 74 69 64 58 52 45 36 27. Ten plans a level make a band's share good
+// to a few points either way. To refit: change the line, regenerate, play the levels and compare
+// the bands again.
 float CarelessTargetAt(int position, int count) {
     constexpr int kGentle = 5;
     if (position < kGentle || count <= kGentle + 1) return 1.0f;
     const float t = std::clamp(static_cast<float>(position - kGentle) / static_cast<float>(count - 1 - kGentle),
                                0.0f, 1.0f);
-    return 0.90f - 0.52f * t;
+    return 0.90f - 0.52f * t - 0.16f * std::pow(t, 6.0f);
 }
 
 float TrackLengthAt(int position, int count, float roadPieceLength) {

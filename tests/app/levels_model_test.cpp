@@ -140,7 +140,7 @@ TEST(Progression, CarelessTargetIsAllFirstThenFallsSmoothly) {
         EXPECT_LT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215));
         EXPECT_GT(CarelessTargetAt(p, 215), CarelessTargetAt(p - 1, 215) - 0.05f);
     }
-    EXPECT_NEAR(CarelessTargetAt(214, 215), 0.38f, 1e-4f);
+    EXPECT_NEAR(CarelessTargetAt(214, 215), 0.22f, 1e-4f);
 }
 
 // ---- Run model ----

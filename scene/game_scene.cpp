@@ -87,6 +87,12 @@ void BuildCameraAndLight(engine::Scene& scene, engine::GameObject* player) {
     follow->offset = {0, 7.5f, -8.5f};
     follow->lookOffset = {0, 0, 6};
     follow->followX = false;
+    // The road stays centred; the camera slides a little with the number steered across it, so a
+    // number of several digits at the road's edge is not cut by the screen's.
+    if (player && player->transform()->childCount() > 0) {
+        follow->sideTarget = player->transform()->GetChild(0);
+        follow->sideShare = 0.3f;
+    }
     cam->transform()->SetPosition({0, 7.5f, -8.5f});
     cam->transform()->SetEulerAngles({32, 0, 0});
     auto* cm = scene.CreateGameObject("CameraManager")->AddComponent<Core::CameraManager>();

@@ -21,7 +21,17 @@ glm::vec3 FollowCamera::Wanted() const {
     glm::vec3 cur = snapped_ ? base_ : transform()->position();
     if (!target) return cur;
     glm::vec3 want = target->position() + offset;
-    return {followX ? want.x : cur.x, followY ? want.y : cur.y, followZ ? want.z : cur.z};
+    float x = followX ? want.x : cur.x;
+    if (sideTarget) x = (followX ? want.x : offset.x) + SideShift();
+    return {x, followY ? want.y : cur.y, followZ ? want.z : cur.z};
+}
+
+float FollowCamera::SideShift() const {
+    return sideTarget ? sideShare * sideTarget->position().x : 0.0f;
+}
+
+glm::vec3 FollowCamera::LookPoint() const {
+    return target->position() + lookOffset + glm::vec3(SideShift(), 0, 0);
 }
 
 void FollowCamera::Snap() {
@@ -30,7 +40,7 @@ void FollowCamera::Snap() {
     base_ = Wanted();
     transform()->SetPosition(base_);
     if (lookAtTarget && target)
-        transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
+        transform()->SetRotation(LookRotation(LookPoint() - base_));
 }
 
 void FollowCamera::LateUpdate() {
@@ -45,7 +55,7 @@ void FollowCamera::LateUpdate() {
         noiseAmplitude != 0 ? ShakeNoise(clock_ * noiseFrequency / 6.283) * noiseAmplitude : glm::vec3(0);
     transform()->SetPosition(base_ + shake);
     if (lookAtTarget && target)
-        transform()->SetRotation(LookRotation(target->position() + lookOffset - base_));
+        transform()->SetRotation(LookRotation(LookPoint() - base_));
 }
 
 }  // namespace engine

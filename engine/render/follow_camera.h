@@ -22,6 +22,11 @@ public:
     float damping = 0.12f;
     // Follow these axes only (a runner camera usually keeps its height: set followY false).
     bool followX = true, followY = true, followZ = true;
+    // A second target the camera slides sideways with, by `sideShare` of its x, looking along as
+    // it goes (a runner's body steered across the road: a wide number at the road's edge stays in
+    // the picture while the road stays put under it).
+    Ref<Transform> sideTarget;
+    float sideShare = 0;
 
     // Shake strength in world units (the follow-camera "noise amplitude").
     float noiseAmplitude = 0;
@@ -38,6 +43,8 @@ public:
 
 private:
     glm::vec3 Wanted() const;
+    float SideShift() const;   // how far the side target takes the camera across
+    glm::vec3 LookPoint() const;
     glm::vec3 base_{0};
     double clock_ = 0;
     bool snapped_ = false;

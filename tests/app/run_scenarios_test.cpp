@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/scene.h"
+#include "engine/render/components.h"
+#include "game/player/player_controller.h"
 #include "scenario_fixture.h"
 
 using namespace scenario_fixture;
@@ -316,6 +319,51 @@ TEST(RunScenario, SteeringIsClampedAndActsOnlyInPlay) {
         EXPECT_EQ(r["state"], "OnGame");
         EXPECT_FLOAT_EQ(PlayerAt(r, 0), c.x);
         EXPECT_GT(PlayerAt(r, 2), 5.0f) << "the run goes on straight ahead";
+    }
+}
+
+TEST(RunScenario, AWideNumberSteeredToTheRoadsEdgeStaysInThePicture) {
+    // "1000$" is five digits wide; steered to either edge of the road it must not be cut by the
+    // screen's edge, while the road stays centred under a number in the middle.
+    for (const float dx : {-400.0f, 400.0f, 0.0f}) {
+        SCOPED_TRACE(dx);
+        json s = PlayLevel(Level({Finish(60)}), kPlayAt + 1.5);
+        s["store"] = Upgrades(1000, 0);
+        if (dx != 0) Drag(s, kPlayAt + 0.3, dx);
+        auto parsed = dd::ParseScenario(s.dump());
+        ASSERT_TRUE(std::holds_alternative<dd::Scenario>(parsed));
+        bool looked = false;
+        dd::RunScenario(std::get<dd::Scenario>(parsed), [&](dd::GameApp&, const dd::ScenarioFrame& f) {
+            if (!f.last) return;
+            auto* player = Halvex::Scripts::Main::PlayerController::Instance.Get();
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->myValue, 1000);
+            engine::Camera* view = nullptr;
+            for (engine::Camera* cam : engine::Camera::Active())
+                if (!cam->settings.targetTexture && (!view || cam->settings.depth >= view->settings.depth))
+                    view = cam;
+            ASSERT_NE(view, nullptr);
+            engine::Bounds digits;
+            for (const auto& r : player->DigitRenderers)
+                if (r && r->gameObject()->activeInHierarchy()) digits.Encapsulate(r->bounds());
+            ASSERT_FALSE(digits.empty());
+            const float width = static_cast<float>(engine::Camera::screenSize().x);
+            float left = width, right = 0;
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p{corner & 1 ? digits.max.x : digits.min.x, corner & 2 ? digits.max.y : digits.min.y,
+                                  corner & 4 ? digits.max.z : digits.min.z};
+                const float x = view->WorldToScreenPoint(p).x;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            EXPECT_GE(left, 0.0f) << "cut by the screen's left edge";
+            EXPECT_LE(right, width) << "cut by the screen's right edge";
+            if (dx == 0) {
+                EXPECT_NEAR((left + right) / 2, width / 2, width * 0.02f) << "centred";
+            }
+            looked = true;
+        });
+        EXPECT_TRUE(looked);
     }
 }
 

@@ -88,6 +88,9 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     std::sort(opaque_.begin(), opaque_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.item < b.item;
     });
+    // The key orders meshes by address, so a repeated mesh may fall between meshes seen once and
+    // split their merge: how many draws a frame takes would hang on where the heap put things.
+    GroupSingles(frame, opaque_);
     // Submission order for equal keys and depths: overlays drawn by an orthographic camera keep the
     // order they were added in. (A plain sort with the item as the last key: stable_sort would
     // take a scratch buffer from the heap every frame.)
@@ -105,6 +108,29 @@ void DrawQueue::Build(const RenderFrame& frame, const CameraView& camera) {
     Emit(frame, opaque_);
     // No material is in both lists, so no batch spans them.
     Emit(frame, transparent_);
+}
+
+void DrawQueue::GroupSingles(const RenderFrame& frame, std::vector<Entry>& list) {
+    size_t i = 0;
+    while (i < list.size()) {
+        const Material* material = frame.items[list[i].item].material;
+        size_t end = i + 1;
+        while (end < list.size() && frame.items[list[end].item].material == material) ++end;
+        singles_.clear();
+        size_t out = i;
+        for (size_t k = i; k < end;) {
+            size_t run = k + 1;
+            while (run < end && list[run].mesh == list[k].mesh) ++run;
+            if (run - k == 1) {
+                singles_.push_back(list[k]);
+            } else {
+                for (size_t r = k; r < run; ++r) list[out++] = list[r];
+            }
+            k = run;
+        }
+        for (const Entry& e : singles_) list[out++] = e;
+        i = end;
+    }
 }
 
 uint64_t DrawQueue::Signature(const RenderFrame& frame) const {

@@ -63,6 +63,9 @@ private:
     std::vector<Entry> opaque_;
     std::vector<Entry> transparent_;
     void Emit(const RenderFrame& frame, const std::vector<Entry>& list);
+    // Within each material, the meshes drawn once after the repeated ones, in key order.
+    void GroupSingles(const RenderFrame& frame, std::vector<Entry>& list);
+    std::vector<Entry> singles_;  // scratch of GroupSingles, kept so a frame allocates nothing
     bool Mergeable(const Entry& e, const DrawItem& it) const;
 
     std::vector<DrawBatch> batches_;

@@ -163,6 +163,21 @@ TEST_F(DrawQueueTest, SmallMeshesSeenOnceMergeIntoOneWorldSpaceDraw) {
     EXPECT_EQ(queue.batches()[1].material, &other);
 }
 
+TEST_F(DrawQueueTest, ARepeatedMeshBetweenMeshesSeenOnceDoesNotSplitTheirMerge) {
+    // Three meshes side by side in memory, so ordered by address: the middle one drawn twice.
+    Material lit(ShaderKind::Lit);
+    std::vector<Mesh> meshes(3, *box);
+    frame.Add(&meshes[0], &lit, At({0, 0, 0}));
+    frame.Add(&meshes[1], &lit, At({1, 0, 0}));
+    frame.Add(&meshes[1], &lit, At({2, 0, 0}));
+    frame.Add(&meshes[2], &lit, At({3, 0, 0}));
+    Build();
+    ASSERT_EQ(queue.batches().size(), 2u);
+    EXPECT_EQ(queue.batches()[0].mesh, &meshes[1]);
+    EXPECT_EQ(queue.batches()[0].instanceCount, 2u);
+    EXPECT_EQ(queue.batches()[1].mesh->vertices().size(), 2 * box->vertices().size());
+}
+
 TEST_F(DrawQueueTest, RepeatedBigOrShaderReadMeshesAreNotMerged) {
     Material lit(ShaderKind::Lit), fill(ShaderKind::Lit), sparks(ShaderKind::Particle);
     fill.SetFloat("_FillRate", 0.5f);

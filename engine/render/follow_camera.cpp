@@ -21,8 +21,8 @@ glm::vec3 FollowCamera::Wanted() const {
     glm::vec3 cur = snapped_ ? base_ : transform()->position();
     if (!target) return cur;
     glm::vec3 want = target->position() + offset;
-    float x = followX ? want.x : cur.x;
-    if (sideTarget) x = (followX ? want.x : offset.x) + SideShift();
+    // With a side target the x comes from it (over the offset's), not from where the camera was.
+    const float x = sideTarget ? (followX ? want.x : offset.x) + SideShift() : followX ? want.x : cur.x;
     return {x, followY ? want.y : cur.y, followZ ? want.z : cur.z};
 }
 

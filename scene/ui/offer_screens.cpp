@@ -71,7 +71,6 @@ Text* Ribbon(Transform* parent, float y, vec4 color, std::string_view title, flo
     return Label("Title", ribbon->transform(), {0, 4}, {width, 160}, title, 92, kWhite);
 }
 
-
 // The decline button under a screen: small, dark, "不用了" unless told otherwise. Hidden until the
 // screen's reveal grows it in to `revealScale` (NoThanksButton), so it is authored that much smaller
 // and every decline ends up the same size.
